@@ -1,0 +1,15 @@
+# libpng (with zlib): Debian's on Linux; on Windows a static build from Debian's
+# source package, unpacked by scripts/setup.sh into CALDERAPHON_LIBPNG_SOURCE.
+if(WIN32)
+  set(CALDERAPHON_LIBPNG_SOURCE "" CACHE PATH "Unpacked libpng source tree for the Windows build")
+  find_library(MINGW_ZLIB NAMES libz.a z PATHS /usr/x86_64-w64-mingw32/lib NO_DEFAULT_PATH)
+  if(CALDERAPHON_LIBPNG_SOURCE AND EXISTS "${CALDERAPHON_LIBPNG_SOURCE}/png.h" AND MINGW_ZLIB)
+    include(CalderaphonLibpngStatic)
+  else()
+    message(FATAL_ERROR "The Windows build needs the libpng source (CALDERAPHON_LIBPNG_SOURCE) and libz-mingw-w64-dev; run scripts/setup.sh")
+  endif()
+else()
+  find_package(PNG REQUIRED)
+  add_library(calderaphon_png INTERFACE)
+  target_link_libraries(calderaphon_png INTERFACE PNG::PNG)
+endif()

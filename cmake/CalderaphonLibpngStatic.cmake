@@ -1,0 +1,17 @@
+# Static libpng for the Windows build, compiled from Debian's source package.
+set(_png ${CALDERAPHON_LIBPNG_SOURCE})
+set(_png_gen ${CMAKE_BINARY_DIR}/libpng-config)
+file(MAKE_DIRECTORY ${_png_gen})
+if(NOT EXISTS ${_png_gen}/pnglibconf.h)
+  file(COPY_FILE ${_png}/scripts/pnglibconf.h.prebuilt ${_png_gen}/pnglibconf.h)
+endif()
+set(_png_sources png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c
+    pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c)
+list(TRANSFORM _png_sources PREPEND ${_png}/)
+add_library(png_static_mingw STATIC ${_png_sources})
+target_include_directories(png_static_mingw PUBLIC ${_png} ${_png_gen} /usr/x86_64-w64-mingw32/include)
+target_compile_definitions(png_static_mingw PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_SSE_OPT=0 PNG_POWERPC_VSX_OPT=0)
+target_compile_options(png_static_mingw PRIVATE -w)
+target_link_libraries(png_static_mingw PUBLIC ${MINGW_ZLIB})
+add_library(calderaphon_png INTERFACE)
+target_link_libraries(calderaphon_png INTERFACE png_static_mingw)
