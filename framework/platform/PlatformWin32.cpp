@@ -12,6 +12,7 @@
 #include <new>
 
 #undef MessageBox
+#undef ReplaceFile
 
 namespace platform {
 
@@ -153,5 +154,16 @@ void LibraryClose(void* library)
         FreeLibrary(static_cast<HMODULE>(library));
 }
 std::string LastLibraryError() { return "error " + std::to_string(GetLastError()); }
+
+}  // namespace platform
+
+namespace platform {
+
+// Called by the library's DllMain at process attach.
+void OnLibraryAttach(void* module)
+{
+    DisableThreadLibraryCalls(static_cast<HMODULE>(module));
+    SetModuleInstance(module);
+}
 
 }  // namespace platform

@@ -1,0 +1,577 @@
+#include "plugin/CFsConverter.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define CFSCONV_SSE 1
+#endif
+
+#include "framework/SystemServices.h"
+
+namespace {
+
+constexpr float kKnee = 0.42264974f;
+constexpr float kGainTerm = -0.23831275f;
+constexpr std::int32_t kTableRows = CFsConverter::kPhases + 1;
+constexpr std::int32_t kSincHalf = 192;
+// Engine blocks are rendered until the history reaches this far past the last
+// whole index a host block reads.
+constexpr std::int32_t kRenderAhead = 24;
+// Keeps converted event times far from the ends of int32 while they count down.
+constexpr float kEventTimeLimit = 1073741824.0f;
+constexpr std::int32_t kEventTimeFloor = -1073741824;
+
+}  // namespace
+
+struct CFsConverter::Work {
+    float readPosition;
+    float hostRate;
+    std::int32_t hostBlockSize;
+    std::int32_t endIndex;
+    float ratio;
+    std::int32_t writeIndex;
+    std::int32_t channelCount;
+    alignas(16) float table[kTableRows][kTaps];
+    alignas(16) float history[kChannels][kHistoryLength];
+    float* render[kChannels];
+    std::uint32_t enabled[kChannels];
+};
+
+CFsConverter::CFsConverter(CFsConvListener* listener)
+    : m_listener(listener),
+      m_cpuFeatures(GetCpuFeatures()),
+      m_channelCount(kChannels),
+      m_workBlock(nullptr),
+      m_work(nullptr),
+      m_maxSliceFrames(1),
+      m_queue(nullptr),
+      m_queueRead(0),
+      m_queueWrite(0),
+      m_queueCount(0),
+      m_releasedSinceRender(0),
+      m_droppedEvents(0)
+{
+    (void)m_cpuFeatures;
+    const std::size_t workBytes = sizeof(Work) + 15;
+    m_workBlock = MemAlloc(workBytes);
+    if (m_workBlock == nullptr) {
+        throw std::bad_alloc();
+    }
+    std::memset(m_workBlock, 0, workBytes);
+    const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(m_workBlock) + 15) & ~std::uintptr_t(15);
+    m_work = new (reinterpret_cast<void*>(aligned)) Work();
+
+    BuildFilterTable();
+    m_work->hostBlockSize = kEngineBlock;
+    // Hosts normally announce their rate before the first block; until then run as
+    // at the common default rather than with no ratio at all.
+    m_work->hostRate = 44100.0f;
+    m_work->ratio = kEngineRate / m_work->hostRate;
+    m_maxSliceFrames = static_cast<std::int32_t>(static_cast<double>(kMaxSliceEngineSamples) / m_work->ratio);
+    ResetPositions();
+    if (m_listener != nullptr) {
+        m_listener->SetBlockSize(kEngineBlock);
+        m_listener->SetHostBlockSize(kEngineBlock);
+    }
+    m_work->channelCount = kChannels;
+    for (std::int32_t c = 0; c < kChannels; ++c) {
+        m_work->enabled[c] = 1;
+    }
+
+    m_queue = static_cast<Event*>(MemAlloc(sizeof(Event) * kQueueSize));
+    if (m_queue == nullptr) {
+        MemFree(m_workBlock);
+        throw std::bad_alloc();
+    }
+    std::memset(m_queue, 0, sizeof(Event) * kQueueSize);
+}
+
+CFsConverter::~CFsConverter()
+{
+    MemFree(m_queue);
+    MemFree(m_workBlock);
+}
+
+void CFsConverter::BuildFilterTable()
+{
+    const double pi = 3.14159265358979323846;
+    float sinc[kSincHalf + 1];
+    float window[kSincHalf + 1];
+    for (std::int32_t m = 0; m <= kSincHalf; ++m) {
+        const double x = pi * m / 16.0;
+        sinc[m] = m == 0 ? 1.0f : static_cast<float>(std::sin(x) / x);
+    }
+    // Four-term Blackman-Nuttall over 386 points; j = 192 is one step short of the centre.
+    for (std::int32_t j = 0; j <= kSincHalf; ++j) {
+        const double w = 0.3635819 + 0.4891775 * std::cos(2.0 * j * pi / 386.0 - pi) +
+                         0.1365995 * std::cos(4.0 * j * pi / 386.0 - 2.0 * pi) +
+                         0.0106411 * std::cos(6.0 * j * pi / 386.0 - 3.0 * pi);
+        window[j] = static_cast<float>(w);
+    }
+    for (std::int32_t p = 0; p < kTableRows; ++p) {
+        for (std::int32_t k = 0; k < kTaps; ++k) {
+            std::int32_t m = 16 * (k - 11) - p;
+            if (m < 0) {
+                m = -m;
+            }
+            m_work->table[p][k] = sinc[m] * window[kSincHalf - m];
+        }
+    }
+}
+
+float CFsConverter::SoftClip(float x)
+{
+    if (x >= 1.0f) {
+        return 1.0f;
+    }
+    if (x <= -1.0f) {
+        return -1.0f;
+    }
+    if (std::isnan(x)) {
+        return 0.0f;  // a NaN from the instrument must not reach the host
+    }
+    const float s = x < 0.0f ? -1.0f : 1.0f;
+    float t = s * x - kKnee;
+    if (t < 0.0f) {
+        t = 0.0f;
+    }
+    const float u = s * (t * t * t) - x;
+    return u * kGainTerm - u;
+}
+
+void CFsConverter::ResetPositions()
+{
+    m_work->readPosition = 1.0f;
+    m_work->writeIndex = kStartWriteIndex;
+}
+
+void CFsConverter::ClearHistories(std::int32_t start, std::int32_t count)
+{
+    for (std::int32_t c = 0; c < kChannels; ++c) {
+        std::memset(&m_work->history[c][start], 0, sizeof(float) * static_cast<std::size_t>(count));
+    }
+}
+
+void CFsConverter::setSampleRate(float rate)
+{
+    if (!std::isfinite(rate) || rate < kMinHostRate) {
+        return;
+    }
+    m_work->hostRate = rate;
+    m_work->ratio = kEngineRate / rate;
+    const double slice = static_cast<double>(kMaxSliceEngineSamples) / m_work->ratio;
+    m_maxSliceFrames = slice < 1.0 ? 1 : (slice > 1073741824.0 ? 1073741824 : static_cast<std::int32_t>(slice));
+    ResetPositions();
+    // Old material belongs to another time base.
+    ClearHistories(0, kHistoryLength);
+    if (m_listener != nullptr) {
+        m_listener->SetSampleRate(kEngineRate);
+    }
+}
+
+void CFsConverter::setBlockSize(std::int32_t frames)
+{
+    m_work->hostBlockSize = frames > kEngineBlock ? frames : kEngineBlock;
+    ResetPositions();
+    if (m_listener != nullptr) {
+        m_listener->SetBlockSize(kEngineBlock);
+        m_listener->SetHostBlockSize(m_work->hostBlockSize);
+    }
+}
+
+float CFsConverter::getSampleRate() { return m_work->hostRate; }
+
+std::int32_t CFsConverter::getBlockSize() { return m_work->hostBlockSize; }
+
+void CFsConverter::Reset()
+{
+    ResetPositions();
+    ClearHistories(0, kStartWriteIndex);
+}
+
+void CFsConverter::SetChannelCount(std::int32_t count)
+{
+    if (count < 0) {
+        return;
+    }
+    if (count > kChannels) {
+        count = kChannels;
+    }
+    m_channelCount = count;
+    m_work->channelCount = count;
+    for (std::int32_t c = count; c < kChannels; ++c) {
+        m_work->enabled[c] = 0;
+    }
+}
+
+void CFsConverter::EnableChannel(std::int32_t channel, bool on)
+{
+    if (channel < 0 || channel >= m_channelCount) {
+        return;
+    }
+    if (on && (m_work->enabled[channel] & 1u) == 0) {
+        // While off the channel was neither clipped nor compacted: silence what the
+        // next reads would find before fresh engine blocks arrive.
+        const std::int32_t start = static_cast<std::int32_t>(m_work->readPosition);
+        std::int32_t end = start + kStartWriteIndex;
+        if (end < m_work->writeIndex) {
+            end = m_work->writeIndex;
+        }
+        std::memset(&m_work->history[channel][start], 0, sizeof(float) * static_cast<std::size_t>(end - start));
+    }
+    m_work->enabled[channel] = on ? 1u : 0u;
+}
+
+bool CFsConverter::IsChannelEnabled(std::int32_t channel) const
+{
+    return channel >= 0 && channel < kChannels && (m_work->enabled[channel] & 1u) != 0;
+}
+
+std::int32_t CFsConverter::GetChannelCount() const { return m_channelCount; }
+
+void CFsConverter::process(float** inputs, float** outputs, std::int32_t frames)
+{
+    if (frames < 0 || (frames > 0 && outputs == nullptr)) {
+        return;
+    }
+    // A bigger block than announced is only noted: slicing copes with any size, and
+    // restarting the positions here would put a jump into the sound.
+    if (frames > m_work->hostBlockSize) {
+        m_work->hostBlockSize = frames;
+    }
+    if (m_listener != nullptr) {
+        m_listener->BlockBegin();
+    }
+    RenderAdd(inputs, outputs, frames);
+    if (m_listener != nullptr) {
+        m_listener->BlockEnd();
+    }
+}
+
+void CFsConverter::processReplacing(float** inputs, float** outputs, std::int32_t frames)
+{
+    if (frames < 0 || (frames > 0 && outputs == nullptr)) {
+        return;
+    }
+    if (frames > m_work->hostBlockSize) {
+        m_work->hostBlockSize = frames;
+    }
+    if (m_listener != nullptr) {
+        m_listener->BlockBegin();
+    }
+    RenderReplace(inputs, outputs, frames);
+    if (m_listener != nullptr) {
+        m_listener->BlockEnd();
+    }
+}
+
+void CFsConverter::RenderAdd(float** /*inputs*/, float** outputs, std::int32_t frames)
+{
+    if (frames < 0 || (frames > 0 && outputs == nullptr)) {
+        return;
+    }
+    std::int32_t done = 0;
+    do {
+        const std::int32_t n = frames - done < m_maxSliceFrames ? frames - done : m_maxSliceFrames;
+        RenderSlice(outputs, done, n, true);
+        done += n;
+    } while (done < frames);
+}
+
+void CFsConverter::RenderReplace(float** /*inputs*/, float** outputs, std::int32_t frames)
+{
+    if (frames < 0 || (frames > 0 && outputs == nullptr)) {
+        return;
+    }
+    std::int32_t done = 0;
+    do {
+        const std::int32_t n = frames - done < m_maxSliceFrames ? frames - done : m_maxSliceFrames;
+        RenderSlice(outputs, done, n, false);
+        done += n;
+    } while (done < frames);
+}
+
+namespace {
+
+// Both neighbouring phases over 24 taps in three groups of eight. Lane l collects
+// taps l, 8 + l and 16 + l; the lanes are then summed as
+// ((l0 + l4) + (l2 + l6)) + ((l1 + l5) + (l3 + l7)).
+inline void FilterPair(const float* h, const float* rowA, const float* rowB, float* a, float* b)
+{
+#if defined(CFSCONV_SSE)
+    __m128 h0 = _mm_loadu_ps(h);
+    __m128 h1 = _mm_loadu_ps(h + 4);
+    __m128 aLo = _mm_mul_ps(h0, _mm_load_ps(rowA));
+    __m128 aHi = _mm_mul_ps(h1, _mm_load_ps(rowA + 4));
+    __m128 bLo = _mm_mul_ps(h0, _mm_load_ps(rowB));
+    __m128 bHi = _mm_mul_ps(h1, _mm_load_ps(rowB + 4));
+    for (int g = 8; g < 24; g += 8) {
+        h0 = _mm_loadu_ps(h + g);
+        h1 = _mm_loadu_ps(h + g + 4);
+        aLo = _mm_add_ps(aLo, _mm_mul_ps(h0, _mm_load_ps(rowA + g)));
+        aHi = _mm_add_ps(aHi, _mm_mul_ps(h1, _mm_load_ps(rowA + g + 4)));
+        bLo = _mm_add_ps(bLo, _mm_mul_ps(h0, _mm_load_ps(rowB + g)));
+        bHi = _mm_add_ps(bHi, _mm_mul_ps(h1, _mm_load_ps(rowB + g + 4)));
+    }
+    __m128 sa = _mm_add_ps(aLo, aHi);
+    __m128 sb = _mm_add_ps(bLo, bHi);
+    sa = _mm_add_ps(sa, _mm_movehl_ps(sa, sa));
+    sb = _mm_add_ps(sb, _mm_movehl_ps(sb, sb));
+    sa = _mm_add_ss(sa, _mm_shuffle_ps(sa, sa, 1));
+    sb = _mm_add_ss(sb, _mm_shuffle_ps(sb, sb, 1));
+    *a = _mm_cvtss_f32(sa);
+    *b = _mm_cvtss_f32(sb);
+#else
+    float la[8];
+    float lb[8];
+    for (int l = 0; l < 8; ++l) {
+        la[l] = h[l] * rowA[l];
+        lb[l] = h[l] * rowB[l];
+    }
+    for (int g = 8; g < 24; g += 8) {
+        for (int l = 0; l < 8; ++l) {
+            la[l] = la[l] + h[g + l] * rowA[g + l];
+            lb[l] = lb[l] + h[g + l] * rowB[g + l];
+        }
+    }
+    *a = ((la[0] + la[4]) + (la[2] + la[6])) + ((la[1] + la[5]) + (la[3] + la[7]));
+    *b = ((lb[0] + lb[4]) + (lb[2] + lb[6])) + ((lb[1] + lb[5]) + (lb[3] + lb[7]));
+#endif
+}
+
+}  // namespace
+
+void CFsConverter::RenderSlice(float** outputs, std::int32_t offset, std::int32_t frames, bool add)
+{
+    Work& w = *m_work;
+    const std::int32_t channels = m_channelCount;
+
+    const float end = static_cast<float>(frames) * w.ratio + w.readPosition;
+    std::int32_t endIndex = static_cast<std::int32_t>(end);
+    if (static_cast<float>(endIndex) == end) {
+        endIndex -= 1;
+    }
+    w.endIndex = endIndex;
+    // The stepped read position can drift a little past the product above over a long
+    // slice; render far enough for where the reads really go.
+    float last = w.readPosition;
+    for (std::int32_t i = 1; i < frames; ++i) {
+        last += w.ratio;
+    }
+    std::int32_t needIndex = static_cast<std::int32_t>(last);
+    if (needIndex < endIndex) {
+        needIndex = endIndex;
+    }
+
+    while (w.writeIndex <= needIndex + kRenderAhead) {
+        for (std::int32_t c = 0; c < kChannels; ++c) {
+            w.render[c] = &w.history[c][w.writeIndex];
+        }
+        DispatchEvents(kEngineBlock);
+        if (m_listener != nullptr) {
+            m_listener->RenderReplace(w.render, w.render, kEngineBlock);
+        } else {
+            for (std::int32_t c = 0; c < kChannels; ++c) {
+                std::memset(w.render[c], 0, sizeof(float) * kEngineBlock);
+            }
+        }
+        m_releasedSinceRender = 0;
+        for (std::int32_t c = 0; c < kChannels; ++c) {
+            if ((w.enabled[c] & 1u) == 0) {
+                continue;
+            }
+            float* s = w.render[c];
+            for (std::int32_t i = 0; i < kEngineBlock; ++i) {
+                s[i] = SoftClip(s[i]);
+            }
+        }
+        w.writeIndex += kEngineBlock;
+    }
+
+    float* out[kChannels] = {};
+    bool on[kChannels] = {};
+    for (std::int32_t c = 0; c < channels; ++c) {
+        out[c] = outputs[c] != nullptr ? outputs[c] + offset : nullptr;
+        on[c] = (w.enabled[c] & 1u) != 0 && out[c] != nullptr;
+    }
+
+    float position = w.readPosition;
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const std::int32_t base = static_cast<std::int32_t>(position);
+        const float f = position - static_cast<float>(base);
+        const float scaled = 16.0f * f;
+        std::int32_t p = static_cast<std::int32_t>(scaled);
+        if (p > kPhases - 1) {
+            p = kPhases - 1;  // f can round up to 1 only through float error
+        }
+        const float g = scaled - static_cast<float>(p);
+        const float* rowA = w.table[p];
+        const float* rowB = w.table[p + 1];
+        for (std::int32_t c = 0; c < channels; ++c) {
+            if (!on[c]) {
+                continue;
+            }
+            float a;
+            float b;
+            FilterPair(&w.history[c][base], rowA, rowB, &a, &b);
+            float y = (b - a) * g + a;
+            y = y > 1.0f ? 1.0f : (y < -1.0f ? -1.0f : y);
+            if (add) {
+                out[c][i] += y;
+            } else {
+                out[c][i] = y;
+            }
+        }
+        position += w.ratio;
+    }
+    w.readPosition = position;
+
+    if (!add) {
+        for (std::int32_t c = 0; c < channels; ++c) {
+            if ((w.enabled[c] & 1u) == 0 && out[c] != nullptr) {
+                std::memset(out[c], 0, sizeof(float) * static_cast<std::size_t>(frames));
+            }
+        }
+    }
+    Compact();
+}
+
+void CFsConverter::Compact()
+{
+    Work& w = *m_work;
+    std::int32_t shift = w.endIndex;
+    std::int32_t keep = w.writeIndex - w.endIndex;
+    w.readPosition -= static_cast<float>(shift);
+    w.writeIndex -= shift;
+    while (w.readPosition <= 0.0f) {
+        w.readPosition += 1.0f;
+        keep += 1;
+        shift -= 1;
+        w.writeIndex += 1;
+    }
+    while (w.readPosition > 1.0f) {
+        w.readPosition -= 1.0f;
+        keep -= 1;
+        shift += 1;
+        w.writeIndex -= 1;
+    }
+    if (shift <= 0 || keep <= 0) {
+        return;  // nothing moves (a zero-frame block, or nothing left to keep)
+    }
+    for (std::int32_t c = 0; c < kChannels; ++c) {
+        if ((w.enabled[c] & 1u) != 0) {
+            std::memmove(&w.history[c][0], &w.history[c][shift], sizeof(float) * static_cast<std::size_t>(keep));
+        }
+    }
+}
+
+void CFsConverter::ReleaseEvent(const Event& event, std::int32_t time)
+{
+    ++m_releasedSinceRender;
+    if (event.kind == 0 && m_listener != nullptr) {
+        m_listener->MidiShortMessage(event.message, time);
+    }
+}
+
+void CFsConverter::DispatchEvents(std::int32_t n)
+{
+    while (m_queueCount > 0 && m_releasedSinceRender < kInstrumentRingSize) {
+        const Event& oldest = m_queue[m_queueRead];
+        if ((oldest.time > 0 ? oldest.time : 0) >= n) {
+            break;
+        }
+        const Event event = oldest;
+        m_queueRead = (m_queueRead + 1) % kQueueSize;
+        --m_queueCount;
+        ReleaseEvent(event, 0);
+    }
+    for (std::int32_t i = 0, j = m_queueRead; i < m_queueCount; ++i, j = (j + 1) % kQueueSize) {
+        // Held-back events only ever fall further behind; keep them clear of int32's floor.
+        if (m_queue[j].time > kEventTimeFloor) {
+            m_queue[j].time -= n;
+        }
+    }
+}
+
+void CFsConverter::ReleaseEarly(std::int32_t count)
+{
+    while (count > 0 && m_queueCount > 0 && m_releasedSinceRender < kInstrumentRingSize) {
+        const Event event = m_queue[m_queueRead];
+        m_queueRead = (m_queueRead + 1) % kQueueSize;
+        --m_queueCount;
+        ReleaseEvent(event, event.time);
+        --count;
+    }
+}
+
+bool CFsConverter::AppendEvent(std::uint32_t message, std::int32_t time)
+{
+    if (m_queueCount >= kQueueSize) {
+        ReleaseEarly(kOverflowRelease);
+    }
+    if (m_queueCount >= kQueueSize) {
+        // Last resort: the instrument's ring already took all it can before the next
+        // engine block, so this event has nowhere to go.
+        ++m_droppedEvents;
+        return false;
+    }
+    Event& entry = m_queue[m_queueWrite];
+    entry.time = time;
+    entry.kind = 0;
+    entry.message = message;
+    m_queueWrite = (m_queueWrite + 1) % kQueueSize;
+    ++m_queueCount;
+    return true;
+}
+
+bool CFsConverter::QueueMidiMessage(std::uint32_t message, std::int32_t time)
+{
+    return AppendEvent(message, time);
+}
+
+bool CFsConverter::TakeEvent(Event* out)
+{
+    if (m_queueCount == 0) {
+        return false;
+    }
+    if (out != nullptr) {
+        *out = m_queue[m_queueRead];
+    }
+    m_queueRead = (m_queueRead + 1) % kQueueSize;
+    --m_queueCount;
+    return true;
+}
+
+std::int32_t CFsConverter::GetQueuedEventCount() const { return m_queueCount; }
+
+std::uint32_t CFsConverter::GetDroppedEventCount() const { return m_droppedEvents; }
+
+std::int32_t CFsConverter::processEvents(vst::VstEvents* events)
+{
+    if (events == nullptr || events->numEvents < 0) {
+        return 0;
+    }
+    const float ratio = m_work->ratio;
+    for (vst::int32 i = 0; i < events->numEvents; ++i) {
+        const vst::VstEvent* e = events->events[i];
+        if (e == nullptr || e->type != vst::kVstMidiType) {
+            continue;
+        }
+        const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(e);
+        float t = static_cast<float>(midi->deltaFrames) * ratio;
+        if (t > kEventTimeLimit) {
+            t = kEventTimeLimit;
+        } else if (t < -kEventTimeLimit) {
+            t = -kEventTimeLimit;
+        }
+        const std::uint32_t message = (static_cast<std::uint32_t>(static_cast<unsigned char>(midi->midiData[0])) << 24) |
+                                      (static_cast<std::uint32_t>(static_cast<unsigned char>(midi->midiData[1])) << 16) |
+                                      (static_cast<std::uint32_t>(static_cast<unsigned char>(midi->midiData[2])) << 8);
+        AppendEvent(message, static_cast<std::int32_t>(t));
+    }
+    return 1;
+}

@@ -1,0 +1,106 @@
+// The plug-in core: the synthesizer behind the format-independent plug-in
+// model. Owns the instrument and the instance's one engine lock.
+#pragma once
+
+#include "framework/CBrnAudioPlugin.h"
+#include "framework/CBrnCriticalSection.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CVpHost;
+class CVPEditorBase;
+class CVPVst;
+
+class CVPCore : public CBrnAudioPlugin {
+public:
+    static constexpr int kNumPrograms = 50;
+    static constexpr int kNumParameters = 3;
+    static constexpr int kNumBanks = 18;
+
+    CVPCore();
+    ~CVPCore() override;
+
+    void setParameter(int group, int index, float value, int offset) override;
+    float getParameter(int group, int index) override;
+    void getParameterDisplay(int group, int index, char* text, int length) override;
+    void getParameterName(int group, int index, char* text, int length) override;
+    void getParameterLabel(int group, int index, char* text, int length) override;
+    bool canParameterBeAutomated(int group, int index) override;
+    void beginEdit(int group, int index) override;
+    void endEdit(int group, int index) override;
+    int numParameters(int group) override;
+    int numPrograms() override;
+    void setProgram(int program, int reserved1 = 0, int reserved2 = 0) override;
+    int getProgram() override;
+    void setProgramName(const char* name) override;
+    void getProgramNameIndexed(int index, char* text, int length) override;
+    void getProgramName(char* text, int length) override;
+    int numBanks() override;
+    void setBank(int bank, int reserved1 = 0, int reserved2 = 0) override;
+    int getBank() override;
+    bool setBankChunk(const void* data, int size) override;
+    int getBankChunk(void** data) override;
+    int getBankChunkSize() override;
+    void process(float** inputs, float** outputs, int frames) override;
+    void processReplacing(float** inputs, float** outputs, int frames) override;
+    void processMidiEvent(int status, int data1, int data2, int delta) override;
+    int numInputs() override;
+    int numOutputs() override;
+    void setSampleRate(float rate) override;
+    void setBlockSize(int frames) override;
+    void resume() override;
+    void suspend() override;
+    bool getEffectName(char* text, int length) override;
+    bool getVendorString(char* text, int length) override;
+    bool getProductString(char* text, int length) override;
+    std::int32_t getVendorVersion() override;
+    std::int32_t getUniqueID() override;
+
+    virtual void getParameterText(int index, char* text, float value, int length);
+    virtual int getProgramNameOf(int bank, int program, char* text, int length, int flag);
+    virtual void allSoundOff();
+    virtual void resetSound();
+
+    void dispatchMidi(int status, int data1, int data2, int delta, bool internalSource);
+    void sendMidiFromGui(int status, int data1, int data2, int delta);
+    void notifyEditor(int code, int value1, int value2, int value3);
+    void notifyBendRangeChanged(int range, int value2, int value3);
+    void setPartParamFromNrpn(int nrpnIndex, int part, int value);
+    void setSubOutputs(int flag);
+    int getSubOutputs() const { return subOutputs_; }
+    void setOutputGain(float gain);
+    float getOutputGain();
+    void setVoiceNum(int count);
+    int getVoiceNum();
+    void detectAcidHost();
+    void setTempo(float bpm);
+
+    void SetVst(CVPVst* vst) { vst_ = vst; }
+    void SetEditor(CVPEditorBase* editor) { editor_ = editor; }
+    CVPEditorBase* GetEditor() const { return editor_; }
+    CVpHost* GetInstrument() const { return instrument_; }
+    CBrnCriticalSection& EngineLock() { return engineLock_; }
+    bool IsRunning() const { return running_.load(std::memory_order_acquire) != 0; }
+    bool IsAcidHost() const { return acidHost_ != 0; }
+    int HeldNoteCount(int key) const;
+    int HeldNoteTotal() const { return heldTotal_.load(std::memory_order_relaxed); }
+    int CurrentBank() const { return currentBank_.load(std::memory_order_relaxed); }
+    static int LivingCores();
+
+private:
+    void ApplyInstrumentSettings();
+
+    CVpHost* instrument_ = nullptr;
+    std::atomic<int> currentBank_{0};
+    char lastBankPath_[1024] = {};
+    CBrnCriticalSection engineLock_;
+    std::atomic<std::int32_t> heldNotes_[128];
+    std::atomic<std::int32_t> heldTotal_{0};
+    CVPEditorBase* editor_ = nullptr;
+    int subOutputs_ = 0;
+    CVPVst* vst_ = nullptr;
+    std::atomic<int> running_{0};
+    int acidHost_ = 0;
+    float phraseTempo_ = 120.0f;
+};

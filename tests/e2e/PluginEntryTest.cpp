@@ -1,0 +1,211 @@
+// The built plug-in library loaded in this process through its entry point,
+// as a host loads it.
+#include "CPluginHarness.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class PluginEntry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.Loaded()) << testpaths::kPlugin;
+        ASSERT_NE(host.Create(), nullptr);
+    }
+    CPluginHarness host{testpaths::kPlugin};
+};
+
+TEST(PluginLibrary, HostVersionZeroGetsNullAndCreatesNothing)
+{
+    CPluginHarness host(testpaths::kPlugin);
+    ASSERT_TRUE(host.Loaded());
+    host.versionAnswer = 0;
+    EXPECT_EQ(host.Create(), nullptr);
+    const auto calls = host.TakeCallbacks();
+    ASSERT_EQ(calls.size(), 1u);  // asked for the version and nothing else
+    EXPECT_EQ(calls[0].opcode, vst::audioMasterVersion);
+}
+
+TEST_F(PluginEntry, DescriptorDeclaresTheInstrument)
+{
+    const vst::AEffect* e = host.Effect();
+    EXPECT_EQ(e->magic, vst::FourCC('V', 's', 't', 'P'));
+    EXPECT_EQ(e->numPrograms, 50);
+    EXPECT_EQ(e->numParams, 3);
+    EXPECT_EQ(e->numInputs, 0);
+    EXPECT_EQ(e->numOutputs, 4);
+    EXPECT_EQ(e->uniqueID, vst::FourCC('R', 'X', 'T', 'D'));
+    EXPECT_EQ(e->version, 1);
+    // No editor yet: mono, replacing, chunks, synth.
+    EXPECT_EQ(e->flags, 8 | 16 | 32 | 256);
+    EXPECT_NE(e->processReplacing, nullptr);
+    EXPECT_EQ(e->processDoubleReplacing, nullptr);
+    EXPECT_EQ(host.Dispatch(vst::effGetPlugCategory), vst::kPlugCategSynth);
+    EXPECT_EQ(host.Dispatch(vst::effGetVstVersion), 2400);
+    EXPECT_EQ(host.Text(vst::effGetEffectName), "CALDERAPHON");
+    EXPECT_EQ(host.Text(vst::effGetVendorString), "ZUNO");
+    EXPECT_EQ(host.Text(vst::effGetProductString), "CALDERAPHON");
+    EXPECT_EQ(host.Dispatch(vst::effGetVendorVersion), 0x1070000);
+    EXPECT_EQ(host.Dispatch(vst::effIdentify), vst::FourCC('N', 'v', 'E', 'f'));
+}
+
+TEST_F(PluginEntry, CanDoAnswersExactTextsOnly)
+{
+    const struct {
+        const char* text;
+        vst::intptr answer;
+    } cases[] = {
+        {"sendVstEvents", 1},       {"sendVstMidiEvent", 1},     {"sendVstTimeInfo", 1},
+        {"receiveVstEvents", 1},    {"receiveVstMidiEvent", 1},  {"receiveVstTimeInfo", 1},
+        {"receiveVstMidiEventX", -1}, {"receiveVstMidi", -1},    {"offline", -1},
+        {"bypass", -1},             {"", -1},
+    };
+    for (const auto& c : cases) {
+        char text[64];
+        std::strcpy(text, c.text);
+        EXPECT_EQ(host.Dispatch(vst::effCanDo, 0, 0, text), c.answer) << c.text;
+    }
+}
+
+TEST_F(PluginEntry, OutputPinsAreTwoStereoPairs)
+{
+    const char* labels[4] = {"VP Main", "VP Main", "VP Sub", "VP Sub"};
+    for (int i = 0; i < 4; ++i) {
+        vst::VstPinProperties p{};
+        ASSERT_EQ(host.Dispatch(vst::effGetOutputProperties, i, 0, &p), 1);
+        EXPECT_STREQ(p.label, labels[i]);
+        EXPECT_EQ(p.flags, 3);
+        EXPECT_EQ(p.arrangementType, vst::kSpeakerArrStereo);
+        EXPECT_GT(std::strlen(p.shortLabel), 0u);
+        EXPECT_LT(std::strlen(p.shortLabel), 8u);
+    }
+    vst::VstPinProperties p{};
+    EXPECT_EQ(host.Dispatch(vst::effGetOutputProperties, 4, 0, &p), 0);
+    EXPECT_EQ(host.Dispatch(vst::effGetOutputProperties, -1, 0, &p), 0);
+}
+
+TEST_F(PluginEntry, ParametersHaveNamesAndDisplays)
+{
+    const struct {
+        int index;
+        const char* name;
+        float value;
+        const char* display;
+        float readBack;
+    } cases[] = {
+        {0, "MASTER VOLUME", 1.0f, "99", 1.0f},
+        {0, "MASTER VOLUME", 0.0f, " 0", 0.0f},
+        {1, "JOYSTICK X", 1.0f, "100", 1.0f},
+        {1, "JOYSTICK X", 0.5f, " 50", 63.0f / 127.0f},
+        {2, "JOYSTICK Y", 0.0f, "  0", 0.0f},
+        {2, "JOYSTICK Y", 0.5f, " 50", 63.0f / 127.0f},
+    };
+    vst::AEffect* e = host.Effect();
+    for (const auto& c : cases) {
+        EXPECT_EQ(host.Text(vst::effGetParamName, c.index), c.name);
+        EXPECT_EQ(host.Text(vst::effGetParamLabel, c.index), "");
+        e->setParameter(e, c.index, c.value);
+        EXPECT_FLOAT_EQ(e->getParameter(e, c.index), c.readBack) << c.name << " " << c.value;
+        // The display shows the value that reads back, formatted.
+        if (c.index == 0) {
+            EXPECT_EQ(host.Text(vst::effGetParamDisplay, c.index), c.display);
+        }
+        EXPECT_EQ(host.Dispatch(vst::effCanBeAutomated, c.index), 1);
+    }
+    // A master level outside 0..1 is refused by the instrument.
+    e->setParameter(e, 0, 0.25f);
+    e->setParameter(e, 0, 1.5f);
+    EXPECT_FLOAT_EQ(e->getParameter(e, 0), 0.25f);
+    EXPECT_FLOAT_EQ(e->getParameter(e, 7), 0.0f);
+}
+
+TEST_F(PluginEntry, ProgramsAreTheCurrentBanksPerformances)
+{
+    EXPECT_EQ(host.Dispatch(vst::effGetProgram), 0);
+    host.Dispatch(vst::effSetProgram, 0, 49);
+    EXPECT_EQ(host.Dispatch(vst::effGetProgram), 49);
+    host.Dispatch(vst::effSetProgram, 0, 50);
+    host.Dispatch(vst::effSetProgram, 0, -1);
+    EXPECT_EQ(host.Dispatch(vst::effGetProgram), 49);
+
+    char name[64];
+    std::strcpy(name, "Glass Pad   ");
+    host.Dispatch(vst::effSetProgramName, 0, 0, name);
+    EXPECT_EQ(host.Text(vst::effGetProgramName), "Glass Pad      ");
+    char indexed[64] = {};
+    EXPECT_EQ(host.Dispatch(vst::effGetProgramNameIndexed, 49, 0, indexed), 1);
+    EXPECT_STREQ(indexed, "Glass Pad      ");
+    EXPECT_EQ(host.Dispatch(vst::effGetProgramNameIndexed, 50, 0, indexed), 0);
+}
+
+TEST_F(PluginEntry, ChunksRoundTripAndBadChunksAreRefused)
+{
+    void* data = nullptr;
+    EXPECT_EQ(host.Dispatch(vst::effGetChunk, 1, 0, &data), 0);  // a program chunk is empty
+    const vst::intptr size = host.Dispatch(vst::effGetChunk, 0, 0, &data);
+    ASSERT_EQ(size, 475984);
+    ASSERT_NE(data, nullptr);
+    std::string chunk(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    EXPECT_EQ(chunk.substr(0, 4), "VPAL");
+    EXPECT_EQ(host.Dispatch(vst::effSetChunk, 0, size, chunk.data()), 1);
+    EXPECT_EQ(host.Dispatch(vst::effSetChunk, 1, 4, chunk.data()), 1);  // program chunk: accepted, nothing to apply
+
+    std::string future = chunk;
+    future[8] = 0x01, future[9] = 0x07, future[10] = 0, future[11] = 0;
+    EXPECT_EQ(host.Dispatch(vst::effSetChunk, 0, size, future.data()), 0);
+    std::string badMagic = chunk;
+    badMagic[0] = 'X';
+    EXPECT_EQ(host.Dispatch(vst::effSetChunk, 0, size, badMagic.data()), 0);
+    EXPECT_EQ(host.Dispatch(vst::effSetChunk, 0, size - 1, chunk.data()), 0);
+    EXPECT_EQ(host.Dispatch(vst::effSetChunk, 0, 11, chunk.data()), 0);
+    EXPECT_EQ(host.Dispatch(vst::effSetChunk, 0, 0, nullptr), 0);
+}
+
+TEST_F(PluginEntry, RendersSilentFiniteAudioAtAnyRateAndBlockSize)
+{
+    const float rates[] = {8000.0f, 31250.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f};
+    const int blocks[] = {1, 31, 32, 33, 512, 4096};
+    for (float rate : rates) {
+        for (int block : blocks) {
+            host.Start(rate, block);
+            const int frames = std::max(2 * block, static_cast<int>(rate / 20));
+            vst::VstMidiEvent note{};
+            note.type = vst::kVstMidiType;
+            note.byteSize = sizeof note;
+            note.midiData[0] = char(0x90);
+            note.midiData[1] = 60;
+            note.midiData[2] = 100;
+            const auto out = host.Render(frames, block, {note});
+            for (const auto& channel : out)
+                for (float s : channel)
+                    ASSERT_EQ(s, 0.0f) << rate << " Hz, block " << block;
+        }
+    }
+}
+
+TEST_F(PluginEntry, ProcessingAsksForTempoAndResumeAsksForMidi)
+{
+    host.Start(44100.0f, 256);
+    auto calls = host.TakeCallbacks();
+    bool wantMidi = false;
+    for (const auto& c : calls)
+        wantMidi = wantMidi || c.opcode == vst::audioMasterWantMidi;
+    EXPECT_TRUE(wantMidi);
+    host.Render(512, 256);
+    calls = host.TakeCallbacks();
+    int timeRequests = 0;
+    for (const auto& c : calls)
+        if (c.opcode == vst::audioMasterGetTime) {
+            ++timeRequests;
+            EXPECT_EQ(c.value, 0x401);
+        }
+    EXPECT_EQ(timeRequests, 2);
+}
+
+}  // namespace

@@ -1,0 +1,600 @@
+#include "CHostProgram.h"
+
+#include "CMidiFileReader.h"
+#include "CWavWriter.h"
+#include "framework/platform/Platform.h"
+
+#include <charconv>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kMaxChunkFile = std::size_t(256) << 20;
+
+const char* const kCanDoTexts[] = {
+    "sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "receiveVstEvents", "receiveVstMidiEvent",
+    "receiveVstTimeInfo", "offline", "midiProgramNames", "bypass", "midiSingleNoteTuningChange",
+    "midiKeyBasedInstrumentControl", "noRealTime", "plugAsChannelInsert", "plugAsSend", "mixDryWet",
+    "multipass", "metapass", "1in1out", "1in2out", "2in2out", "conformsToWindowRules",
+};
+
+bool ParseInt(const std::string& s, std::int64_t min, std::int64_t max, std::int64_t* out)
+{
+    std::int64_t v = 0;
+    const char* end = s.data() + s.size();
+    const auto r = std::from_chars(s.data(), end, v);
+    if (s.empty() || r.ec != std::errc() || r.ptr != end || v < min || v > max)
+        return false;
+    *out = v;
+    return true;
+}
+
+bool ParseNumber(const std::string& s, double min, double max, double* out)
+{
+    double v = 0.0;
+    const char* end = s.data() + s.size();
+    const auto r = std::from_chars(s.data(), end, v);
+    if (s.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v) || v < min || v > max)
+        return false;
+    *out = v;
+    return true;
+}
+
+bool ParseHexByte(const std::string& s, std::uint8_t* out)
+{
+    unsigned v = 0;
+    const char* end = s.data() + s.size();
+    if (s.empty() || s.size() > 2)
+        return false;
+    const auto r = std::from_chars(s.data(), end, v, 16);
+    if (r.ec != std::errc() || r.ptr != end)
+        return false;
+    *out = static_cast<std::uint8_t>(v);
+    return true;
+}
+
+std::string FourCCText(vst::int32 value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    char text[32];
+    char c[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto b = static_cast<unsigned char>(u >> (24 - 8 * i));
+        c[i] = (b >= 0x20 && b < 0x7F) ? static_cast<char>(b) : '.';
+    }
+    std::snprintf(text, sizeof text, "0x%08x '%c%c%c%c'", u, c[0], c[1], c[2], c[3]);
+    return text;
+}
+
+void Line(const std::string& key, const std::string& value) { std::printf("%s: %s\n", key.c_str(), value.c_str()); }
+void Line(const std::string& key, long long value) { std::printf("%s: %lld\n", key.c_str(), value); }
+void LineHex(const std::string& key, vst::intptr value)
+{
+    std::printf("%s: 0x%08x\n", key.c_str(), static_cast<unsigned>(static_cast<std::uint32_t>(value)));
+}
+
+void Fail(const std::string& message) { std::fprintf(stderr, "calderaphon-host: %s\n", message.c_str()); }
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* out, std::string* error)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        *error = "cannot open file: " + path;
+        return false;
+    }
+    out->clear();
+    std::uint8_t buffer[65536];
+    std::size_t n;
+    bool tooLarge = false;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        out->insert(out->end(), buffer, buffer + n);
+        if (out->size() > kMaxChunkFile) {
+            tooLarge = true;
+            break;
+        }
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed || tooLarge) {
+        *error = (tooLarge ? "file too large: " : "cannot read file: ") + path;
+        return false;
+    }
+    return true;
+}
+
+// Through a temporary file, so a failed write leaves an existing file intact.
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string* error)
+{
+    const std::string temp = path + ".part";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (f == nullptr) {
+        *error = "cannot create file: " + temp;
+        return false;
+    }
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok || !platform::ReplaceFile(temp.c_str(), path.c_str())) {
+        platform::RemoveFile(temp.c_str());
+        *error = "cannot write file: " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* CHostProgram::Usage()
+{
+    return "usage: calderaphon-host [options] PLUGIN [commands...]\n"
+           "options: --rate HZ --block N --tempo BPM --no-tempo --no-timeinfo --version-answer N\n"
+           "         --product TEXT --trace-callbacks\n"
+           "commands: info | program N | get-program | program-name TEXT | get-program-name\n"
+           "          param I V | get-param I | save-chunk FILE | save-chunk-preset FILE\n"
+           "          load-chunk FILE | load-chunk-preset FILE | midi FRAME B1 B2 [B3] | smf FILE\n"
+           "          render SECONDS FILE.wav | render-accumulate SECONDS FILE.wav | suspend | resume\n";
+}
+
+bool CHostProgram::Parse(const std::vector<std::string>& args, std::string* error)
+{
+    for (std::size_t i = 0; i < args.size();) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) == 0) {
+            auto value = [&](std::string* v) {
+                if (i + 1 >= args.size()) {
+                    *error = "option " + a + " needs a value";
+                    return false;
+                }
+                *v = args[i + 1];
+                i += 2;
+                return true;
+            };
+            std::string v;
+            if (a == "--trace-callbacks") {
+                m_options.traceCallbacks = true;
+                ++i;
+            } else if (a == "--no-tempo") {
+                m_options.tempoValid = false;
+                ++i;
+            } else if (a == "--no-timeinfo") {
+                m_options.timeInfo = false;
+                ++i;
+            } else if (a == "--rate") {
+                std::int64_t n = 0;
+                if (!value(&v))
+                    return false;
+                if (!ParseInt(v, 1, 1536000, &n)) {
+                    *error = "bad sample rate: " + v;
+                    return false;
+                }
+                m_options.sampleRate = static_cast<double>(n);
+            } else if (a == "--block") {
+                std::int64_t n = 0;
+                if (!value(&v))
+                    return false;
+                if (!ParseInt(v, 1, 1 << 20, &n)) {
+                    *error = "bad block size: " + v;
+                    return false;
+                }
+                m_options.blockSize = static_cast<vst::int32>(n);
+            } else if (a == "--tempo") {
+                if (!value(&v))
+                    return false;
+                if (!ParseNumber(v, 1e-3, 10000.0, &m_options.tempo)) {
+                    *error = "bad tempo: " + v;
+                    return false;
+                }
+            } else if (a == "--version-answer") {
+                std::int64_t n = 0;
+                if (!value(&v))
+                    return false;
+                if (!ParseInt(v, INT32_MIN, INT32_MAX, &n)) {
+                    *error = "bad version answer: " + v;
+                    return false;
+                }
+                m_options.versionAnswer = static_cast<vst::intptr>(n);
+            } else if (a == "--product") {
+                if (!value(&m_options.product))
+                    return false;
+            } else {
+                *error = "unknown option: " + a;
+                return false;
+            }
+            continue;
+        }
+        if (m_pluginPath.empty()) {
+            m_pluginPath = a;
+            ++i;
+            continue;
+        }
+        if (!ParseCommand(args, &i, error))
+            return false;
+    }
+    if (m_pluginPath.empty()) {
+        *error = "no plug-in given";
+        return false;
+    }
+    return true;
+}
+
+bool CHostProgram::ParseCommand(const std::vector<std::string>& args, std::size_t* i, std::string* error)
+{
+    Command c{};
+    c.name = args[*i];
+    const std::size_t left = args.size() - *i - 1;
+    auto need = [&](std::size_t n) {
+        if (left < n) {
+            *error = "command " + c.name + " needs " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+            return false;
+        }
+        return true;
+    };
+    auto arg = [&](std::size_t k) -> const std::string& { return args[*i + k]; };
+    std::size_t used = 0;
+    const std::string& n = c.name;
+    if (n == "info" || n == "get-program" || n == "get-program-name" || n == "suspend" || n == "resume") {
+        c.kind = n == "info"           ? Kind::Info
+                 : n == "get-program"  ? Kind::GetProgram
+                 : n == "suspend"      ? Kind::Suspend
+                 : n == "resume"       ? Kind::Resume
+                                       : Kind::GetProgramName;
+    } else if (n == "program" || n == "get-param") {
+        if (!need(1))
+            return false;
+        if (!ParseInt(arg(1), 0, INT32_MAX, &c.integer)) {
+            *error = "bad " + std::string(n == "program" ? "program number" : "parameter index") + ": " + arg(1);
+            return false;
+        }
+        c.kind = n == "program" ? Kind::Program : Kind::GetParam;
+        used = 1;
+    } else if (n == "program-name") {
+        if (!need(1))
+            return false;
+        c.kind = Kind::ProgramName;
+        c.text = arg(1);
+        used = 1;
+    } else if (n == "param") {
+        if (!need(2))
+            return false;
+        if (!ParseInt(arg(1), 0, INT32_MAX, &c.integer)) {
+            *error = "bad parameter index: " + arg(1);
+            return false;
+        }
+        if (!ParseNumber(arg(2), 0.0, 1.0, &c.number)) {
+            *error = "bad parameter value (0 to 1): " + arg(2);
+            return false;
+        }
+        c.kind = Kind::Param;
+        used = 2;
+    } else if (n == "save-chunk" || n == "save-chunk-preset" || n == "load-chunk" || n == "load-chunk-preset" ||
+               n == "smf") {
+        if (!need(1))
+            return false;
+        c.kind = n == "smf" ? Kind::Smf : (n.rfind("save", 0) == 0 ? Kind::SaveChunk : Kind::LoadChunk);
+        c.flag = n.ends_with("-preset");
+        c.text = arg(1);
+        used = 1;
+    } else if (n == "midi") {
+        if (!need(3))
+            return false;
+        if (!ParseInt(arg(1), 0, INT64_MAX / 2, &c.integer)) {
+            *error = "bad frame: " + arg(1);
+            return false;
+        }
+        if (!ParseHexByte(arg(2), &c.bytes[0]) || c.bytes[0] < 0x80 || c.bytes[0] >= 0xF0) {
+            *error = "bad MIDI status byte (hex 80 to EF): " + arg(2);
+            return false;
+        }
+        if (!ParseHexByte(arg(3), &c.bytes[1]) || c.bytes[1] >= 0x80) {
+            *error = "bad MIDI data byte (hex 00 to 7F): " + arg(3);
+            return false;
+        }
+        c.kind = Kind::Midi;
+        c.byteCount = 2;
+        used = 3;
+        const std::uint8_t kind = c.bytes[0] & 0xF0;
+        const bool twoDataBytes = kind != 0xC0 && kind != 0xD0;
+        // The third byte is optional on the command line; it is there when it reads as a hex byte.
+        std::uint8_t b3 = 0;
+        if (left >= 4 && ParseHexByte(arg(4), &b3)) {
+            if (b3 >= 0x80) {
+                *error = "bad MIDI data byte (hex 00 to 7F): " + arg(4);
+                return false;
+            }
+            c.bytes[2] = b3;
+            c.byteCount = 3;
+            used = 4;
+        } else if (twoDataBytes) {
+            *error = "MIDI message with status " + arg(2) + " needs two data bytes";
+            return false;
+        }
+    } else if (n == "render" || n == "render-accumulate") {
+        if (!need(2))
+            return false;
+        if (!ParseNumber(arg(1), 0.0, 1e6, &c.number)) {
+            *error = "bad duration in seconds: " + arg(1);
+            return false;
+        }
+        c.kind = Kind::Render;
+        c.flag = n == "render-accumulate";
+        c.text = arg(2);
+        used = 2;
+    } else {
+        *error = "unknown command: " + n;
+        return false;
+    }
+    *i += 1 + used;
+    m_commands.push_back(c);
+    return true;
+}
+
+int CHostProgram::Run(int argc, const char* const* argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    std::string error;
+    if (!Parse(args, &error)) {
+        Fail(error);
+        std::fputs(Usage(), stderr);
+        return kExitUsage;
+    }
+
+    CVstHost host(m_options, stdout);
+    if (host.Load(m_pluginPath, &error) != CVstHost::LoadError::None) {
+        Fail(error);
+        return kExitPlugin;
+    }
+    m_host = &host;
+    host.Start();
+    int result = kExitOk;
+    for (const Command& c : m_commands) {
+        result = Execute(c);
+        if (result != kExitOk)
+            break;
+    }
+    std::fflush(stdout);
+    host.Stop();
+    m_host = nullptr;
+    std::fflush(stdout);
+    return result;
+}
+
+int CHostProgram::Execute(const Command& c)
+{
+    CVstHost& host = *m_host;
+    vst::AEffect* e = host.Effect();
+    std::string error;
+    switch (c.kind) {
+    case Kind::Info:
+        PrintInfo();
+        return kExitOk;
+    case Kind::Program:
+        if (c.integer >= e->numPrograms) {
+            Fail("program " + std::to_string(c.integer) + " out of range (the plug-in has " +
+                 std::to_string(e->numPrograms) + ")");
+            return kExitUsage;
+        }
+        host.Dispatch(vst::effSetProgram, 0, static_cast<vst::intptr>(c.integer));
+        return kExitOk;
+    case Kind::GetProgram:
+        Line("program.current", static_cast<long long>(host.Dispatch(vst::effGetProgram)));
+        return kExitOk;
+    case Kind::ProgramName: {
+        std::vector<char> name(c.text.begin(), c.text.end());
+        name.push_back('\0');
+        host.Dispatch(vst::effSetProgramName, 0, 0, name.data());
+        return kExitOk;
+    }
+    case Kind::GetProgramName:
+        Line("program.name", host.QueryText(vst::effGetProgramName));
+        return kExitOk;
+    case Kind::Param:
+    case Kind::GetParam: {
+        if (c.integer >= e->numParams) {
+            Fail("parameter " + std::to_string(c.integer) + " out of range (the plug-in has " +
+                 std::to_string(e->numParams) + ")");
+            return kExitUsage;
+        }
+        const auto index = static_cast<vst::int32>(c.integer);
+        if (c.kind == Kind::Param) {
+            if (e->setParameter != nullptr)
+                e->setParameter(e, index, static_cast<float>(c.number));
+            return kExitOk;
+        }
+        const std::string key = "param[" + std::to_string(index) + "]";
+        const double value = e->getParameter != nullptr ? e->getParameter(e, index) : 0.0;
+        std::printf("%s.value: %.6f\n", key.c_str(), value);
+        Line(key + ".display", host.QueryText(vst::effGetParamDisplay, index));
+        Line(key + ".name", host.QueryText(vst::effGetParamName, index));
+        return kExitOk;
+    }
+    case Kind::SaveChunk: {
+        void* data = nullptr;
+        const vst::intptr size = host.Dispatch(vst::effGetChunk, c.flag ? 1 : 0, 0, &data);
+        if (size <= 0 || data == nullptr) {
+            Fail("the plug-in returned no chunk");
+            return kExitFile;
+        }
+        if (!WriteWholeFile(c.text, data, static_cast<std::size_t>(size), &error)) {
+            Fail(error);
+            return kExitFile;
+        }
+        Line("chunk.saved", static_cast<long long>(size));
+        return kExitOk;
+    }
+    case Kind::LoadChunk: {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWholeFile(c.text, &bytes, &error)) {
+            Fail(error);
+            return kExitFile;
+        }
+        const vst::intptr size = static_cast<vst::intptr>(bytes.size());
+        bytes.push_back(0);  // never hand over a null pointer, even for an empty file
+        Line("chunk.loaded", static_cast<long long>(host.Dispatch(vst::effSetChunk, c.flag ? 1 : 0, size,
+                                                                  bytes.data())));
+        return kExitOk;
+    }
+    case Kind::Midi:
+        host.ScheduleMidi(c.integer, c.bytes, c.byteCount);
+        return kExitOk;
+    case Kind::Smf: {
+        CMidiFileReader reader;
+        if (!reader.ReadFile(c.text, &error)) {
+            Fail(error);
+            return kExitFile;
+        }
+        const double rate = m_options.sampleRate;
+        for (const CMidiFileReader::Event& ev : reader.Events()) {
+            const auto frame = host.Position() + static_cast<std::int64_t>(std::floor(ev.seconds * rate + 0.5));
+            host.ScheduleMidi(frame, ev.bytes, ev.size);
+        }
+        return kExitOk;
+    }
+    case Kind::Render:
+        return Render(c);
+    case Kind::Suspend:
+        host.SetMainsOn(false);
+        return kExitOk;
+    case Kind::Resume:
+        host.SetMainsOn(true);
+        return kExitOk;
+    }
+    return kExitUsage;
+}
+
+int CHostProgram::Render(const Command& c)
+{
+    CVstHost& host = *m_host;
+    vst::AEffect* e = host.Effect();
+    std::string error;
+    if (e->numOutputs <= 0) {
+        Fail("the plug-in has no outputs to render");
+        return kExitPlugin;
+    }
+    if (!host.CanRender(c.flag)) {
+        Fail(c.flag ? "the plug-in has no accumulating process function" : "the plug-in has no process function");
+        return kExitPlugin;
+    }
+    const double exact = std::ceil(c.number * m_options.sampleRate);
+    if (exact > static_cast<double>(CWavWriter::MaxFrames(e->numOutputs))) {
+        Fail("render too long for a WAV file");
+        return kExitUsage;
+    }
+    const auto frames = static_cast<std::uint64_t>(exact);
+    CWavWriter writer;
+    if (!writer.Open(c.text, e->numOutputs, static_cast<std::uint32_t>(m_options.sampleRate), &error)) {
+        Fail(error);
+        return kExitFile;
+    }
+    std::string writeError;
+    const auto sink = [&](const float* const* outputs, std::size_t n) {
+        return writer.WritePlanar(outputs, n, &writeError);
+    };
+    CVstHost::RenderStats stats;
+    if (!host.Render(frames, c.flag, sink, &stats, &error)) {
+        Fail(writeError.empty() ? error : writeError);
+        return kExitFile;
+    }
+    if (!writer.Close(&error)) {
+        Fail(error);
+        return kExitFile;
+    }
+    std::printf("render.frames: %" PRIu64 "\n", stats.frames);
+    std::printf("render.peak: %.6f\n", static_cast<double>(stats.peak));
+    std::printf("render.nonfinite: %" PRIu64 "\n", stats.nonFinite);
+    return kExitOk;
+}
+
+void CHostProgram::PrintInfo()
+{
+    CVstHost& host = *m_host;
+    vst::AEffect* e = host.Effect();
+    Line("magic", FourCCText(e->magic));
+    Line("numPrograms", e->numPrograms);
+    Line("numParams", e->numParams);
+    Line("numInputs", e->numInputs);
+    Line("numOutputs", e->numOutputs);
+    LineHex("flags", e->flags);
+    Line("uniqueID", FourCCText(e->uniqueID));
+    Line("version", e->version);
+    Line("initialDelay", e->initialDelay);
+    Line("processReplacing", e->processReplacing != nullptr ? "present" : "absent");
+    Line("processDoubleReplacing", e->processDoubleReplacing != nullptr ? "present" : "absent");
+    Line("vstVersion", static_cast<long long>(host.Dispatch(vst::effGetVstVersion)));
+    Line("plugCategory", static_cast<long long>(host.Dispatch(vst::effGetPlugCategory)));
+    Line("effectName", host.QueryText(vst::effGetEffectName));
+    Line("vendorString", host.QueryText(vst::effGetVendorString));
+    Line("productString", host.QueryText(vst::effGetProductString));
+    Line("vendorVersion", static_cast<long long>(host.Dispatch(vst::effGetVendorVersion)));
+    LineHex("identify", host.Dispatch(vst::effIdentify));
+    Line("tailSize", static_cast<long long>(host.Dispatch(vst::effGetTailSize)));
+    Line("numMidiInputChannels", static_cast<long long>(host.Dispatch(vst::effGetNumMidiInputChannels)));
+    Line("numMidiOutputChannels", static_cast<long long>(host.Dispatch(vst::effGetNumMidiOutputChannels)));
+    Line("keysRequired", static_cast<long long>(host.Dispatch(vst::effKeysRequired)));
+    Line("numProgramCategories", static_cast<long long>(host.Dispatch(vst::effGetNumProgramCategories)));
+
+    for (vst::int32 i = 0; i < e->numParams; ++i) {
+        const std::string key = "param[" + std::to_string(i) + "]";
+        Line(key + ".name", host.QueryText(vst::effGetParamName, i));
+        Line(key + ".label", host.QueryText(vst::effGetParamLabel, i));
+        Line(key + ".display", host.QueryText(vst::effGetParamDisplay, i));
+        const double value = e->getParameter != nullptr ? e->getParameter(e, i) : 0.0;
+        std::printf("%s.value: %.6f\n", key.c_str(), value);
+        Line(key + ".canBeAutomated", static_cast<long long>(host.Dispatch(vst::effCanBeAutomated, i)));
+    }
+    const struct {
+        const char* name;
+        vst::int32 count;
+        vst::int32 opcode;
+    } pins[] = {{"output", e->numOutputs, vst::effGetOutputProperties},
+                {"input", e->numInputs, vst::effGetInputProperties}};
+    for (const auto& pin : pins) {
+        for (vst::int32 i = 0; i < pin.count; ++i) {
+            vst::VstPinProperties props{};
+            const vst::intptr result = host.Dispatch(pin.opcode, i, 0, &props);
+            props.label[sizeof props.label - 1] = '\0';
+            char shortLabel[sizeof props.shortLabel + 1] = {};
+            std::memcpy(shortLabel, props.shortLabel, sizeof props.shortLabel);  // may fill all 8 bytes
+            const std::string key = std::string(pin.name) + "[" + std::to_string(i) + "]";
+            Line(key + ".result", static_cast<long long>(result));
+            Line(key + ".label", props.label);
+            Line(key + ".shortLabel", shortLabel);
+            LineHex(key + ".flags", props.flags);
+            Line(key + ".arrangement", props.arrangementType);
+        }
+    }
+    Line("program.current", static_cast<long long>(host.Dispatch(vst::effGetProgram)));
+    for (vst::int32 i = 0; i < e->numPrograms; ++i) {
+        vst::intptr result = 0;
+        const std::string name = host.QueryText(vst::effGetProgramNameIndexed, i, &result);
+        const std::string key = "program[" + std::to_string(i) + "]";
+        Line(key + ".result", static_cast<long long>(result));
+        Line(key + ".name", name);
+    }
+    for (const char* text : kCanDoTexts) {
+        std::vector<char> query(text, text + std::strlen(text) + 1);
+        Line(std::string("canDo[") + text + "]", static_cast<long long>(host.Dispatch(vst::effCanDo, 0, 0,
+                                                                                       query.data())));
+    }
+    if ((e->flags & vst::effFlagsProgramChunks) != 0) {
+        void* data = nullptr;
+        Line("chunk.bank.size", static_cast<long long>(host.Dispatch(vst::effGetChunk, 0, 0, &data)));
+        data = nullptr;
+        Line("chunk.program.size", static_cast<long long>(host.Dispatch(vst::effGetChunk, 1, 0, &data)));
+    }
+    if ((e->flags & vst::effFlagsHasEditor) != 0) {
+        vst::ERect* rect = nullptr;
+        host.Dispatch(vst::effEditGetRect, 0, 0, &rect);
+        if (rect != nullptr) {
+            char text[96];
+            std::snprintf(text, sizeof text, "top=%d left=%d bottom=%d right=%d", rect->top, rect->left,
+                          rect->bottom, rect->right);
+            Line("editor.rect", text);
+        } else {
+            Line("editor.rect", "none");
+        }
+    }
+}

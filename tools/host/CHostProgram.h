@@ -1,0 +1,45 @@
+// The calderaphon-host command line: options, the plug-in path, then commands
+// run in order against the loaded plug-in.
+#pragma once
+
+#include "CVstHost.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CHostProgram {
+public:
+    enum ExitCode { kExitOk = 0, kExitUsage = 2, kExitPlugin = 3, kExitFile = 4 };
+
+    int Run(int argc, const char* const* argv);
+
+    static const char* Usage();
+
+private:
+    enum class Kind {
+        Info, Program, GetProgram, ProgramName, GetProgramName, Param, GetParam, SaveChunk, LoadChunk, Midi, Smf,
+        Render, Suspend, Resume,
+    };
+    struct Command {
+        Kind kind;
+        std::string name;
+        std::string text;      // file or name
+        std::int64_t integer = 0;  // program, parameter index, frame
+        double number = 0.0;       // parameter value, seconds
+        bool flag = false;         // preset chunk, accumulating render
+        std::uint8_t bytes[3] = {};
+        int byteCount = 0;
+    };
+
+    bool Parse(const std::vector<std::string>& args, std::string* error);
+    bool ParseCommand(const std::vector<std::string>& args, std::size_t* i, std::string* error);
+    int Execute(const Command& c);
+    void PrintInfo();
+    int Render(const Command& c);
+
+    CVstHost::Options m_options;
+    std::string m_pluginPath;
+    std::vector<Command> m_commands;
+    CVstHost* m_host = nullptr;
+};
