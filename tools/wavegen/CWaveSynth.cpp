@@ -1,0 +1,563 @@
+#include "CWaveSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kPeak = 15500.0;        // stored peaks stay below 16,000
+constexpr double kBandMargin = 0.90;     // content stays under 90% of the alias limit
+constexpr int kControlStep = 64;         // texture amplitudes are updated on this grid
+
+// Small deterministic generator, the same on every platform.
+struct Rng {
+    std::uint32_t s;
+    explicit Rng(std::uint32_t seed) : s(seed ? seed : 0x9E3779B9u) {}
+    std::uint32_t Next()
+    {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return s;
+    }
+    double Uniform() { return (Next() >> 8) * (1.0 / 16777216.0); }
+};
+
+void Fft(std::vector<std::complex<double>>& a, bool inverse)
+{
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const double ang = 2 * kPi / static_cast<double>(len) * (inverse ? 1 : -1);
+        const std::complex<double> wl(std::cos(ang), std::sin(ang));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1);
+            for (std::size_t j = 0; j < len / 2; ++j) {
+                const auto u = a[i + j], v = a[i + j + len / 2] * w;
+                a[i + j] = u + v;
+                a[i + j + len / 2] = u - v;
+                w *= wl;
+            }
+        }
+    }
+}
+
+std::vector<std::int16_t> Quantise(const std::vector<double>& x, double peak = kPeak)
+{
+    double m = 0;
+    for (double v : x)
+        m = std::max(m, std::fabs(v));
+    const double g = m > 0 ? peak / m : 0;
+    std::vector<std::int16_t> out(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        out[i] = static_cast<std::int16_t>(std::lrint(x[i] * g));
+    return out;
+}
+
+double Tilt(double freq, double corner)
+{
+    if (corner <= 0)
+        return 1;
+    const double r = freq / corner;
+    return 1 / std::sqrt(1 + r * r * r * r);
+}
+
+struct Formant {
+    double f, bw, gain;
+};
+// Vowel formant sets: ah, eh, ee, oh, oo, and brighter female/child variants.
+constexpr Formant kVowels[10][4] = {
+    {{730, 90, 1}, {1090, 110, 0.5}, {2440, 160, 0.25}, {3400, 250, 0.1}},
+    {{530, 80, 1}, {1840, 120, 0.45}, {2480, 160, 0.3}, {3500, 250, 0.1}},
+    {{270, 60, 1}, {2290, 140, 0.35}, {3010, 180, 0.3}, {3700, 250, 0.1}},
+    {{570, 80, 1}, {840, 90, 0.6}, {2410, 160, 0.15}, {3300, 250, 0.05}},
+    {{300, 60, 1}, {870, 90, 0.35}, {2240, 160, 0.08}, {3300, 250, 0.03}},
+    {{850, 100, 1}, {1220, 120, 0.55}, {2810, 180, 0.3}, {3900, 250, 0.12}},
+    {{610, 90, 1}, {2330, 140, 0.5}, {2990, 180, 0.35}, {4000, 250, 0.12}},
+    {{310, 70, 1}, {2790, 160, 0.4}, {3310, 200, 0.35}, {4300, 250, 0.1}},
+    {{590, 90, 1}, {920, 100, 0.6}, {2710, 180, 0.2}, {3800, 250, 0.06}},
+    {{370, 70, 1}, {950, 100, 0.35}, {2670, 180, 0.1}, {3800, 250, 0.04}},
+};
+constexpr Formant kBody[5] = {{280, 80, 1.2}, {460, 120, 0.8}, {1100, 300, 0.6}, {2700, 600, 0.5}, {3500, 800, 0.3}};
+
+double FormantGain(const Formant* set, int count, double freq)
+{
+    double g = 0;
+    for (int i = 0; i < count; ++i) {
+        const double d = (freq - set[i].f) / (set[i].bw * 0.5);
+        g += set[i].gain / std::sqrt(1 + d * d);
+    }
+    return g;
+}
+
+// 16', 5 1/3', 8', 4', 2 2/3', 2', 1 3/5', 1 1/3', 1' as harmonics of the 16' pipe.
+constexpr int kDrawbarHarmonic[9] = {1, 3, 2, 4, 6, 8, 10, 12, 16};
+
+int BaseDivisor(const Recipe& r) { return r.shape == 5 ? 2 : 1; }
+
+// One decaying sinusoid of a modal sound.
+struct Mode {
+    double freq, amp, decay;   // Hz, linear, 1/s
+};
+
+std::vector<double> RenderModes(const std::vector<Mode>& modes, int n)
+{
+    std::vector<double> x(static_cast<std::size_t>(n), 0.0);
+    for (const Mode& m : modes) {
+        if (m.amp == 0)
+            continue;
+        const double w = 2 * kPi * m.freq / CWaveSynth::kRate;
+        const std::complex<double> step = std::exp(std::complex<double>(-m.decay / CWaveSynth::kRate, w));
+        std::complex<double> unit(1, 0);
+        // Sine phase: every mode starts at 0, so the onset needs no window.
+        for (int i = 0; i < n; ++i) {
+            x[static_cast<std::size_t>(i)] += m.amp * unit.imag();
+            unit *= step;
+            if ((i & 4095) == 4095)   // keep the recursion from drifting
+                unit = std::polar(std::exp(-m.decay * (i + 1) / CWaveSynth::kRate), w * (i + 1));
+        }
+    }
+    return x;
+}
+
+void FadeOut(std::vector<double>& x, double fraction)
+{
+    const std::size_t n = x.size();
+    const std::size_t len = std::max<std::size_t>(16, static_cast<std::size_t>(n * fraction));
+    for (std::size_t i = 0; i < len && i < n; ++i) {
+        const double t = static_cast<double>(i + 1) / static_cast<double>(len);
+        x[n - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * (1 - t));
+    }
+    if (n)
+        x[n - 1] = 0;
+}
+
+// Noise of n samples whose spectrum follows `shape` up to `limit` Hz; periodic in n.
+std::vector<double> ShapedNoise(int n, int color, double p1, double p2, double limit, std::uint32_t seed)
+{
+    std::vector<std::complex<double>> a(static_cast<std::size_t>(n));
+    Rng rng(seed);
+    for (int b = 1; b < n / 2; ++b) {
+        const double f = b * CWaveSynth::kRate / n;
+        double mag = 0;
+        if (f >= 20 && f <= limit) {
+            switch (color) {
+            case 0: mag = 1; break;                                       // white
+            case 1: mag = 1 / std::sqrt(f / 100); break;                  // pink
+            case 2: mag = 1 / (f / 100); break;                           // brown
+            case 3: {                                                     // band around p1, width p2 octaves
+                const double o = std::log2(f / p1) / p2;
+                mag = std::exp(-o * o * 2);
+                break;
+            }
+            case 4: mag = f > p1 ? 1 : std::pow(f / p1, 4); break;        // high-passed at p1
+            default: mag = Tilt(f, p1); break;                            // low-passed at p1
+            }
+        }
+        const double ph = rng.Uniform() * 2 * kPi;
+        a[static_cast<std::size_t>(b)] = std::polar(mag, ph);
+        a[static_cast<std::size_t>(n - b)] = std::conj(a[static_cast<std::size_t>(b)]);
+    }
+    Fft(a, true);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        x[static_cast<std::size_t>(i)] = a[static_cast<std::size_t>(i)].real();
+    return x;
+}
+
+int NextPow2(int n)
+{
+    int p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+double Rate(int semis, int delta) { return std::exp2(semis / 12.0 + delta / 1536.0); }
+
+// Alias limit in Hz of the stored sample for a zone played up to `top` from `root`.
+double BandLimit(int root, int top, int delta)
+{
+    const double r = root < 0 ? Rate(0, delta) : Rate(top - root, delta);
+    return kBandMargin * CWaveSynth::kNyquist / std::max(1.0, r);
+}
+
+int PitchDelta(double target, double actual) { return static_cast<int>(std::lrint(1536.0 * std::log2(target / actual))); }
+
+ZoneSound RenderSpectrum(const Recipe& r, int root, int top)
+{
+    const int q = BaseDivisor(r);
+    const double f = CWaveSynth::KeyFrequency(root) / q;
+    const double period = CWaveSynth::kRate / f;
+    const int cycles = std::max(1, static_cast<int>(std::ceil(64.0 / period)));
+    const int L = static_cast<int>(std::lrint(cycles * period));
+    const double fs = cycles * CWaveSynth::kRate / L;
+    ZoneSound z;
+    z.pitchDelta = PitchDelta(f, fs);
+    const double limit = BandLimit(root, top, z.pitchDelta);
+    std::vector<double> table(static_cast<std::size_t>(L));
+    for (int m = 0; m < L; ++m)
+        table[static_cast<std::size_t>(m)] = std::sin(2 * kPi * m / L);
+    std::vector<double> x(static_cast<std::size_t>(L), 0.0);
+    for (int k = 1; k * fs < limit; ++k) {
+        const double a = CWaveSynth::SpectrumAmplitude(r, k, k * fs * 1.0);
+        if (a == 0)
+            continue;
+        const long long stepM = static_cast<long long>(k) * cycles % L;
+        long long m = 0;
+        for (int n = 0; n < L; ++n) {
+            x[static_cast<std::size_t>(n)] += a * table[static_cast<std::size_t>(m)];
+            m += stepM;
+            if (m >= L)
+                m -= L;
+        }
+    }
+    z.samples = Quantise(x);
+    z.loopLength = L;
+    return z;
+}
+
+ZoneSound RenderTexture(const Recipe& r, int root, int top)
+{
+    // p1: spectrum shape, p2: its parameter, p3: depth or spread.
+    Recipe base;
+    base.shape = static_cast<int>(r.p1);
+    base.p2 = r.p2;
+    base.p1 = 5000;
+    const int q = BaseDivisor(base);
+    const double f = CWaveSynth::KeyFrequency(root) / q;
+    const int L = NextPow2(static_cast<int>(r.seconds * CWaveSynth::kRate * 0.75));
+    const int c = std::max(2, static_cast<int>(std::lrint(f * L / CWaveSynth::kRate)));
+    const double fs = c * CWaveSynth::kRate / L;
+    ZoneSound z;
+    z.pitchDelta = PitchDelta(f, fs);
+    const double limit = BandLimit(root, top, z.pitchDelta);
+    std::vector<double> table(static_cast<std::size_t>(L));
+    for (int m = 0; m < L; ++m)
+        table[static_cast<std::size_t>(m)] = std::sin(2 * kPi * m / L);
+
+    // Voices: one for sweeps and shimmers, three detuned ones for ensembles and choirs.
+    // Detuned voices would need whole cycles per loop, far too coarse a detune
+    // for these loop lengths: ensembles move by amplitude alone and leave the
+    // chorus to the effects.
+    const int spread = 0;
+    const bool ensemble = false;
+    const int voices = ensemble ? 3 : 1;
+    const int maxK = std::min(ensemble ? 40 : 64, static_cast<int>(limit / (fs * (c + std::max(spread, 0)) / c)));
+    Rng rng(r.seed);
+    std::vector<double> x(static_cast<std::size_t>(L), 0.0);
+    const int steps = L / kControlStep;
+    for (int v = 0; v < voices; ++v) {
+        const int cv = ensemble ? c + (v - 1) * spread : c;
+        for (int k = 1; k <= maxK; ++k) {
+            const double freq = k * fs * cv / c;
+            if (freq >= limit)
+                break;
+            const double a = CWaveSynth::SpectrumAmplitude(base, k, freq);
+            if (a == 0)
+                continue;
+            const int rate = 1 + static_cast<int>(rng.Uniform() * 3);
+            const double phase = rng.Uniform() * 2 * kPi;
+            std::vector<double> amp(static_cast<std::size_t>(steps) + 1);
+            for (int s = 0; s <= steps; ++s) {
+                const double t = static_cast<double>(s) / steps;   // one loop = 1
+                double g = 1;
+                if (r.shape == 0) {
+                    // A resonance sweeping two octaves up and back once per loop.
+                    const double centre = 300 * std::exp2(2.5 * (0.5 - 0.5 * std::cos(2 * kPi * t)));
+                    const double o = std::log2(freq / centre);
+                    g = 0.25 + 1.5 * std::exp(-o * o * 1.5);
+                } else {
+                    g = 1 + 0.7 * std::sin(2 * kPi * rate * t + phase);
+                }
+                amp[static_cast<std::size_t>(s)] = a * g;
+            }
+            const long long stepM = static_cast<long long>(k) * cv % L;
+            long long m = 0;
+            for (int n = 0; n < L; ++n) {
+                const int s = n / kControlStep;
+                const double frac = static_cast<double>(n % kControlStep) / kControlStep;
+                const double g = amp[static_cast<std::size_t>(s)] + (amp[static_cast<std::size_t>(s) + 1] - amp[static_cast<std::size_t>(s)]) * frac;
+                x[static_cast<std::size_t>(n)] += g * table[static_cast<std::size_t>(m)];
+                m = (m + stepM) & (L - 1);
+            }
+        }
+    }
+    z.samples = Quantise(x);
+    z.loopLength = L;
+    return z;
+}
+
+// Modal string: partials of a stiff string plucked or struck at a point.
+ZoneSound RenderPluck(const Recipe& r, int root, int top)
+{
+    const double f = CWaveSynth::KeyFrequency(root);
+    ZoneSound z;
+    // Decaying partials spread a little around their frequency: keep more room,
+    // but always keep the fundamental.
+    const double limit = std::max(0.75 * BandLimit(root, top, 0), std::min(BandLimit(root, top, 0), 1.05 * f));
+    const double B = r.shape == 3 ? 0.0004 : (r.shape == 2 ? 0.00005 : 0.00012);   // stiffness
+    const double pos = r.p1 > 0 ? r.p1 : 0.18;          // pluck position
+    const double bright = r.p2 > 0 ? r.p2 : 2.0;        // excitation roll-off exponent
+    const double damp = r.p3 > 0 ? r.p3 : 1.0;
+    const double len = r.seconds * std::clamp(std::exp2(-(root - 48) / 36.0), 0.35, 1.4);
+    const int n = static_cast<int>(len * CWaveSynth::kRate);
+    std::vector<Mode> modes;
+    for (int k = 1; k <= 160; ++k) {
+        const double fk = k * f * std::sqrt(1 + B * k * k) / std::sqrt(1 + B);
+        if (fk >= limit)
+            break;
+        const double a = std::sin(k * kPi * pos) / std::pow(k, bright);
+        // Fast decays would smear partials across the alias limit.
+        const double d = std::min(25.0, damp * (1.2 + 0.004 * fk + 0.0000015 * fk * fk) * (r.shape == 1 ? 3.0 : 1.0));
+        modes.push_back({fk, a, d});
+    }
+    std::vector<double> x = RenderModes(modes, n);
+    FadeOut(x, 0.15);
+    z.samples = Quantise(x);
+    return z;
+}
+
+struct ModalSet {
+    double ratio[8];
+    double amp[8];
+    double decay[8];   // relative
+};
+constexpr ModalSet kModalSets[] = {
+    {{1, 3.93, 9.54, 0, 0, 0, 0, 0}, {1, 0.35, 0.12}, {1, 2.5, 5}},               // marimba
+    {{1, 4.0, 10.0, 0, 0, 0, 0, 0}, {1, 0.3, 0.15}, {0.35, 1.2, 2.5}},            // vibraphone
+    {{1, 3.0, 6.17, 9.9, 0, 0, 0, 0}, {1, 0.5, 0.25, 0.12}, {2, 3, 5, 7}},        // xylophone
+    {{1, 2.76, 5.4, 8.93, 0, 0, 0, 0}, {1, 0.5, 0.3, 0.15}, {0.4, 1, 2, 3}},      // glockenspiel
+    {{0.5, 1, 1.5, 2.0, 2.52, 3.0, 4.2, 5.4}, {0.5, 1, 0.4, 0.5, 0.3, 0.25, 0.15, 0.1}, {0.3, 0.5, 0.7, 0.8, 1, 1.1, 1.3, 1.5}},  // church bell
+    {{1, 2.0, 3.0, 4.2, 5.4, 6.8, 0, 0}, {1, 0.6, 0.4, 0.3, 0.2, 0.1}, {0.4, 0.6, 0.8, 1, 1.3, 1.6}},                                // tubular
+    {{1, 5.9, 12.1, 0, 0, 0, 0, 0}, {1, 0.3, 0.08}, {1.2, 4, 8}},                  // kalimba
+    {{1, 2.0, 2.98, 3.96, 5.1, 0, 0, 0}, {1, 0.7, 0.45, 0.3, 0.2}, {0.8, 1.1, 1.5, 2, 2.5}},                                         // steel pan
+    {{1, 2.32, 4.25, 6.63, 9.38, 0, 0, 0}, {1, 0.6, 0.4, 0.3, 0.2}, {0.3, 0.5, 0.7, 0.9, 1.1}},                                      // glass
+    {{1, 1.5, 2.0, 2.44, 3.0, 4.0, 0, 0}, {1, 0.4, 0.6, 0.3, 0.3, 0.2}, {0.5, 0.8, 0.9, 1.2, 1.4, 2}},                               // metal bar
+};
+
+ZoneSound RenderModal(const Recipe& r, int root, int top)
+{
+    const double f = CWaveSynth::KeyFrequency(root);
+    const ModalSet& set = kModalSets[r.shape % (sizeof(kModalSets) / sizeof(kModalSets[0]))];
+    ZoneSound z;
+    const double limit = std::max(0.75 * BandLimit(root, top, 0), std::min(BandLimit(root, top, 0), 1.05 * f));
+    const double len = r.seconds * std::clamp(std::exp2(-(root - 60) / 36.0), 0.4, 1.5);
+    const int n = static_cast<int>(len * CWaveSynth::kRate);
+    const double baseDecay = (r.p1 > 0 ? r.p1 : 3.0) * std::exp2((root - 60) / 24.0);
+    std::vector<Mode> modes;
+    for (int i = 0; i < 8; ++i) {
+        if (set.ratio[i] == 0)
+            break;
+        const double fk = set.ratio[i] * f;
+        if (fk >= limit)
+            continue;
+        modes.push_back({fk, set.amp[i], std::min(25.0, baseDecay * set.decay[i])});
+    }
+    std::vector<double> x = RenderModes(modes, n);
+    FadeOut(x, 0.2);
+    z.samples = Quantise(x);
+    return z;
+}
+
+ZoneSound RenderNoise(const Recipe& r)
+{
+    const int L = NextPow2(static_cast<int>(r.seconds * CWaveSynth::kRate * 0.75));
+    ZoneSound z;
+    z.tonal = false;
+    const double limit = BandLimit(-1, 0, 0);
+    z.samples = Quantise(ShapedNoise(L, r.shape, r.p1, r.p2, limit, r.seed), 12000);
+    z.loopLength = L;
+    return z;
+}
+
+// An envelope exp(-t/decay) after a short raised-cosine rise.
+double Env(double t, double rise, double decay)
+{
+    const double a = t < rise ? 0.5 - 0.5 * std::cos(kPi * t / rise) : 1;
+    return a * std::exp(-t / decay);
+}
+
+ZoneSound RenderDrum(const Recipe& r)
+{
+    const double limit = BandLimit(-1, 0, 0);
+    const int n = static_cast<int>(r.seconds * CWaveSynth::kRate);
+    const int nn = NextPow2(n);
+    std::vector<double> x(static_cast<std::size_t>(n), 0.0);
+    const double dt = 1 / CWaveSynth::kRate;
+    auto addSweep = [&](double f0, double f1, double tau, double decay, double gain) {
+        double ph = 0;
+        for (int i = 0; i < n; ++i) {
+            const double t = i * dt;
+            const double fr = f1 + (f0 - f1) * std::exp(-t / tau);
+            x[static_cast<std::size_t>(i)] += gain * std::sin(ph) * Env(t, 0.0005, decay);
+            ph += 2 * kPi * fr * dt;
+        }
+    };
+    auto addNoise = [&](int color, double p1, double p2, double rise, double decay, double gain) {
+        const std::vector<double> w = ShapedNoise(nn, color, p1, p2, limit, r.seed * 7919u + 13u);
+        double m = 0;
+        for (double v : w)
+            m = std::max(m, std::fabs(v));
+        for (int i = 0; i < n; ++i)
+            x[static_cast<std::size_t>(i)] += gain / m * w[static_cast<std::size_t>(i)] * Env(i * dt, rise, decay);
+    };
+    auto addModes = [&](std::initializer_list<Mode> list) {
+        const std::vector<double> m = RenderModes(std::vector<Mode>(list), n);
+        for (int i = 0; i < n; ++i)
+            x[static_cast<std::size_t>(i)] += m[static_cast<std::size_t>(i)];
+    };
+    const double p = r.p1;
+    switch (r.shape) {
+    case 0: addSweep(p > 0 ? p : 160, 48, 0.03, 0.25, 1); addNoise(5, 3000, 0, 0.0003, 0.004, 0.3); break;        // kick
+    case 1: addSweep(p > 0 ? p : 240, 180, 0.02, 0.09, 0.7); addNoise(5, 7000, 0, 0.0005, 0.12, 0.8); break;     // snare
+    case 2: addSweep(p > 0 ? p : 180, (p > 0 ? p : 180) * 0.7, 0.05, 0.3, 1); addNoise(5, 2000, 0, 0.0005, 0.02, 0.15); break;  // tom
+    case 3: addNoise(4, 7000, 0, 0.0003, p > 0 ? p : 0.04, 1); break;                                          // hats
+    case 4: addNoise(4, 5000, 0, 0.001, p > 0 ? p : 0.8, 0.8); addModes({{3150, 0.2, 2}, {4720, 0.15, 3}, {6330, 0.1, 3}}); break;  // cymbal
+    case 5:                                                                                                     // clap
+        for (int b = 0; b < 4; ++b) {
+            const double t0 = b * 0.011;
+            const std::vector<double> w = ShapedNoise(nn, 3, 1300, 1.2, limit, r.seed + static_cast<std::uint32_t>(b));
+            double m = 0;
+            for (double v : w)
+                m = std::max(m, std::fabs(v));
+            for (int i = 0; i < n; ++i) {
+                const double t = i * dt - t0;
+                if (t >= 0)
+                    x[static_cast<std::size_t>(i)] += w[static_cast<std::size_t>(i)] / m * Env(t, 0.0008, b == 3 ? 0.12 : 0.008);
+            }
+        }
+        break;
+    case 6: addModes({{p > 0 ? p : 540, 1, 40}, {(p > 0 ? p : 540) * 1.48, 0.8, 45}}); addNoise(3, 4000, 1, 0.0002, 0.004, 0.2); break;  // cowbell / block
+    case 7: addModes({{p > 0 ? p : 1800, 1, 90}, {(p > 0 ? p : 1800) * 2.3, 0.4, 120}}); addNoise(3, 5000, 1, 0.0002, 0.003, 0.6); break;  // rim / click wood
+    case 8: addNoise(3, p > 0 ? p : 6000, 0.8, 0.01, 0.06, 1); break;                                          // shaker
+    case 9: addSweep(p > 0 ? p : 2500, 90, 0.015, 0.15, 1); break;                                               // zap
+    case 10: addModes({{p > 0 ? p : 220, 1, 10}, {(p > 0 ? p : 220) * 1.59, 0.4, 16}, {(p > 0 ? p : 220) * 2.14, 0.2, 22}}); addNoise(5, 2500, 0, 0.0003, 0.006, 0.3); break;  // conga / hand drum
+    default: addNoise(0, 0, 0, 0.0005, p > 0 ? p : 0.1, 1); break;                                             // noise hit
+    }
+    FadeOut(x, 0.1);
+    ZoneSound z;
+    z.tonal = false;
+    z.samples = Quantise(x);
+    return z;
+}
+
+ZoneSound RenderBurst(const Recipe& r)
+{
+    const double limit = BandLimit(-1, 0, 0);
+    const int n = std::max(64, static_cast<int>(r.seconds * CWaveSynth::kRate));
+    const int nn = NextPow2(n);
+    std::vector<double> x(static_cast<std::size_t>(n), 0.0);
+    const double dt = 1 / CWaveSynth::kRate;
+    const std::vector<double> w = ShapedNoise(nn, r.shape % 6, r.p1 > 0 ? r.p1 : 4000, r.p2 > 0 ? r.p2 : 1, limit, r.seed);
+    double m = 0;
+    for (double v : w)
+        m = std::max(m, std::fabs(v));
+    const double rise = r.p3 > 0 ? r.p3 : 0.0004;
+    for (int i = 0; i < n; ++i)
+        x[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] / m * Env(i * dt, rise, r.seconds * 0.25);
+    FadeOut(x, 0.3);
+    ZoneSound z;
+    z.tonal = false;
+    z.samples = Quantise(x);
+    return z;
+}
+
+}  // namespace
+
+double CWaveSynth::KeyFrequency(int key) { return 440.0 * std::exp2((key - 69) / 12.0); }
+
+double CWaveSynth::SpectrumAmplitude(const Recipe& r, int k, double freq)
+{
+    const double tilt = Tilt(freq, r.p1);
+    switch (r.shape) {
+    case 0: return tilt / k;                                                        // saw
+    case 1: return (k & 1) ? tilt / k : 0;                                          // square
+    case 2: return tilt * 2 * std::sin(kPi * k * r.p2) / (kPi * k);                 // pulse of width p2
+    case 3: return (k & 1) ? ((k & 2) ? -1.0 : 1.0) / (k * k) : 0;                  // triangle
+    case 4: return k == 1 ? 1 : 0;                                                  // sine
+    case 5: {                                                                       // drawbars, p2 = 9 digits
+        long long reg = static_cast<long long>(r.p2);
+        int digits[9];
+        for (int i = 8; i >= 0; --i) {
+            digits[i] = static_cast<int>(reg % 10);
+            reg /= 10;
+        }
+        double a = 0;
+        for (int i = 0; i < 9; ++i)
+            if (kDrawbarHarmonic[i] == k && digits[i] > 0)
+                a += std::pow(10.0, (digits[i] - 8) * 3 / 20.0);
+        return a * Tilt(freq, 9000);
+    }
+    case 6: {                                                                       // vowel p2
+        const Formant* v = kVowels[static_cast<int>(r.p2) % 10];
+        return FormantGain(v, 4, freq) / std::pow(k, 0.6) * tilt;
+    }
+    case 7: return tilt / std::pow(k, r.p2 > 0 ? r.p2 : 0.8) * (1 + 0.8 * FormantGain(kBody + 2, 1, freq));  // brass
+    case 8: return tilt * ((k & 1) ? 1.0 : r.p2) / k;                               // reed, p2 = even-harmonic weight
+    case 9: {                                                                       // seeded digital spectrum
+        // The fundamental always sounds, so every digital wave keeps its pitch.
+        if (k == 1)
+            return tilt;
+        Rng rng(r.seed * 2654435761u + static_cast<std::uint32_t>(k) * 40503u);
+        const double u = rng.Uniform();
+        if (u < r.p3)
+            return 0;
+        return tilt * (rng.Uniform() * 2 - 1) / std::pow(k, r.p2 > 0 ? r.p2 : 0.7);
+    }
+    case 10: {                                                                      // chosen harmonics, p2 = mask
+        const long long mask = static_cast<long long>(r.p2);
+        return (k <= 40 && ((mask >> (k - 1)) & 1)) ? 1.0 / std::pow(k, r.p3) : 0;
+    }
+    case 11: return tilt / k * FormantGain(kBody, 5, freq);                         // bowed string body
+    case 12: {                                                                      // resonance at harmonic p2
+        const double d = (k - r.p2) / (0.25 * r.p2 + 1);
+        return tilt / k * (1 + 5 * std::exp(-d * d));
+    }
+    case 13: return k == 1 ? 1 : std::pow(r.p2 > 0 ? r.p2 : 0.25, k - 1) * tilt;   // flute-like
+    case 14: return k == 1 ? tilt : tilt * std::sin(k * (r.p2 > 0 ? r.p2 : 1.3)) / std::sqrt(k);   // comb
+    default: return k == 1 ? 1 : 0;
+    }
+}
+
+ZoneSound CWaveSynth::RenderZone(const Recipe& r, int rootKey, int topKey)
+{
+    switch (r.source) {
+    case Source::Spectrum: return RenderSpectrum(r, rootKey, topKey);
+    case Source::Texture: return RenderTexture(r, rootKey, topKey);
+    case Source::Pluck: return RenderPluck(r, rootKey, topKey);
+    case Source::Modal: return RenderModal(r, rootKey, topKey);
+    case Source::Noise: return RenderNoise(r);
+    case Source::Drum: return RenderDrum(r);
+    case Source::Burst: return RenderBurst(r);
+    }
+    return ZoneSound();
+}
+
+std::vector<std::int16_t> CWaveSynth::RenderCycle(const Recipe& r, int length, double maxHarmonic)
+{
+    std::vector<double> x(static_cast<std::size_t>(length), 0.0);
+    std::vector<double> table(static_cast<std::size_t>(length));
+    for (int m = 0; m < length; ++m)
+        table[static_cast<std::size_t>(m)] = std::sin(2 * kPi * m / length);
+    for (int k = 1; k < maxHarmonic; ++k) {
+        // A cycle repeats once per loop, so drawbar sets lose their sub pipes and
+        // count from the 8' pipe. Frequency-shaped spectra take the cycle as 100 Hz.
+        const int h = BaseDivisor(r) * k;
+        const double a = SpectrumAmplitude(r, h, 100.0 * k);
+        if (a == 0)
+            continue;
+        for (int n = 0; n < length; ++n)
+            x[static_cast<std::size_t>(n)] += a * table[static_cast<std::size_t>((static_cast<long long>(k) * n) % length)];
+    }
+    return Quantise(x);
+}
