@@ -235,6 +235,16 @@ std::int32_t CFsConverter::GetChannelCount() const { return m_channelCount; }
 
 void CFsConverter::process(float** inputs, float** outputs, std::int32_t frames)
 {
+    HostBlock(inputs, outputs, frames, true);
+}
+
+void CFsConverter::processReplacing(float** inputs, float** outputs, std::int32_t frames)
+{
+    HostBlock(inputs, outputs, frames, false);
+}
+
+void CFsConverter::HostBlock(float** inputs, float** outputs, std::int32_t frames, bool add)
+{
     if (frames < 0 || (frames > 0 && outputs == nullptr)) {
         return;
     }
@@ -246,24 +256,11 @@ void CFsConverter::process(float** inputs, float** outputs, std::int32_t frames)
     if (m_listener != nullptr) {
         m_listener->BlockBegin();
     }
-    RenderAdd(inputs, outputs, frames);
-    if (m_listener != nullptr) {
-        m_listener->BlockEnd();
+    if (add) {
+        RenderAdd(inputs, outputs, frames);
+    } else {
+        RenderReplace(inputs, outputs, frames);
     }
-}
-
-void CFsConverter::processReplacing(float** inputs, float** outputs, std::int32_t frames)
-{
-    if (frames < 0 || (frames > 0 && outputs == nullptr)) {
-        return;
-    }
-    if (frames > m_work->hostBlockSize) {
-        m_work->hostBlockSize = frames;
-    }
-    if (m_listener != nullptr) {
-        m_listener->BlockBegin();
-    }
-    RenderReplace(inputs, outputs, frames);
     if (m_listener != nullptr) {
         m_listener->BlockEnd();
     }

@@ -76,6 +76,8 @@ public:
 private:
     struct Work;
 
+    // One host block: begin, render (adding or replacing), end.
+    void HostBlock(float** inputs, float** outputs, std::int32_t frames, bool add);
     void BuildFilterTable();
     void RenderSlice(float** outputs, std::int32_t offset, std::int32_t frames, bool add);
     void Compact();

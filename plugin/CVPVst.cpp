@@ -155,17 +155,9 @@ void CVPVst::RenderReplace(float** inputs, float** outputs, std::int32_t frames)
 }
 void CVPVst::ProcessEvents(vst::VstEvents* events) { ForwardEvents(events); }
 
-void CVPVst::SetSampleRate(float rate)
-{
-    AudioEffect::setSampleRate(rate);
-    core_->setSampleRate(rate);
-}
-
-void CVPVst::SetBlockSize(std::int32_t frames)
-{
-    AudioEffect::setBlockSize(frames);
-    core_->setBlockSize(frames);
-}
+// The engine's own rate and block size go the adaptor's way: stored, then to the core.
+void CVPVst::SetSampleRate(float rate) { CBrnVstPlugin::setSampleRate(rate); }
+void CVPVst::SetBlockSize(std::int32_t frames) { CBrnVstPlugin::setBlockSize(frames); }
 
 void CVPVst::MidiShortMessage(std::uint32_t message, std::int32_t)
 {
