@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Configures and builds one or more trees under build/ (or $CALDERAPHON_BUILD):
+#   native   Linux x86-64 (plug-in .so, host, tests, benchmarks)
+#   windows  64-bit Windows DLL and tests, cross-built with mingw-w64
+#   asan     native tests with AddressSanitizer and UBSan (gcc)
+#   fuzz     libFuzzer programs named fuzz_* (clang); only when fuzz/ exists
+# Usage: scripts/build.sh [native|windows|asan|fuzz ...]   (default: native windows)
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_ROOT="${CALDERAPHON_BUILD:-$ROOT/build}"
+DEPS="${CALDERAPHON_DEPS:-$BUILD_ROOT/deps}"
+BUILD_TYPE="${CALDERAPHON_BUILD_TYPE:-RelWithDebInfo}"
+
+trees=("$@")
+[ ${#trees[@]} -eq 0 ] && trees=(native windows)
+
+configure_and_build() {
+  local dir="$1"; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
+  cmake --build "$dir"
+}
+
+for tree in "${trees[@]}"; do
+  start=$SECONDS
+  echo "== build: $tree"
+  case "$tree" in
+    native)
+      configure_and_build "$BUILD_ROOT/native"
+      ;;
+    windows)
+      if [ ! -f "$DEPS/libpng/png.h" ]; then
+        echo "build: libpng source missing in $DEPS/libpng; run scripts/setup.sh --deps-only" >&2
+        exit 1
+      fi
+      # Generators run on the build machine: the native tree provides them.
+      if [ ! -f "$BUILD_ROOT/native/build.ninja" ]; then
+        cmake -S "$ROOT" -B "$BUILD_ROOT/native" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
+      fi
+      cmake --build "$BUILD_ROOT/native" --target calderaphon-wavegen
+      configure_and_build "$BUILD_ROOT/windows" \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DCALDERAPHON_NATIVE_TOOLS_DIR="$BUILD_ROOT/native/bin" \
+        -DCALDERAPHON_LIBPNG_SOURCE="$(readlink -f "$DEPS/libpng")"
+      ;;
+    asan)
+      configure_and_build "$BUILD_ROOT/asan" \
+        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+        -DCALDERAPHON_SANITIZE=address,undefined -DCALDERAPHON_BENCH=OFF
+      ;;
+    fuzz)
+      if [ ! -f "$ROOT/fuzz/CMakeLists.txt" ]; then
+        echo "build: no fuzz/ folder; nothing to build"
+        continue
+      fi
+      cmake -S "$ROOT" -B "$BUILD_ROOT/fuzz" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCALDERAPHON_FUZZ=ON -DCALDERAPHON_SANITIZE=address,undefined \
+        -DCALDERAPHON_TESTS=OFF -DCALDERAPHON_BENCH=OFF
+      # Only the fuzz_* programs: clang leaves the sanitizer runtime out of shared
+      # libraries, so the plug-in .so (linked with --no-undefined) cannot link here.
+      mapfile -t fuzz_targets < <(ninja -C "$BUILD_ROOT/fuzz" -t targets all \
+        | sed -nE 's/^(fuzz_[A-Za-z0-9_]+): phony$/\1/p' | sort -u)
+      if [ ${#fuzz_targets[@]} -eq 0 ]; then
+        echo "build: fuzz/ defines no fuzz_* targets" >&2
+        exit 1
+      fi
+      cmake --build "$BUILD_ROOT/fuzz" --target "${fuzz_targets[@]}"
+      ;;
+    *)
+      echo "build: unknown tree '$tree' (native, windows, asan, fuzz)" >&2
+      exit 2
+      ;;
+  esac
+  echo "== build: $tree took $((SECONDS - start)) s"
+done
