@@ -1,5 +1,6 @@
 #include "CVpHost.h"
 
+#include "effects/ValueScaling.h"
 #include "framework/SystemServices.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 
 CVpHost::CVpHost(CVPCore* core, void*) : core_(core)
 {
+    fx_.setOutputGain(1.0f, 0);
+    fx_.setMasterLevel(1.0f, 0);
     SetBlockSize(1024);
     for (int b = 0; b < kBanks; ++b)
         for (int p = 0; p < kPerformances; ++p)
@@ -25,6 +28,8 @@ void CVpHost::SetBlockSize(int frames)
 {
     if (frames < 1)
         frames = 1;
+    if (frames == blockSize_)
+        return;
     for (auto& bus : buses_)
         bus.assign(static_cast<std::size_t>(frames), 0.0f);
     blockSize_ = frames;
@@ -94,13 +99,23 @@ void CVpHost::ProcessReplacing(float**, float** outputs, int frames)
     DrainMidi();
     if (outputs == nullptr || frames <= 0)
         return;
-    for (int c = 0; c < 4; ++c)
-        if (outputs[c] != nullptr)
-            std::memset(outputs[c], 0, sizeof(float) * static_cast<std::size_t>(frames));
+    // The buses hold as many samples as the block size; a longer call is rendered in pieces.
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, blockSize_);
+        float* buses[4];
+        float* outs[4];
+        for (int c = 0; c < 4; ++c) {
+            std::memset(buses_[c].data(), 0, sizeof(float) * static_cast<std::size_t>(n));
+            buses[c] = buses_[c].data();
+            outs[c] = outputs[c] != nullptr ? outputs[c] + done : nullptr;
+        }
+        fx_.processReplacing(buses, outs, n);
+        done += n;
+    }
 }
 
-void CVpHost::AllSoundOff() {}
-void CVpHost::ResetSound() {}
+void CVpHost::AllSoundOff() { fx_.reset(); }
+void CVpHost::ResetSound() { fx_.reset(); }
 
 void CVpHost::SetHostTempo(double bpm)
 {
@@ -117,10 +132,14 @@ void CVpHost::SetEffectController(int selector, int value)
 {
     if (value >= 128)
         return;
-    if (selector == 1)
+    // Source 13 is the joystick's X, 14 its Y.
+    if (selector == 1) {
         effectX_ = static_cast<std::int8_t>(value);
-    else
+        fx_.setModSourceValue(13, IndexToNormalized(value, 128), 0);
+    } else {
         effectY_ = static_cast<std::int8_t>(value);
+        fx_.setModSourceValue(14, IndexToNormalized(value, 128), 0);
+    }
 }
 
 int CVpHost::GetEffectController(int selector) const { return selector == 1 ? effectX_ : effectY_; }
@@ -130,10 +149,15 @@ bool CVpHost::SetMasterLevel(float level)
     if (!(level >= 0.0f && level <= 1.0f))
         return false;
     masterLevel_.store(level, std::memory_order_relaxed);
+    fx_.setMasterLevel(level, 0);
     return true;
 }
 
-void CVpHost::SetOutputGain(float gain) { outputGain_.store(gain, std::memory_order_relaxed); }
+void CVpHost::SetOutputGain(float gain)
+{
+    outputGain_.store(gain, std::memory_order_relaxed);
+    fx_.setOutputGain(gain, 0);
+}
 
 bool CVpHost::SelectPerformance(int bank, int performance)
 {

@@ -3,6 +3,8 @@
 // one and renders silence until the voice engine and effects are in.
 #pragma once
 
+#include "CVoiceEngine.h"
+#include "effects/CVpfx.h"
 #include "framework/vst/VstAbi.h"
 
 #include <atomic>
@@ -72,6 +74,9 @@ public:
     int GetStateChunk(void** data);
     bool SetStateChunk(const void* data, int size);
 
+    CVoiceEngine& Engine() { return engine_; }
+    CVpfx& Effects() { return fx_; }
+
     // Messages taken out of the MIDI ring by the last render, for inspection.
     int DrainedMidiCount() const { return drainedCount_; }
     const MidiMessage* DrainedMidi() const { return drained_; }
@@ -79,8 +84,10 @@ public:
 private:
     void DrainMidi();
 
-    CVPCore* core_;
     float sampleRate_ = 44100.0f;
+    CVPCore* core_;
+    CVoiceEngine engine_;
+    CVpfx fx_;
     int blockSize_ = 0;
     std::vector<float> buses_[4];
     std::atomic<double> hostTempo_{104.1666641};
