@@ -37,7 +37,11 @@ for tree in "${trees[@]}"; do
       if [ ! -f "$BUILD_ROOT/native/build.ninja" ]; then
         cmake -S "$ROOT" -B "$BUILD_ROOT/native" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
       fi
-      cmake --build "$BUILD_ROOT/native" --target calderaphon-wavegen
+      for generator in calderaphon-wavegen calderaphon-bankgen; do
+        if ninja -C "$BUILD_ROOT/native" -t targets all | grep -q "^$generator:"; then
+          cmake --build "$BUILD_ROOT/native" --target "$generator"
+        fi
+      done
       configure_and_build "$BUILD_ROOT/windows" \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DCALDERAPHON_NATIVE_TOOLS_DIR="$BUILD_ROOT/native/bin" \

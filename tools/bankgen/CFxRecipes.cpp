@@ -1,0 +1,210 @@
+#include "CFxRecipes.h"
+
+// Effect modulation sources.
+namespace {
+constexpr int kWheel = 1;
+constexpr int kWheelAftertouch = 12;
+constexpr int kEnvelope = 5;
+}  // namespace
+
+FxUnit CFxRecipes::Reverb(int type, int mix, int preDelay, int decay, int earlyLevel, int damping, int lowEq,
+                          int highEq)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = mix;
+    u.slots[3] = preDelay;
+    u.slots[4] = earlyLevel;
+    u.slots[5] = decay;
+    u.slots[6] = damping;
+    u.slots[11] = lowEq;
+    u.slots[12] = highEq;
+    return u;
+}
+
+FxUnit CFxRecipes::Delay(int type, int mix, int timeMs, int factor, int feedback)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = mix;
+    u.slots[6] = timeMs;
+    u.slots[7] = factor;
+    u.slots[13] = feedback;
+    return u;
+}
+
+FxUnit CFxRecipes::DualDelay(int mixA, int timeA, int feedbackA, int mixB, int timeB, int feedbackB)
+{
+    FxUnit u;
+    u.type = 17;
+    u.slots[0] = mixA;
+    u.slots[1] = timeA;
+    u.slots[2] = feedbackA;
+    u.slots[3] = mixB;
+    u.slots[4] = timeB;
+    u.slots[5] = feedbackB;
+    return u;
+}
+
+FxUnit CFxRecipes::Chorus(int type, int delayLeft, int delayRight, int rate, int depth, int shape, int lowEq,
+                          int highEq)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[3] = delayLeft;
+    u.slots[4] = delayRight;
+    u.slots[5] = rate;
+    u.slots[8] = depth;
+    u.slots[9] = shape;
+    u.slots[10] = lowEq;
+    u.slots[11] = highEq;
+    return u;
+}
+
+FxUnit CFxRecipes::Flanger(int type, int topDelay, int range, int speed, int outputMix, int resonance, int lowEq,
+                           int highEq)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = outputMix;
+    u.slots[3] = topDelay;
+    u.slots[4] = range;
+    u.slots[5] = speed;
+    // The sweep speeds up with wheel and aftertouch.
+    u.slots[6] = kWheelAftertouch;
+    u.slots[7] = 4;
+    u.slots[8] = resonance;
+    u.slots[9] = lowEq;
+    u.slots[10] = highEq;
+    return u;
+}
+
+FxUnit CFxRecipes::Drive(int type, int mix, int edge, int hotSpot, int resonance, int level, int lowEq, int highEq)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = mix;
+    u.slots[2] = edge;
+    u.slots[3] = hotSpot;
+    // The hot spot follows the note's envelope a little, as a wah would.
+    u.slots[4] = kEnvelope;
+    u.slots[5] = 3;
+    u.slots[6] = resonance;
+    u.slots[7] = lowEq;
+    u.slots[8] = highEq;
+    u.slots[9] = level;
+    return u;
+}
+
+FxUnit CFxRecipes::Phaser(int type, int mix, int center, int rate, int depth, int feedback)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = mix;
+    u.slots[2] = center;
+    u.slots[3] = rate;
+    u.slots[6] = depth;
+    u.slots[9] = feedback;
+    return u;
+}
+
+FxUnit CFxRecipes::Rotary(int mix, int depth, int acceleration, int slow, int fast, int speedSource)
+{
+    FxUnit u;
+    u.type = 33;
+    u.slots[0] = mix;
+    u.slots[2] = depth;
+    u.slots[4] = acceleration;
+    u.slots[5] = speedSource;
+    u.slots[6] = slow;
+    u.slots[7] = fast;
+    return u;
+}
+
+FxUnit CFxRecipes::DelayReverb(int type, int delayMix, int timeMs, int feedback, int reverbMix, int preDelay,
+                               int decay, int damping)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = delayMix;
+    u.slots[1] = timeMs;
+    u.slots[2] = feedback;
+    u.slots[3] = reverbMix;
+    u.slots[4] = preDelay;
+    u.slots[5] = decay;
+    u.slots[6] = damping;
+    return u;
+}
+
+FxSetup CFxRecipes::Style(FxStyle style)
+{
+    FxSetup s;
+    switch (style) {
+    case FxStyle::ChorusHall:
+        s.fx1 = Chorus(22, 11, 23, 12, 55, 10, 0, -1);
+        s.fx2 = Reverb(3, 35, 40, 80, 4, 45, 0, -2);
+        break;
+    case FxStyle::StringHall:
+        s.fx1 = Chorus(21, 9, 19, 8, 35, 10, 0, 0);
+        s.fx2 = Reverb(2, 32, 60, 68, 5, 40, -1, -2);
+        break;
+    case FxStyle::KeysRoom:
+        s.fx1 = Chorus(21, 7, 15, 18, 30, -11, 1, 0);
+        s.fx2 = Reverb(5, 28, 30, 30, 7, 25, 1, -2);
+        break;
+    case FxStyle::BellSpace:
+        s.fx1 = DelayReverb(39, 4, 320, 35, 30, 40, 80, 25);
+        s.fx2 = Reverb(7, 25, 50, 60, 2, 30, -1, 1);
+        break;
+    case FxStyle::BassRoom:
+        s.fx1 = Drive(30, 4, 40, 30, 0, 30, 3, -4);
+        s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
+        s.mix3Level = 8;
+        break;
+    case FxStyle::LeadEcho:
+        s.fx1 = Delay(15, 30, 375, 22, 38);
+        s.fx2 = Reverb(2, 25, 50, 60, 5, 45, 0, -1);
+        break;
+    case FxStyle::OrganRotary:
+        s.fx1 = Rotary(10, 9, 4, 25, 70, kWheel);
+        s.fx2 = Reverb(5, 20, 20, 25, 8, 20, 1, -3);
+        break;
+    case FxStyle::PluckPingPong:
+        s.fx1 = Delay(16, 25, 250, 0, 30);
+        s.fx2 = Reverb(6, 25, 25, 40, 8, 30, -1, -1);
+        break;
+    case FxStyle::ChoirHall:
+        s.fx1 = Chorus(23, 13, 27, 6, 45, 12, 0, -2);
+        s.fx2 = Reverb(3, 40, 80, 85, 4, 50, 0, -3);
+        break;
+    case FxStyle::SfxFlange:
+        s.fx1 = Flanger(27, 50, 100, 30, -5, 85, 3, 3);
+        s.fx2 = DelayReverb(40, 5, 420, 55, 40, 20, 40, 30);
+        s.mix3Source = 1;   // the wheel opens the second effect further
+        s.mix3Amount = 6;
+        s.mix3Level = 7;
+        break;
+    case FxStyle::RhythmEcho:
+        s.fx1 = Delay(16, 22, 288, 0, 25);
+        s.fx2 = Reverb(8, 18, 20, 35, 9, 20, 2, 4);
+        break;
+    case FxStyle::BrassHall:
+        s.fx1 = DualDelay(3, 60, 10, 3, 95, 12);
+        s.fx2 = Reverb(1, 30, 40, 55, 5, 40, -2, 0);
+        break;
+    case FxStyle::WindPlate:
+        s.fx1 = Phaser(31, -3, 40, 6, 25, 30);
+        s.fx2 = Reverb(7, 30, 45, 60, 1, 30, -1, -1);
+        break;
+    case FxStyle::DriveLead:
+        s.fx1 = Drive(29, 10, 111, 8, 70, 12, 2, -10);
+        s.fx2 = DelayReverb(39, 4, 300, 40, 25, 30, 70, 40);
+        break;
+    case FxStyle::SpringTwang:
+        s.fx1 = Phaser(32, 4, 27, 20, 60, -30);
+        s.fx2 = Reverb(9, 25, 0, 50, 5, 30, 3, 4);
+        break;
+    case FxStyle::Count: break;
+    }
+    return s;
+}

@@ -1,0 +1,53 @@
+// Readable effect settings: one builder per effect family that takes the
+// musician's parameters and places them into the family's slots, and the
+// effect styles the factory sounds choose from.
+#pragma once
+
+#include "CFxBlockEncoder.h"
+
+enum class FxStyle {
+    ChorusHall,     // pads: wide chorus into a large hall
+    StringHall,     // strings: gentle chorus into a medium hall
+    KeysRoom,       // keys: chorus into a large room
+    BellSpace,      // bells: delay with hall, then a wet plate
+    BassRoom,       // basses: a little overdrive and a small room
+    LeadEcho,       // leads: stereo delay into a medium hall
+    OrganRotary,    // organs: rotary speaker (wheel switches speed) and a room
+    PluckPingPong,  // plucks: ping-pong delay and a live stage
+    ChoirHall,      // choirs: crossed chorus into a large hall
+    SfxFlange,      // effects: flanger into delay with room
+    RhythmEcho,     // sequences: ping-pong delay and a dry plate
+    BrassHall,      // brass: dual delay slap and a small hall
+    WindPlate,      // winds: soft phaser and a wet plate
+    DriveLead,      // hard leads: distortion into delay with hall
+    SpringTwang,    // twangy plucks: phaser into a spring reverb
+    Count
+};
+
+class CFxRecipes {
+public:
+    static FxSetup Style(FxStyle style);
+
+    // Types 1..9. Pre-delay in ms, decay and damping 0..99, E/R 1..10, EQ in dB.
+    static FxUnit Reverb(int type, int mix, int preDelay, int decay, int earlyLevel, int damping, int lowEq,
+                         int highEq);
+    // Types 15 (stereo) and 16 (ping-pong): time 0..500 ms, factor index 0..42 of the L/R ratio.
+    static FxUnit Delay(int type, int mix, int timeMs, int factor, int feedback);
+    // Type 17: two delays with their own mix (1..11), time and feedback.
+    static FxUnit DualDelay(int mixA, int timeA, int feedbackA, int mixB, int timeB, int feedbackB);
+    // Types 21..23: delay taps in ms, LFO rate 1..100 and depth 0..100, shape -21..20.
+    static FxUnit Chorus(int type, int delayLeft, int delayRight, int rate, int depth, int shape, int lowEq,
+                         int highEq);
+    // Types 25..27.
+    static FxUnit Flanger(int type, int topDelay, int range, int speed, int outputMix, int resonance, int lowEq,
+                          int highEq);
+    // Types 29 (distortion) and 30 (overdrive): mix 0..10.
+    static FxUnit Drive(int type, int mix, int edge, int hotSpot, int resonance, int level, int lowEq, int highEq);
+    // Types 31, 32: mix -10..10.
+    static FxUnit Phaser(int type, int mix, int center, int rate, int depth, int feedback);
+    // Type 33; `speedSource` switches between the slow and the fast rotor speed.
+    static FxUnit Rotary(int mix, int depth, int acceleration, int slow, int fast, int speedSource);
+    // Types 39 (with hall) and 40 (with room): delay mix 1..11, reverb mix 0..100.
+    static FxUnit DelayReverb(int type, int delayMix, int timeMs, int feedback, int reverbMix, int preDelay,
+                              int decay, int damping);
+};

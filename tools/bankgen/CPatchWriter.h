@@ -1,0 +1,17 @@
+// Turns a patch description into a packed patch record: the archetype sets
+// envelopes, filter, LFOs and modulation of every wave; the description sets
+// waves, tuning and the mix envelope. Derived fields are computed last.
+#pragma once
+
+#include "CFxRecipes.h"
+#include "PatchDesc.h"
+
+class CPatchWriter {
+public:
+    static void Write(const PatchDesc& d, unsigned char* record);
+    // The effect style and the voice mode (1 poly, 3 legato) that suit an archetype.
+    static FxStyle StyleOf(Archetype a);
+    static int VoiceModeOf(Archetype a);
+    // A short word for names of performances ("Pad", "Bass" ...).
+    static const char* Word(Archetype a);
+};

@@ -1,0 +1,172 @@
+#include "CPerformanceRecipes.h"
+
+#include "CPatchWriter.h"
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using A = Archetype;
+
+constexpr int kSplitKey = 54;        // F#3: bass below, the rest above
+constexpr int kHardVelocity = 96;    // velocity switch point
+constexpr int kEchoDelay = 252;      // about a quarter second in 31-sample units
+
+struct Layer {
+    A arch;
+    int keyLow, keyHigh, velocityLow, velocityHigh;
+    int transpose, detune, level, delay;
+};
+
+struct Combo {
+    const char* form;   // name pattern: %1 and %2 are the words of parts 0 and 1
+    std::vector<Layer> layers;
+    int fxFrom;         // the part whose archetype chooses the effects
+};
+
+const Combo kCombos[] = {
+    {"%1/%2 Split", {{A::Bass, 0, kSplitKey - 1, 1, 127, 0, 0, 99, 0}, {A::Keys, kSplitKey, 127, 1, 127, 0, 0, 92, 0}}, 1},
+    {"%1 & %2", {{A::Pad, 0, 127, 1, 127, 0, 0, 85, 0}, {A::Bell, 0, 127, 1, 127, 0, 0, 80, 0}}, 1},
+    {"%1 & %2", {{A::Strings, 0, 127, 1, 127, 0, 0, 90, 0}, {A::Choir, 0, 127, 1, 127, 0, 0, 75, 0}}, 0},
+    {"Vel %1>%2", {{A::Strings, 0, 127, 1, kHardVelocity - 1, 0, 0, 95, 0}, {A::Brass, 0, 127, kHardVelocity, 127, 0, 0, 95, 0}}, 0},
+    {"%1/%2 Split", {{A::Bass, 0, kSplitKey - 1, 1, 127, 0, 0, 99, 0}, {A::Lead, kSplitKey, 127, 1, 127, 0, 0, 90, 0}}, 1},
+    {"%1 & %2", {{A::Organ, 0, 127, 1, 127, 0, 0, 90, 0}, {A::Pad, 0, 127, 1, 127, 0, 0, 70, 0}}, 0},
+    {"Octave %1", {{A::Lead, 0, 127, 1, 127, 0, -7, 90, 0}, {A::Lead, 0, 127, 1, 127, 12, 7, 75, 0}}, 0},
+    {"%1/%2/Bell", {{A::Bass, 0, 47, 1, 127, 0, 0, 99, 0}, {A::Pad, 48, 83, 1, 127, 0, 0, 88, 0}, {A::Bell, 84, 127, 1, 127, 0, 0, 85, 0}}, 1},
+    {"%1 + %2", {{A::Rhythm, 0, 127, 1, 127, 0, 0, 90, 0}, {A::Pad, 0, 127, 1, 127, 0, 0, 75, 0}}, 0},
+    {"%1 Echo", {{A::Pluck, 0, 127, 1, 127, 0, 0, 95, 0}, {A::Pluck, 0, 127, 1, 127, 12, 5, 60, kEchoDelay}}, 0},
+    {"%1/%2 Split", {{A::Choir, 0, 59, 1, 127, 0, 0, 90, 0}, {A::Bell, 60, 127, 1, 127, 0, 0, 90, 0}}, 0},
+    {"%1 & %2", {{A::Keys, 0, 127, 1, 127, 0, 0, 95, 0}, {A::Strings, 0, 127, 1, 127, 0, 0, 70, 0}}, 0},
+    {"%1 over %2", {{A::Sfx, 0, 127, 1, 127, 0, 0, 85, 0}, {A::Pad, 0, 127, 1, 127, 0, 0, 80, 0}}, 0},
+    {"%1 & %2", {{A::Wind, 0, 127, 1, 127, 0, 0, 92, 0}, {A::Strings, 0, 127, 1, 127, -12, 0, 70, 0}}, 0},
+    {"Stack %1+%2", {{A::Bass, 0, 47, 1, 127, 0, 0, 99, 0}, {A::Pad, 48, 127, 1, 127, 0, 0, 80, 0},
+                     {A::Strings, 48, 127, 1, 127, 0, 4, 75, 0}, {A::Bell, 48, 127, 100, 127, 12, 0, 70, 0}}, 1},
+};
+
+// The patch a layer plays: the next patch of the archetype not yet used by
+// this combination, from a rotating place; -1 when the bank has none left.
+int PickPatch(const std::vector<PatchDesc>& patches, A arch, int rotate, const std::set<int>& taken)
+{
+    const int n = static_cast<int>(patches.size());
+    for (int k = 0; k < n; ++k) {
+        const int i = (k + rotate) % n;
+        if (patches[static_cast<std::size_t>(i)].arch == arch && !taken.count(i))
+            return i;
+    }
+    return -1;
+}
+
+std::string Fill(std::string form, const std::string& w1, const std::string& w2)
+{
+    const auto replace = [&](const char* key, const std::string& word) {
+        const std::size_t at = form.find(key);
+        if (at != std::string::npos)
+            form.replace(at, 2, word);
+    };
+    replace("%1", w1);
+    replace("%2", w2);
+    return form;
+}
+
+std::string Unique(std::string name, std::set<std::string>& used)
+{
+    if (name.size() > 15)
+        name.resize(15);
+    std::string candidate = name;
+    for (int k = 2; used.count(candidate); ++k) {
+        const std::string suffix = " " + std::to_string(k);
+        candidate = name.substr(0, 15 - suffix.size()) + suffix;
+    }
+    used.insert(candidate);
+    return candidate;
+}
+
+}  // namespace
+
+std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchDesc>& patches)
+{
+    std::vector<PerformanceDesc> out;
+    std::set<std::string> used;
+    // Combinations, as many as leave room for every patch on its own: first
+    // those whose archetypes the bank has, then doublings of single patches.
+    const int combos = kPerformances - static_cast<int>(patches.size());
+    for (int c = 0; c < 2 * static_cast<int>(std::size(kCombos)) && static_cast<int>(out.size()) < combos; ++c) {
+        const Combo& combo = kCombos[static_cast<std::size_t>(c) % std::size(kCombos)];
+        PerformanceDesc d;
+        std::set<int> taken;
+        std::vector<A> archs;
+        bool complete = true;
+        for (const Layer& l : combo.layers) {
+            const int patch = PickPatch(patches, l.arch, c * 5, taken);
+            if (patch < 0) {
+                complete = false;
+                break;
+            }
+            taken.insert(patch);
+            archs.push_back(l.arch);
+            PartDesc part;
+            part.patch = patch;
+            part.level = l.level;
+            part.keyLow = l.keyLow;
+            part.keyHigh = l.keyHigh;
+            part.velocityLow = l.velocityLow;
+            part.velocityHigh = l.velocityHigh;
+            part.transpose = l.transpose;
+            part.detune = l.detune;
+            part.delay = l.delay;
+            part.voiceMode = CPatchWriter::VoiceModeOf(l.arch);
+            d.parts.push_back(part);
+        }
+        if (!complete)
+            continue;
+        const std::string name = Fill(combo.form, CPatchWriter::Word(archs[0]),
+                                      CPatchWriter::Word(archs.size() > 1 ? archs[1] : archs[0]));
+        d.fx = CFxRecipes::Style(CPatchWriter::StyleOf(archs[static_cast<std::size_t>(combo.fxFrom)]));
+        d.name = Unique(name, used);
+        out.push_back(d);
+    }
+    for (int k = 0; static_cast<int>(out.size()) < combos; ++k) {
+        // A waveform patch doubled: detuned wide, an octave up, or echoed.
+        const PatchDesc& p = patches[static_cast<std::size_t>(k * 3) % patches.size()];
+        const int patch = static_cast<int>(static_cast<std::size_t>(k * 3) % patches.size());
+        PerformanceDesc d;
+        PartDesc a, b;
+        a.patch = b.patch = patch;
+        a.voiceMode = b.voiceMode = CPatchWriter::VoiceModeOf(p.arch);
+        std::string name;
+        switch (k % 3) {
+        case 0:
+            a.detune = -6, b.detune = 6, a.level = b.level = 88;
+            name = "Wide " + p.name.substr(0, 10);
+            break;
+        case 1:
+            b.transpose = 12, b.level = 72;
+            name = p.name.substr(0, 11) + " Oct";
+            break;
+        default:
+            b.delay = kEchoDelay, b.level = 55;
+            name = p.name.substr(0, 10) + " Echo";
+            break;
+        }
+        d.parts = {a, b};
+        d.fx = CFxRecipes::Style(CPatchWriter::StyleOf(p.arch));
+        d.name = Unique(name, used);
+        out.push_back(d);
+    }
+    // Every patch on its own, named after it.
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+        PerformanceDesc d;
+        PartDesc part;
+        part.patch = static_cast<int>(i);
+        part.voiceMode = CPatchWriter::VoiceModeOf(patches[i].arch);
+        d.parts.push_back(part);
+        d.fx = CFxRecipes::Style(CPatchWriter::StyleOf(patches[i].arch));
+        d.name = Unique(patches[i].name, used);
+        out.push_back(d);
+    }
+    if (static_cast<int>(out.size()) != kPerformances)
+        throw std::runtime_error("wrong number of performances");
+    return out;
+}
