@@ -1,5 +1,8 @@
 #include "CVpHost.h"
 
+#include "CVpDerivedFields.h"
+#include "CVpEffectSlotMap.h"
+#include "CVpParamTables.h"
 #include "effects/ValueScaling.h"
 #include "framework/SystemServices.h"
 
@@ -7,17 +10,23 @@
 #include <cstdio>
 #include <cstring>
 
-CVpHost::CVpHost(CVPCore* core, void*) : core_(core)
+CVpHost::CVpHost(CVpHostListener* core, void*) : core_(core)
 {
-    fx_.setOutputGain(1.0f, 0);
-    fx_.setMasterLevel(1.0f, 0);
     SetBlockSize(1024);
-    for (int b = 0; b < kBanks; ++b)
-        for (int p = 0; p < kPerformances; ++p)
-            std::snprintf(names_[b][p], sizeof names_[b][p], "%-15.15s", "Performance");
     for (std::uint32_t i = 0; i < kMidiRingSize; ++i)
         ring_[i].sequence.store(i, std::memory_order_relaxed);
     stateChunk_.assign(kStateChunkSize, 0);
+
+    banks_.BuildFactoryBanks();
+
+    globals_.SetDefaults();
+    fx_.setOutputGain(globals_.GetOutputGain(), 0);
+    fx_.setMasterLevel(globals_.GetMasterLevel(), 0);
+    Notify(12, 0, 0, 0);
+
+    // Performance 0 of RAM1 is current from the start, so nothing ever reads
+    // through an empty current-performance pointer.
+    SelectPerformance(0, 0);
 }
 
 CVpHost::~CVpHost() = default;
@@ -144,52 +153,11 @@ void CVpHost::SetEffectController(int selector, int value)
 
 int CVpHost::GetEffectController(int selector) const { return selector == 1 ? effectX_ : effectY_; }
 
-bool CVpHost::SetMasterLevel(float level)
-{
-    if (!(level >= 0.0f && level <= 1.0f))
-        return false;
-    masterLevel_.store(level, std::memory_order_relaxed);
-    fx_.setMasterLevel(level, 0);
-    return true;
-}
 
-void CVpHost::SetOutputGain(float gain)
-{
-    outputGain_.store(gain, std::memory_order_relaxed);
-    fx_.setOutputGain(gain, 0);
-}
 
-bool CVpHost::SelectPerformance(int bank, int performance)
-{
-    if (bank < 0 || bank >= kBanks || performance < 0 || performance >= kPerformances)
-        return false;
-    currentBank_ = bank;
-    currentPerformance_ = performance;
-    return true;
-}
 
-bool CVpHost::SetPartParam(int bank, int performance, int part, int, int)
-{
-    return bank >= 0 && bank < kBanks && performance >= 0 && performance < kPerformances && part >= 0 && part < 8;
-}
 
-int CVpHost::GetPerformanceName(int bank, int performance, char* text, int) const
-{
-    if (text == nullptr || bank < 0 || bank >= kBanks || performance < 0 || performance >= kPerformances)
-        return 0;
-    std::memcpy(text, names_[bank][performance], kNameLength + 1);
-    return 1;
-}
 
-bool CVpHost::RenamePerformance(int bank, int performance, const char* name)
-{
-    // Only the RAM banks are writable.
-    if (name == nullptr || bank < 0 || bank >= 3 || performance < 0 || performance >= kPerformances)
-        return false;
-    std::memcpy(names_[bank][performance], name, kNameLength);
-    names_[bank][performance][kNameLength] = '\0';
-    return true;
-}
 
 namespace {
 constexpr int kSubOutputOffset = 468085;
@@ -234,4 +202,255 @@ bool CVpHost::SetStateChunk(const void* data, int size)
     code = std::clamp(code, -2, 3);
     SetPolyphony(8 << (code + 2));
     return true;
+}
+
+void CVpHost::Notify(int code, int value1, int value2, int value3)
+{
+    if (core_ != nullptr)
+        core_->notifyEditor(code, value1, value2, value3);
+}
+
+bool CVpHost::SetMasterLevel(float level)
+{
+    if (!globals_.SetMasterLevel(level))
+        return false;
+    fx_.setMasterLevel(level, 0);
+    Notify(12, 0, 0, 0);
+    return true;
+}
+
+void CVpHost::SetOutputGain(float gain)
+{
+    globals_.SetOutputGain(gain);
+    fx_.setOutputGain(gain, 0);
+}
+
+// --- Reports from the engine ----------------------------------------------------------
+
+void CVpHost::SendModSourceValue(int source, float value, int offset) { fx_.setModSourceValue(source, value, offset); }
+
+void CVpHost::SendFootswitch(int value, int offset) { fx_.setParameterValue(CVpfx::kUnitSection, 12, value, offset); }
+
+void CVpHost::RequestProgramChange(int program, int)
+{
+    if (core_ != nullptr)
+        core_->setProgram(program, 0, 0);
+}
+
+void CVpHost::RequestBankSelect(int bank, int)
+{
+    if (core_ != nullptr)
+        core_->setBank(bank, 0, 0);
+}
+
+void CVpHost::ReportBendRange(int range, int value2, int value3)
+{
+    if (core_ != nullptr)
+        core_->notifyBendRangeChanged(range, value2, value3);
+    globals_.SetBendRange(range);
+}
+
+void CVpHost::ReportPartParamNrpn(int nrpnIndex, int part, int value)
+{
+    if (static_cast<unsigned>(part) <= 7u && static_cast<unsigned>(nrpnIndex) <= 5u && core_ != nullptr)
+        core_->setPartParamFromNrpn(nrpnIndex, part, value);
+}
+
+// --- Selection and editing state --------------------------------------------------------
+
+bool CVpHost::SelectPerformance(int bank, int performance)
+{
+    const unsigned char* record = banks_.GetPerformance(bank, performance);
+    if (record == nullptr)
+        return false;
+    currentBank_ = bank;
+    currentPerformance_ = performance;
+    currentPerformanceRecord_ = record;
+    for (int p = 0; p < kParts; ++p) {
+        const unsigned char* part = record + vplayout::PartOffset(p);
+        const int patch = static_cast<std::int8_t>(part[1]);
+        partPatchRecords_[p] = banks_.GetPatch(DecodePartBank(part), patch);
+    }
+    return true;
+}
+
+const unsigned char* CVpHost::PartPatchRecord(int part) const
+{
+    return part >= 0 && part < kParts ? partPatchRecords_[part] : nullptr;
+}
+
+bool CVpHost::SetCurrentPart(int part)
+{
+    if (part < 0 || part >= kParts)
+        return false;
+    currentPart_ = part;
+    return true;
+}
+
+bool CVpHost::SetCurrentWave(int wave)
+{
+    if (wave < 0 || wave > 3)
+        return false;
+    currentWave_ = wave;
+    return true;
+}
+
+bool CVpHost::SetSelectedWaveSeqStep(int step)
+{
+    if (step < -1 || step > 255)
+        return false;
+    selectedStep_ = step;
+    return true;
+}
+
+bool CVpHost::SetPartMuteMask(int mask)
+{
+    partMuteMask_ = mask & 0xFF;
+    return true;
+}
+
+bool CVpHost::SetWaveMuteMask(int mask)
+{
+    waveMuteMask_ = mask & 0x0F;
+    return true;
+}
+
+// --- Names ------------------------------------------------------------------------------
+
+bool CVpHost::GetStoredPerformanceName(int bank, int number, char* out) const
+{
+    return banks_.GetStoredPerformanceName(bank, number, out);
+}
+
+int CVpHost::GetPerformanceName(int bank, int number, char* out, int stored) const
+{
+    if (out == nullptr)
+        return 0;
+    if (stored == 0 && performanceOrigin_.bank == bank && performanceOrigin_.number == number &&
+        banks_.GetPerformance(bank, number) != nullptr) {
+        CVpBankMemory::ReadPerformanceName(performanceEdit_, out);
+        return 1;
+    }
+    return banks_.GetStoredPerformanceName(bank, number, out) ? 1 : 0;
+}
+
+bool CVpHost::GetStoredPatchName(int bank, int number, char* out) const
+{
+    return banks_.GetStoredPatchName(bank, number, out);
+}
+
+bool CVpHost::GetPatchName(int bank, int number, char* out, int stored) const
+{
+    if (out == nullptr)
+        return false;
+    if (stored == 0 && banks_.GetPatch(bank, number) != nullptr) {
+        for (int p = 0; p < kParts; ++p) {
+            if (patchOrigins_[p].bank == bank && patchOrigins_[p].number == number) {
+                CVpBankMemory::ReadPatchName(patchEdit_[p], out);
+                return true;
+            }
+        }
+    }
+    return banks_.GetStoredPatchName(bank, number, out);
+}
+
+bool CVpHost::GetWaveName(int bank, int number, char* out, int stored) const
+{
+    const bool edited = stored == 0 && waveSeqOrigin_.bank == bank && waveSeqOrigin_.number == number;
+    return banks_.GetWaveName(bank, number, out, edited ? waveSeqEditName_ : nullptr);
+}
+
+bool CVpHost::GetWaveListName(int bank, int number, char* out) const
+{
+    return banks_.GetWaveListName(bank, number, out);
+}
+
+bool CVpHost::RenamePerformance(int bank, int performance, const char* name)
+{
+    // Only the RAM banks are writable.
+    unsigned char* record = bank >= 0 && bank < 3 ? banks_.GetPerformance(bank, performance) : nullptr;
+    if (name == nullptr || record == nullptr)
+        return false;
+    std::memcpy(record, name, kNameLength);
+    record[kNameLength] = 0;
+    if (performanceOrigin_.bank == bank && performanceOrigin_.number == performance) {
+        std::memcpy(performanceEdit_, name, kNameLength);
+        performanceEdit_[kNameLength] = 0;
+    }
+    return true;
+}
+
+// --- Parameters ---------------------------------------------------------------------------
+
+int CVpHost::GetPartParam(int bank, int performance, int part, int index, bool stored) const
+{
+    return CVpParamTables::GetPartParam(resolver_, bank, performance, part, index, stored);
+}
+
+int CVpHost::GetPatchParam(int bank, int patch, int index, bool stored) const
+{
+    return CVpParamTables::GetPatchParam(resolver_, bank, patch, index, stored);
+}
+
+int CVpHost::GetWaveParam(int bank, int patch, int wave, int index, bool stored) const
+{
+    return CVpParamTables::GetWaveParam(resolver_, bank, patch, wave, index, stored);
+}
+
+int CVpHost::GetWaveSeqParam(int bank, int sequence, int index, bool stored) const
+{
+    return CVpParamTables::GetWaveSeqParam(resolver_, bank, sequence, index, stored);
+}
+
+int CVpHost::GetWaveSeqStepParam(int bank, int sequence, int position, int index, bool stored) const
+{
+    return CVpParamTables::GetWaveSeqStepParam(resolver_, bank, sequence, position, index, stored);
+}
+
+int CVpHost::MapEffectParamId(int type, int slot) { return CVpEffectSlotMap::MapEffectParamId(type, slot); }
+
+bool CVpHost::SetPartParam(int bank, int performance, int part, int param, int value)
+{
+    // Edits land in the performance edit buffer once it holds this performance.
+    if (banks_.GetPerformance(bank, performance) == nullptr || part < 0 || part >= kParts)
+        return false;
+    if (performanceOrigin_.bank != bank || performanceOrigin_.number != performance)
+        return false;
+    return CVpParamTables::SetPartParamOf(performanceEdit_ + vplayout::PartOffset(part), param, value);
+}
+
+void CVpHost::UpdateMixEnvSegment(unsigned char* patch, int segment) { CVpDerivedFields::UpdateMixEnvSegment(patch, segment); }
+void CVpHost::UpdateLfoFadeIn(unsigned char* wave, int lfo) { CVpDerivedFields::UpdateLfoFadeIn(wave, lfo); }
+
+// --- The getters' view of the records ----------------------------------------------------
+
+bool CVpHost::Resolver::CurrentPerformance(int& bank, int& number) const
+{
+    if (host_.currentPerformanceRecord_ == nullptr)
+        return false;
+    bank = host_.currentBank_;
+    number = host_.currentPerformance_;
+    return true;
+}
+
+const unsigned char* CVpHost::Resolver::CurrentPerformanceRecord() const { return host_.currentPerformanceRecord_; }
+const unsigned char* CVpHost::Resolver::PartPatchRecord(int part) const { return host_.PartPatchRecord(part); }
+const unsigned char* CVpHost::Resolver::StoredPerformance(int bank, int number) const
+{
+    return host_.banks_.GetPerformance(bank, number);
+}
+const unsigned char* CVpHost::Resolver::StoredPatch(int bank, int number) const { return host_.banks_.GetPatch(bank, number); }
+
+const unsigned char* CVpHost::Resolver::WaveSeqHeader(int bank, int number, bool stored) const
+{
+    if (!stored && host_.waveSeqOrigin_.bank == bank && host_.waveSeqOrigin_.number == number)
+        return host_.waveSeqEditHeader_;
+    return host_.banks_.GetWaveSeqHeader(bank, number);
+}
+
+const unsigned char* CVpHost::Resolver::WaveSeqPool(int bank, int number, bool stored) const
+{
+    if (!stored && host_.waveSeqOrigin_.bank == bank && host_.waveSeqOrigin_.number == number)
+        return host_.waveSeqEditSteps_;
+    return host_.banks_.GetWaveSeqPool(bank, number);
 }

@@ -1,9 +1,14 @@
-// The instrument: banks, settings and the render entry through which the core
-// plays it. This is the shell's instrument: it keeps the interface of the full
-// one and renders silence until the voice engine and effects are in.
+// The instrument: the voice engine, the effect section, the 18 banks, the
+// global settings and the edit buffers, and the render entry through which the
+// core plays it. The voice engine renders silence until it is built out.
 #pragma once
 
 #include "CVoiceEngine.h"
+#include "CVpBankMemory.h"
+#include "CVpGlobalSettings.h"
+#include "CVpHostListener.h"
+#include "CVpRecordResolver.h"
+#include "VpRecordLayout.h"
 #include "effects/CVpfx.h"
 #include "framework/vst/VstAbi.h"
 
@@ -11,23 +16,31 @@
 #include <cstdint>
 #include <vector>
 
-class CVPCore;
-
 class CVpHost final {
 public:
     static constexpr int kBanks = 18;
     static constexpr int kPerformances = 50;
+    static constexpr int kPatches = 35;
+    static constexpr int kWaveSeqs = 32;
+    static constexpr int kParts = 8;
     static constexpr int kNameLength = 15;
     static constexpr int kStateChunkSize = 475984;
     static constexpr std::uint32_t kStateChunkVersion = 0x01060000;
     static constexpr int kMidiRingSize = 1024;
+    static constexpr int kNoOrigin = -2;
+    static constexpr int kFxSettingsWords = 38;
 
     struct MidiMessage {
         std::uint8_t status, data1, data2, internalSource;
         std::int32_t delay;
     };
+    // Bank and number of the stored record an edit buffer holds (-2: none).
+    struct Origin {
+        int bank = kNoOrigin;
+        int number = kNoOrigin;
+    };
 
-    CVpHost(CVPCore* core, void* unused);
+    CVpHost(CVpHostListener* core, void* unused);
     CVpHost(const CVpHost&) = delete;
     CVpHost& operator=(const CVpHost&) = delete;
     ~CVpHost();
@@ -39,6 +52,7 @@ public:
     virtual void Process(float** inputs, float** outputs, int frames);
     virtual void ProcessReplacing(float** inputs, float** outputs, int frames);
 
+    // Called by the core.
     void QueueMidiMessage(int status, int data1, int data2, int delay, bool internalSource);
     void AllSoundOff();
     void ResetSound();
@@ -48,27 +62,95 @@ public:
     int GetPolyphony() const { return polyphony_.load(std::memory_order_relaxed); }
     void SetEffectController(int selector, int value);
     int GetEffectController(int selector) const;
-    float GetMasterLevel() const { return masterLevel_.load(std::memory_order_relaxed); }
+    float GetMasterLevel() const { return globals_.GetMasterLevel(); }
     bool SetMasterLevel(float level);
-    float GetOutputGain() const { return outputGain_.load(std::memory_order_relaxed); }
+    float GetOutputGain() const { return globals_.GetOutputGain(); }
     void SetOutputGain(float gain);
     int GetSubOutputs() const { return subOutputs_; }
     void SetSubOutputs(int on) { subOutputs_ = on; }
 
-    void SetPartMuteMask(int mask) { partMuteMask_ = mask & 0xFF; }
-    void SetWaveMuteMask(int mask) { waveMuteMask_ = mask & 0x0F; }
-    int GetPartMuteMask() const { return partMuteMask_; }
-    int GetWaveMuteMask() const { return waveMuteMask_; }
+    // Called by the engine through its back pointer.
+    void SendModSourceValue(int source, float value, int offset);
+    void SendFootswitch(int value, int offset);
+    void RequestProgramChange(int program, int offset);
+    void RequestBankSelect(int bank, int offset);
+    void ReportBendRange(int range, int value2, int value3);
+    void ReportPartParamNrpn(int nrpnIndex, int part, int value);
 
+    // Banks and records.
+    void InitRomBanks() { banks_.InitRomBanks(); }
+    bool ExpandRomWaveSeqBlock(int bank) { return banks_.ExpandRomWaveSeqBlock(bank); }
+    void RemapCardBanks() { banks_.RemapCardBanks(); }
+    static int DecodePartBank(const unsigned char* part) { return CVpBankMemory::DecodePartBank(part); }
+    static void EncodePartBank(unsigned char* part, int bank) { CVpBankMemory::EncodePartBank(part, bank); }
+    CVpBankMemory& Banks() { return banks_; }
+    const CVpBankMemory& Banks() const { return banks_; }
+
+    // Names (15 characters and a terminator; wave names 10).
+    bool GetStoredPerformanceName(int bank, int number, char* out) const;
+    int GetPerformanceName(int bank, int number, char* out, int stored) const;
+    bool GetStoredPatchName(int bank, int number, char* out) const;
+    bool GetPatchName(int bank, int number, char* out, int stored) const;
+    bool GetWaveName(int bank, int number, char* out, int stored) const;
+    bool GetWaveListName(int bank, int number, char* out) const;
+    bool RenamePerformance(int bank, int performance, const char* name);
+
+    // Parameter access by address.
+    int GetPartParam(int bank, int performance, int part, int index, bool stored = false) const;
+    int GetPatchParam(int bank, int patch, int index, bool stored = false) const;
+    int GetWaveParam(int bank, int patch, int wave, int index, bool stored = false) const;
+    int GetWaveSeqParam(int bank, int sequence, int index, bool stored = false) const;
+    int GetWaveSeqStepParam(int bank, int sequence, int position, int index, bool stored = false) const;
+    static int MapEffectParamId(int type, int slot);
     // Sets one part parameter of a performance's edit state; false on a bad address.
     bool SetPartParam(int bank, int performance, int part, int param, int value);
 
+    // Derived fields.
+    static void UpdateMixEnvSegment(unsigned char* patch, int segment);
+    static void UpdateLfoFadeIn(unsigned char* wave, int lfo);
+
+    // Global settings: setters refuse out-of-range values with false.
+    bool SetControllerNumber(int controller, int number) { return globals_.SetControllerNumber(controller, number); }
+    bool SetControllerBipolar(int controller, int flag) { return globals_.SetControllerBipolar(controller, flag); }
+    bool SetMidiFilter(int filter, int flag) { return globals_.SetMidiFilter(filter, flag); }
+    bool SetMasterTune(float hertz) { return globals_.SetMasterTune(hertz); }
+    bool SetTranspose(int semitones) { return globals_.SetTranspose(semitones); }
+    bool SetClockSync(int flag) { return globals_.SetClockSync(flag); }
+    bool SetBendRange(int semitones) { return globals_.SetBendRange(semitones); }
+    bool SetUserScaleNote(int table, int note, int value) { return globals_.SetUserScaleNote(table, note, value); }
+    bool SetControllerPolarity(int value) { return globals_.SetControllerPolarity(value); }
+    int GetControllerNumber(int controller) const { return globals_.GetControllerNumber(controller); }
+    int GetControllerBipolar(int controller) const { return globals_.GetControllerBipolar(controller); }
+    int GetMidiFilter(int filter) const { return globals_.GetMidiFilter(filter); }
+    float GetMasterTune() const { return globals_.GetMasterTune(); }
+    int GetTranspose() const { return globals_.GetTranspose(); }
+    int GetClockSync() const { return globals_.GetClockSync(); }
+    int GetBendRange() const { return globals_.GetBendRange(); }
+    int GetUserScaleNote(int table, int note) const { return globals_.GetUserScaleNote(table, note); }
+    int GetControllerPolarity() const { return globals_.GetControllerPolarity(); }
+    const CVpGlobalSettings& Globals() const { return globals_; }
+
+    // Editing state.
+    bool SetCurrentPart(int part);
+    bool SetCurrentWave(int wave);
+    bool SetSelectedWaveSeqStep(int step);
+    int GetCurrentPart() const { return currentPart_; }
+    int GetCurrentWave() const { return currentWave_; }
+    int GetSelectedWaveSeqStep() const { return selectedStep_; }
+    bool SetPartMuteMask(int mask);
+    bool SetWaveMuteMask(int mask);
+    int GetPartMuteMask() const { return partMuteMask_; }
+    int GetWaveMuteMask() const { return waveMuteMask_; }
+
+    // Selection: the performance the engine plays.
     int GetCurrentPerformanceBank() const { return currentBank_; }
     int GetCurrentPerformanceNumber() const { return currentPerformance_; }
     bool SelectPerformance(int bank, int performance);
-    // Copies the 15-character name and a terminator; 0 on a bad address.
-    int GetPerformanceName(int bank, int performance, char* text, int flag) const;
-    bool RenamePerformance(int bank, int performance, const char* name);
+    const unsigned char* CurrentPerformanceRecord() const { return currentPerformanceRecord_; }
+    const unsigned char* PartPatchRecord(int part) const;
+    const Origin& PerformanceEditOrigin() const { return performanceOrigin_; }
+    const Origin& PatchEditOrigin(int part) const { return patchOrigins_[part & 7]; }
+    const Origin& WaveSeqEditOrigin() const { return waveSeqOrigin_; }
 
     // The state chunk stays owned by the instrument.
     int GetStateChunk(void** data);
@@ -82,27 +164,64 @@ public:
     const MidiMessage* DrainedMidi() const { return drained_; }
 
 private:
+    // The parameter getters' view of the records behind an address.
+    class Resolver final : public CVpRecordResolver {
+    public:
+        explicit Resolver(const CVpHost& host) : host_(host) {}
+        bool CurrentPerformance(int& bank, int& number) const override;
+        const unsigned char* CurrentPerformanceRecord() const override;
+        const unsigned char* PartPatchRecord(int part) const override;
+        const unsigned char* StoredPerformance(int bank, int number) const override;
+        const unsigned char* StoredPatch(int bank, int number) const override;
+        const unsigned char* WaveSeqHeader(int bank, int number, bool stored) const override;
+        const unsigned char* WaveSeqPool(int bank, int number, bool stored) const override;
+
+    private:
+        const CVpHost& host_;
+    };
+
     void DrainMidi();
+    void Notify(int code, int value1, int value2, int value3);
 
     float sampleRate_ = 44100.0f;
-    CVPCore* core_;
+    CVpHostListener* core_;
     CVoiceEngine engine_;
     CVpfx fx_;
-    int blockSize_ = 0;
-    std::vector<float> buses_[4];
-    std::atomic<double> hostTempo_{104.1666641};
-    std::atomic<int> polyphony_{64};
-    std::atomic<float> masterLevel_{1.0f};
-    std::atomic<float> outputGain_{1.0f};
-    std::int8_t effectX_ = 0;
-    std::int8_t effectY_ = 0;
-    int subOutputs_ = 0;
-    int partMuteMask_ = 0;
-    int waveMuteMask_ = 0;
+    CVpBankMemory banks_;
+    std::vector<unsigned char> stateChunk_;
+    CVpGlobalSettings globals_;
+
+    // Edit buffers and the stored records they hold.
+    unsigned char performanceEdit_[vplayout::kPerformanceSize] = {};
+    unsigned char patchEdit_[kParts][vplayout::kPatchSize] = {};
+    std::int32_t fxSettingsEdit_[kFxSettingsWords] = {};
+    unsigned char waveSeqEditHeader_[16] = {};
+    unsigned char waveSeqEditSteps_[4096] = {};
+    unsigned char waveSeqEditName_[8] = {};
+    Origin performanceOrigin_;
+    Origin patchOrigins_[kParts];
+    Origin waveSeqOrigin_;
+
     int currentBank_ = 0;
     int currentPerformance_ = 0;
-    char names_[kBanks][kPerformances][kNameLength + 1];
-    std::vector<unsigned char> stateChunk_;
+    int currentPart_ = 0;
+    int currentWave_ = 0;
+    int selectedStep_ = -1;
+    int partMuteMask_ = 0;
+    int waveMuteMask_ = 0;
+    int reservedFlag_ = 0;
+    int subOutputs_ = 0;
+    const unsigned char* currentPerformanceRecord_ = nullptr;
+    const unsigned char* partPatchRecords_[kParts] = {};
+
+    std::atomic<double> hostTempo_{104.1666641};
+    std::atomic<int> polyphony_{64};
+    std::int8_t effectX_ = 0;
+    std::int8_t effectY_ = 0;
+
+    int blockSize_ = 0;
+    std::vector<float> buses_[4];
+    Resolver resolver_{*this};
 
     // Multi-producer ring: host MIDI arrives without the engine lock while the
     // panel and the phrase player queue under it. Each slot carries the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/CBrnAudioPlugin.h"
+#include "engine/CVpHostListener.h"
 #include "framework/CBrnCriticalSection.h"
 
 #include <atomic>
@@ -12,7 +13,7 @@ class CVpHost;
 class CVPEditorBase;
 class CVPVst;
 
-class CVPCore : public CBrnAudioPlugin {
+class CVPCore : public CBrnAudioPlugin, public CVpHostListener {
 public:
     static constexpr int kNumPrograms = 50;
     static constexpr int kNumParameters = 3;
@@ -64,9 +65,9 @@ public:
 
     void dispatchMidi(int status, int data1, int data2, int delta, bool internalSource);
     void sendMidiFromGui(int status, int data1, int data2, int delta);
-    void notifyEditor(int code, int value1, int value2, int value3);
-    void notifyBendRangeChanged(int range, int value2, int value3);
-    void setPartParamFromNrpn(int nrpnIndex, int part, int value);
+    void notifyEditor(int code, int value1, int value2, int value3) override;
+    void notifyBendRangeChanged(int range, int value2, int value3) override;
+    void setPartParamFromNrpn(int nrpnIndex, int part, int value) override;
     void setSubOutputs(int flag);
     int getSubOutputs() const { return subOutputs_; }
     void setOutputGain(float gain);

@@ -1,0 +1,185 @@
+#include "engine/CVpHost.h"
+
+#include "engine/FactoryImage.h"
+#include "engine/VpRecordLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingOwner : public CVpHostListener {
+public:
+    std::vector<std::string> calls;
+    void notifyEditor(int code, int v1, int v2, int v3) override
+    {
+        calls.push_back("code " + std::to_string(code) + " " + std::to_string(v1) + " " + std::to_string(v2) + " " +
+                        std::to_string(v3));
+    }
+    void setProgram(int program, int, int) override { calls.push_back("program " + std::to_string(program)); }
+    void setBank(int bank, int, int) override { calls.push_back("bank " + std::to_string(bank)); }
+    void notifyBendRangeChanged(int range, int, int) override { calls.push_back("bend " + std::to_string(range)); }
+    void setPartParamFromNrpn(int index, int part, int value) override
+    {
+        calls.push_back("nrpn " + std::to_string(index) + " " + std::to_string(part) + " " + std::to_string(value));
+    }
+};
+
+class InstrumentTest : public ::testing::Test {
+protected:
+    RecordingOwner owner;
+    std::unique_ptr<CVpHost> host = std::make_unique<CVpHost>(&owner, nullptr);
+};
+
+TEST_F(InstrumentTest, ConstructionBuildsTheBanksAndTheDefaults)
+{
+    EXPECT_FLOAT_EQ(host->GetSampleRate(), 44100.0f);
+    EXPECT_FLOAT_EQ(host->GetMasterTune(), 440.0f);
+    EXPECT_EQ(host->GetBendRange(), 2);
+    EXPECT_EQ(host->GetTranspose(), 0);
+    EXPECT_EQ(host->GetClockSync(), 1);
+    const int controllers[4] = {1, 2, 16, 17};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(host->GetControllerNumber(c), controllers[c]);
+    for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(host->GetMidiFilter(f), 0);
+    EXPECT_FLOAT_EQ(host->GetMasterLevel(), 1.0f);
+    EXPECT_FLOAT_EQ(host->GetOutputGain(), 1.0f);
+    EXPECT_EQ(host->PerformanceEditOrigin().bank, -2);
+    EXPECT_EQ(host->WaveSeqEditOrigin().number, -2);
+    for (int p = 0; p < 8; ++p)
+        EXPECT_EQ(host->PatchEditOrigin(p).bank, -2);
+    EXPECT_EQ(host->GetCurrentPart(), 0);
+    EXPECT_EQ(host->GetCurrentWave(), 0);
+
+    // The effect section heard the output gain and master level; the owner heard code 12.
+    const CVpfx& fx = host->Effects();
+    ASSERT_GE(fx.CallCount(), 2);
+    EXPECT_EQ(fx.CallAt(0).kind, CVpfx::kOutputGain);
+    EXPECT_FLOAT_EQ(fx.CallAt(0).value, 1.0f);
+    EXPECT_EQ(fx.CallAt(1).kind, CVpfx::kMasterLevel);
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"code 12 0 0 0"}));
+
+    // Factory records are in every bank (card banks differ only where their
+    // own-card codes were rewritten), and bank 17's sequences are stored whole.
+    for (int bank = 0; bank < 18; ++bank) {
+        if (bank >= 11 && bank <= 16)
+            continue;
+        EXPECT_EQ(std::memcmp(host->Banks().GetPerformance(bank, 0), factory::kPerformances[bank], 181), 0) << bank;
+        EXPECT_EQ(std::memcmp(host->Banks().GetPatch(bank, 34), factory::kPatches[bank] + 34 * 426, 16), 0) << bank;
+    }
+    EXPECT_EQ(std::memcmp(host->Banks().GetWaveSeqBankBlock(17), factory::kBank17WaveSeqs, 131840), 0);
+    // No card bank keeps the code for its own card after the remap.
+    for (int bank = 11; bank <= 16; ++bank)
+        for (int n = 0; n < 50; ++n)
+            for (int part = 0; part < 8; ++part) {
+                const unsigned char* p = host->Banks().GetPerformance(bank, n) + vplayout::PartOffset(part);
+                EXPECT_FALSE(p[0] == 3 && (p[4] & 0xC0) == 0) << bank << " " << n << " " << part;
+            }
+}
+
+TEST_F(InstrumentTest, GettersWorkBeforeAnyExplicitSelection)
+{
+    EXPECT_EQ(host->GetCurrentPerformanceBank(), 0);
+    EXPECT_EQ(host->GetCurrentPerformanceNumber(), 0);
+    ASSERT_NE(host->CurrentPerformanceRecord(), nullptr);
+    for (int part = 0; part < 8; ++part)
+        EXPECT_NE(host->GetPartParam(0, 0, part, 2), 0xFFFF);
+    EXPECT_EQ(host->GetPartParam(18, 0, 0, 0), 0xFFFF);
+    EXPECT_EQ(host->GetPartParam(0, 50, 0, 0), 0xFFFF);
+    EXPECT_EQ(host->GetPatchParam(0, 35, 0), 0xFFFF);
+    char name[16] = {};
+    EXPECT_EQ(host->GetPerformanceName(0, 0, name, 0), 1);
+    EXPECT_EQ(std::strlen(name), 15u);
+    EXPECT_EQ(host->GetPerformanceName(18, 0, name, 0), 0);
+}
+
+TEST_F(InstrumentTest, PlainStoresAndTheirLimits)
+{
+    const int polyphony[][2] = {{-5, 1}, {0, 0}, {300, 256}, {64, 64}};
+    for (const auto& p : polyphony) {
+        host->SetPolyphony(p[0]);
+        EXPECT_EQ(host->GetPolyphony(), p[1]);
+    }
+    host->SetHostTempo(400.0);
+    EXPECT_DOUBLE_EQ(host->GetHostTempo(), 400.0);
+    host->SetHostTempo(400.5);
+    host->SetHostTempo(-1.0);
+    EXPECT_DOUBLE_EQ(host->GetHostTempo(), 400.0);
+
+    host->Effects().ClearCalls();
+    host->SetEffectController(1, 128);
+    EXPECT_EQ(host->Effects().CallCount(), 0);
+    host->SetEffectController(0, 64);
+    EXPECT_EQ(host->GetEffectController(0), 64);
+    ASSERT_EQ(host->Effects().CallCount(), 1);
+    EXPECT_EQ(host->Effects().CallAt(0).kind, CVpfx::kModSource);
+    EXPECT_EQ(host->Effects().CallAt(0).index, 14);
+    EXPECT_FLOAT_EQ(host->Effects().CallAt(0).value, 64.0f / 127.0f);
+
+    EXPECT_FALSE(host->SetMasterLevel(1.5f));
+    EXPECT_TRUE(host->SetMasterLevel(0.5f));
+    EXPECT_FLOAT_EQ(host->GetMasterLevel(), 0.5f);
+    EXPECT_FALSE(host->SetCurrentPart(8));
+    EXPECT_FALSE(host->SetCurrentWave(4));
+    EXPECT_FALSE(host->SetSelectedWaveSeqStep(256));
+    EXPECT_TRUE(host->SetSelectedWaveSeqStep(-1));
+    host->SetPartMuteMask(0x1FF);
+    EXPECT_EQ(host->GetPartMuteMask(), 0xFF);
+}
+
+TEST_F(InstrumentTest, EngineReportsReachTheOwner)
+{
+    host->ReportBendRange(7, 1, 2);
+    EXPECT_EQ(host->GetBendRange(), 7);
+    host->ReportPartParamNrpn(5, 7, 100);
+    host->ReportPartParamNrpn(6, 0, 1);  // out of range: dropped
+    host->ReportPartParamNrpn(0, 8, 1);
+    host->RequestProgramChange(3, 0);
+    host->RequestBankSelect(5, 0);
+    host->SendFootswitch(1, 0);
+    EXPECT_EQ(host->Effects().getParameterValue(CVpfx::kUnitSection, 12), 1);
+    const std::vector<std::string> tail(owner.calls.begin() + 1, owner.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"bend 7", "nrpn 5 7 100", "program 3", "bank 5"}));
+}
+
+TEST_F(InstrumentTest, MidiEventsAreQueuedAndProcessAndReplacingAgree)
+{
+    vst::VstMidiEvent midi{};
+    midi.type = vst::kVstMidiType;
+    midi.deltaFrames = 5;
+    midi.midiData[0] = char(0x90);
+    midi.midiData[1] = char(0xBC);  // data bytes are masked to 7 bits
+    midi.midiData[2] = 100;
+    vst::VstEvent sysex{};
+    sysex.type = vst::kVstSysExType;
+    struct {
+        vst::int32 numEvents;
+        vst::intptr reserved;
+        vst::VstEvent* events[2];
+    } list{2, 0, {&sysex, reinterpret_cast<vst::VstEvent*>(&midi)}};
+    EXPECT_EQ(host->ProcessEvents(reinterpret_cast<vst::VstEvents*>(&list)), 1);
+
+    std::vector<float> a[4], b[4];
+    float* pa[4];
+    float* pb[4];
+    for (int c = 0; c < 4; ++c) {
+        a[c].assign(32, 7.0f);
+        b[c].assign(32, -7.0f);
+        pa[c] = a[c].data();
+        pb[c] = b[c].data();
+    }
+    host->Process(nullptr, pa, 32);
+    ASSERT_EQ(host->DrainedMidiCount(), 1);
+    EXPECT_EQ(host->DrainedMidi()[0].data1, 0x3C);
+    EXPECT_EQ(host->DrainedMidi()[0].delay, 5);
+    host->ProcessReplacing(nullptr, pb, 32);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(a[c], b[c]);  // both overwrite; neither adds
+}
+
+}  // namespace
