@@ -3,6 +3,7 @@
 #   native   Linux x86-64 (plug-in .so, host, tests, benchmarks)
 #   windows  64-bit Windows DLL and tests, cross-built with mingw-w64
 #   asan     native tests with AddressSanitizer and UBSan (gcc)
+#   tsan     native tests with ThreadSanitizer (gcc), for the concurrency tests
 #   fuzz     libFuzzer programs named fuzz_* (clang); only when fuzz/ exists
 # Usage: scripts/build.sh [native|windows|asan|fuzz ...]   (default: native windows)
 set -euo pipefail
@@ -52,6 +53,11 @@ for tree in "${trees[@]}"; do
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
         -DCALDERAPHON_SANITIZE=address,undefined -DCALDERAPHON_BENCH=OFF
       ;;
+    tsan)
+      configure_and_build "$BUILD_ROOT/tsan" \
+        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+        -DCALDERAPHON_SANITIZE=thread -DCALDERAPHON_BENCH=OFF
+      ;;
     fuzz)
       if [ ! -f "$ROOT/fuzz/CMakeLists.txt" ]; then
         echo "build: no fuzz/ folder; nothing to build"
@@ -72,7 +78,7 @@ for tree in "${trees[@]}"; do
       cmake --build "$BUILD_ROOT/fuzz" --target "${fuzz_targets[@]}"
       ;;
     *)
-      echo "build: unknown tree '$tree' (native, windows, asan, fuzz)" >&2
+      echo "build: unknown tree '$tree' (native, windows, asan, tsan, fuzz)" >&2
       exit 2
       ;;
   esac

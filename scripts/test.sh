@@ -34,14 +34,18 @@ build_tree() {
 }
 
 # Runs ctest in one tree and adds its own summary line to the totals.
+# Extra arguments go to ctest (e.g. -R to pick tests).
 run_ctest() {
   local tree="$1" dir="$BUILD_ROOT/$1" log start=$SECONDS
+  shift
   log="$(mktemp)"
   echo "== test: $tree"
-  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$JOBS" 2>&1 | tee "$log"
-  local summary total bad
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$JOBS" \
+    --timeout "${CALDERAPHON_TEST_TIMEOUT:-900}" --output-junit "$log.xml" "$@" 2>&1 | tee "$log"
+  local summary total bad skipped
   summary="$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)"
-  rm -f "$log"
+  skipped="$(skipped_tests "$log.xml")"
+  rm -f "$log" "$log.xml"
   took["test $tree"]=$((SECONDS - start))
   if [ -z "$summary" ]; then
     note_failure "$tree: ctest ran no tests"
@@ -56,6 +60,32 @@ run_ctest() {
   passed=$((passed + total - bad))
   failed=$((failed + bad))
   [ "$bad" -gt 0 ] && problems+=("$tree: $bad of $total tests failed")
+  # ctest counts a skipped test as passed; here it is a failure, named loudly.
+  if [ -n "$skipped" ]; then
+    local n
+    n="$(wc -l <<<"$skipped")"
+    passed=$((passed - n))
+    failed=$((failed + n))
+    echo "test: SKIPPED tests in $tree count as failures:" >&2
+    sed 's/^/  /' <<<"$skipped" >&2
+    problems+=("$tree: $n tests skipped")
+  fi
+}
+
+# Names of ctest tests that did not fail but whose output shows a GoogleTest skip
+# (for the Windows tree, where one ctest test is a whole program, with the skipped cases).
+skipped_tests() {
+  [ -f "$1" ] || return 0
+  python3 - "$1" <<'PY'
+import re, sys, xml.etree.ElementTree as ET
+for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
+    if case.get("status") == "fail":
+        continue
+    out = "".join(e.text or "" for e in case.iter("system-out"))
+    names = sorted(set(re.findall(r"^\[  SKIPPED \] (\S+) \(\d+ ms\)", out, re.M)))
+    if names:
+        print(case.get("name"), "->", " ".join(names))
+PY
 }
 
 # 1. Native.
@@ -63,13 +93,15 @@ if build_tree native; then
   run_ctest native
 fi
 
-# 2. Windows under Wine: a fresh prefix, no display, no Mono/Gecko installers.
+# 2. Windows under Wine: a fresh prefix, no display, no Mono/Gecko installers, and
+#    no winedbg, so a crashing test exits at once instead of waiting in the debugger.
 if build_tree windows; then
   WINEPREFIX="$(mktemp -d /tmp/calderaphon-wine.XXXXXX)"
-  export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
   unset DISPLAY WAYLAND_DISPLAY
   cleanup_wine() { wineserver -k >/dev/null 2>&1; rm -rf "$WINEPREFIX"; }
   trap cleanup_wine EXIT
+  trap 'exit 130' INT TERM
   start=$SECONDS
   if wineboot -i >/dev/null 2>&1 &&
      wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null &&
@@ -87,6 +119,11 @@ if build_tree asan; then
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
   UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
     run_ctest asan
+fi
+# The tests that run threads against each other, under ThreadSanitizer.
+if build_tree tsan; then
+  TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
+    run_ctest tsan -R 'Stress|Concurrent|WhileAnotherThread|Registration'
 fi
 
 # 4. Fuzzers: every fuzz_* program the fuzz tree builds, seeded from fuzz/corpus/<name>/.
