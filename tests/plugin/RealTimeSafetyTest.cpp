@@ -22,7 +22,9 @@ thread_local long t_allocations = 0;
 thread_local std::set<const void*>* t_locks = nullptr;
 }  // namespace
 
-// Counting allocator for this test program.
+// Counting allocator for this test program. AddressSanitizer keeps its own
+// operator new; there only the C allocations are counted.
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t size)
 {
     if (t_armed)
@@ -36,6 +38,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 #if defined(CALDERAPHON_WRAP_ALLOCATORS)
 // Linked with --wrap: the plug-in's C allocations and mutex locks land here.
