@@ -260,17 +260,39 @@ void CVpHost::ReportPartParamNrpn(int nrpnIndex, int part, int value)
 
 bool CVpHost::SelectPerformance(int bank, int performance)
 {
-    const unsigned char* record = banks_.GetPerformance(bank, performance);
-    if (record == nullptr)
+    unsigned char* stored = banks_.GetPerformance(bank, performance);
+    if (stored == nullptr)
         return false;
     currentBank_ = bank;
     currentPerformance_ = performance;
-    currentPerformanceRecord_ = record;
+    selectedStep_ = -1;
+    partMuteMask_ = 0;
+    waveMuteMask_ = 0;
+    reservedFlag_ = 0;
+
+    const bool edited = performanceOrigin_.bank == bank && performanceOrigin_.number == performance;
+    currentPerformanceRecord_ = edited ? performanceEdit_ : stored;
     for (int p = 0; p < kParts; ++p) {
-        const unsigned char* part = record + vplayout::PartOffset(p);
-        const int patch = static_cast<std::int8_t>(part[1]);
-        partPatchRecords_[p] = banks_.GetPatch(DecodePartBank(part), patch);
+        const unsigned char* part = currentPerformanceRecord_ + vplayout::PartOffset(p);
+        const int number = part[1];  // above 34, compared unsigned, means the part is off
+        const int patchBank = DecodePartBank(part);
+        unsigned char* patch = nullptr;
+        if (number <= 34) {
+            if (patchOrigins_[p].bank == patchBank && patchOrigins_[p].number == number)
+                patch = patchEdit_[p];
+            else
+                patch = banks_.GetPatch(patchBank, number);
+        }
+        if (patch != nullptr) {
+            CVpDerivedFields::UpdateMixEnvAll(patch);
+            for (int w = 0; w < 4; ++w) {
+                CVpDerivedFields::UpdateLfoFadeIn(patch + vplayout::WaveOffset(w), 1);
+                CVpDerivedFields::UpdateLfoFadeIn(patch + vplayout::WaveOffset(w), 2);
+            }
+        }
+        partPatchRecords_[p] = patch;
     }
+    Notify(edited ? 9 : 6, bank, performance, 0);
     return true;
 }
 

@@ -62,7 +62,8 @@ TEST_F(InstrumentTest, ConstructionBuildsTheBanksAndTheDefaults)
     EXPECT_EQ(fx.CallAt(0).kind, CVpfx::kOutputGain);
     EXPECT_FLOAT_EQ(fx.CallAt(0).value, 1.0f);
     EXPECT_EQ(fx.CallAt(1).kind, CVpfx::kMasterLevel);
-    EXPECT_EQ(owner.calls, (std::vector<std::string>{"code 12 0 0 0"}));
+    // Performance 0 of RAM1 is selected from the start: code 6 says it is not edited.
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"code 12 0 0 0", "code 6 0 0 0"}));
 
     // Factory records are in every bank (card banks differ only where their
     // own-card codes were rewritten), and bank 17's sequences are stored whole.
@@ -80,6 +81,26 @@ TEST_F(InstrumentTest, ConstructionBuildsTheBanksAndTheDefaults)
                 const unsigned char* p = host->Banks().GetPerformance(bank, n) + vplayout::PartOffset(part);
                 EXPECT_FALSE(p[0] == 3 && (p[4] & 0xC0) == 0) << bank << " " << n << " " << part;
             }
+}
+
+TEST_F(InstrumentTest, SelectionPointsThePartsAtTheirPatches)
+{
+    EXPECT_FALSE(host->SelectPerformance(18, 0));
+    EXPECT_FALSE(host->SelectPerformance(0, 50));
+    EXPECT_EQ(host->GetCurrentPerformanceNumber(), 0);
+    host->SetPartMuteMask(3);
+    host->SetSelectedWaveSeqStep(4);
+    owner.calls.clear();
+    ASSERT_TRUE(host->SelectPerformance(4, 7));
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"code 6 4 7 0"}));
+    EXPECT_EQ(host->GetPartMuteMask(), 0);
+    EXPECT_EQ(host->GetSelectedWaveSeqStep(), -1);
+    EXPECT_EQ(host->CurrentPerformanceRecord(), host->Banks().GetPerformance(4, 7));
+    for (int part = 0; part < 8; ++part) {
+        const unsigned char* p = host->CurrentPerformanceRecord() + vplayout::PartOffset(part);
+        const unsigned char* expected = p[1] <= 34 ? host->Banks().GetPatch(CVpHost::DecodePartBank(p), p[1]) : nullptr;
+        EXPECT_EQ(host->PartPatchRecord(part), expected) << part;
+    }
 }
 
 TEST_F(InstrumentTest, GettersWorkBeforeAnyExplicitSelection)
@@ -143,7 +164,7 @@ TEST_F(InstrumentTest, EngineReportsReachTheOwner)
     host->RequestBankSelect(5, 0);
     host->SendFootswitch(1, 0);
     EXPECT_EQ(host->Effects().getParameterValue(CVpfx::kUnitSection, 12), 1);
-    const std::vector<std::string> tail(owner.calls.begin() + 1, owner.calls.end());
+    const std::vector<std::string> tail(owner.calls.begin() + 2, owner.calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"bend 7", "nrpn 5 7 100", "program 3", "bank 5"}));
 }
 
