@@ -1,0 +1,49 @@
+// Cost of one 32-sample block of each reverb type, run in place as the
+// section runs FX1, with a running tail (noise in, longest decay).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "effects/CVpfxDsp.h"
+#include "effects/FxEffectFactory.h"
+
+namespace {
+
+void ReverbBlock(benchmark::State& state)
+{
+    const int type = static_cast<int>(state.range(0));
+    std::unique_ptr<CVpfxDsp> fx(CreateFxEffectDsp(type, nullptr, nullptr));
+    fx->attachWorkBlock(fx->workBlock());
+    fx->reset();
+    fx->reinit();
+    for (int i = 2; i < CVpfxDsp::kParamCount; ++i)
+        fx->setParameter(i, fx->getParameterDefault(i), 0);
+    fx->setParameter(21, 1.0f, 0);
+    float buf[8][32] = {};
+    float* ch[8];
+    for (int c = 0; c < 8; ++c)
+        ch[c] = buf[c];
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    float noise[2][4096];
+    for (auto& row : noise)
+        for (float& v : row)
+            v = u(rng);
+    unsigned pos = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 32; ++i) {
+            buf[0][i] = noise[0][(pos + i) & 4095u];
+            buf[1][i] = noise[1][(pos + i) & 4095u];
+        }
+        pos += 32;
+        fx->processReplacing(ch, ch, 32, 0);
+        fx->clearEvents();
+        benchmark::DoNotOptimize(buf[0][31]);
+    }
+    state.SetItemsProcessed(state.iterations() * 32);
+}
+
+}  // namespace
+
+BENCHMARK(ReverbBlock)->DenseRange(1, 9)->ArgName("type");

@@ -1,0 +1,44 @@
+#include "CVpfx000Dsp.h"
+
+#include "FxDspBlocks.h"
+
+CVpfx000Dsp::CVpfx000Dsp(FxWorkBlock* block, int eventCapacity, int effectType)
+    : CVpfxDsp(block, eventCapacity, effectType)
+{
+}
+
+CVpfx000Dsp::CVpfx000Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int effectType)
+    : CVpfxDsp(block, sharedQueue, effectType)
+{
+}
+
+template <bool Accumulate>
+void CVpfx000Dsp::run(float** in, float** out, int sampleCount, int channel)
+{
+    float* inL = in[channel];
+    float* inR = in[channel + 1];
+    float* outL = out[channel];
+    float* outR = out[channel + 1];
+    for (int i = 0; i < sampleCount; ++i) {
+        applyDueEvents(i);
+        const float l = RoundDenormal(FlushTinyInput(inL[i]));
+        const float r = RoundDenormal(FlushTinyInput(inR[i]));
+        if constexpr (Accumulate) {
+            outL[i] += l;
+            outR[i] += r;
+        } else {
+            outL[i] = l;
+            outR[i] = r;
+        }
+    }
+}
+
+void CVpfx000Dsp::process(float** in, float** out, int sampleCount, int channel)
+{
+    run<true>(in, out, sampleCount, channel);
+}
+
+void CVpfx000Dsp::processReplacing(float** in, float** out, int sampleCount, int channel)
+{
+    run<false>(in, out, sampleCount, channel);
+}

@@ -1,0 +1,83 @@
+// Base of every effect algorithm: the normalized parameter model, the
+// common parameters 2 to 18 (footswitch, Dry/Wet and four modulation
+// routes), the timed parameter queue, the fade-out used when the section
+// switches an effect away, the smoothed wet level and the slot's work block.
+#pragma once
+
+#include "FxEventQueue.h"
+#include "FxWorkBlock.h"
+
+#include <cstdint>
+
+class CVpfxDsp {
+public:
+    static constexpr int kParamCount = 32;
+    static constexpr int kSectionQueueCapacity = 8192;
+
+    // With a null block the object makes and owns a private one (throws
+    // std::bad_alloc when that fails). The first form owns a queue of
+    // `eventCapacity` records; the second uses a queue shared with the other
+    // objects of the slot.
+    CVpfxDsp(FxWorkBlock* block, int eventCapacity, int effectType = 0);
+    CVpfxDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int effectType = 0);
+    virtual ~CVpfxDsp();
+    CVpfxDsp(const CVpfxDsp&) = delete;
+    CVpfxDsp& operator=(const CVpfxDsp&) = delete;
+
+    // in[channel], in[channel + 1] in; the result is added into (process) or
+    // stored into (processReplacing) out[channel], out[channel + 1]. in[4] to
+    // in[7] are the unprocessed section buses A to D.
+    virtual void process(float** in, float** out, int sampleCount, int channel) = 0;
+    virtual void processReplacing(float** in, float** out, int sampleCount, int channel) = 0;
+
+    virtual int getModSource(int route) const;
+    virtual float valueToNormalized(int index, int value) const;
+    virtual int normalizedToValue(int index, float x) const;
+    virtual void startFadeOut();
+    virtual bool isFadeOutDone() const;
+    virtual bool isFadingOut() const;
+    virtual bool isWetSilent() const;
+    // Quantises, stores and applies; returns the normalized value actually set.
+    virtual float setParameter(int index, float x, int sampleOffset);
+    virtual float getParameter(int index) const;
+    virtual float getParameterDefault(int index) const;
+    virtual void getParameterLabel(int index, char* text) const;
+    virtual void getParameterDisplay(int index, char* text, float x) const;
+    virtual void getParameterName(int index, char* text) const;
+    virtual void pushWetLevel(int sampleOffset);
+    virtual void updateModValue(int route);
+    virtual void reset();
+    virtual void reinit();
+    virtual void clearEvents();
+    virtual void attachWorkBlock(FxWorkBlock* block);
+
+    int effectType() const { return effectType_; }
+    const char* effectName() const;
+    FxWorkBlock* workBlock() const { return workBlock_; }
+    float wetLevel() const { return workBlock_->common.smoothed[0]; }
+    float dmodAmountFactor() const { return dmodAmountFactor_; }
+
+protected:
+    void pushEvent(int sampleOffset, float* target, float value) { queue_->push(sampleOffset, target, value); }
+    void pushEventInt(int sampleOffset, std::int32_t* target, std::int32_t value)
+    {
+        queue_->pushInt(sampleOffset, target, value);
+    }
+    void pushEvent4(int sampleOffset, float* target, const float values[4]) { queue_->push4(sampleOffset, target, values); }
+    void applyDueEvents(int sample) { queue_->applyDue(sample); }
+    FxCommonArea& common() { return workBlock_->common; }
+    const FxCommonArea& common() const { return workBlock_->common; }
+
+private:
+    float dmodAmountFactor_ = 0.0f;
+    FxWorkBlock* workBlock_;
+    FxWorkBlock* ownedBlock_;  // the private block, freed with the object
+    bool fadingOut_ = false;
+    FxEventQueue* queue_;
+    bool ownsQueue_;
+    int effectType_;
+};
+
+// The depth factor of a modulation amount -15..15: 1..8 give 1/16..8/16,
+// 9..15 give 10/16..16/16, mirrored for negative amounts.
+float FxAmountFactor(int amount);

@@ -1,0 +1,336 @@
+#include "CVpfxREVDsp.h"
+
+#include "FxDisplay.h"
+#include "FxDspBlocks.h"
+#include "ValueScaling.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+const char* const kNames[6] = {"Pre Delay", "Decay Time", "E/R Level", "HF Damping", "Low EQ", "High EQ"};
+const char* const kLabels[6] = {"mS", "", "", "", "dB", "dB"};
+
+const FxReverbTypeData& DataOf(int type)
+{
+    if (type < 1)
+        type = 1;
+    if (type > 9)
+        type = 9;
+    return FxReverbTypes[type - 1];
+}
+
+int Row(int v)
+{
+    const int j = (164 * v) >> 10;
+    return j < 0 ? 0 : (j > 15 ? 15 : j);
+}
+
+// Tap of a constant D (1/100 ms) behind a pre-delay of p samples.
+std::int32_t TapOf(std::int32_t p, float d)
+{
+    const float scaled = (31.25f * d + 100.0f) * -0.01f;
+    return p - static_cast<std::int32_t>(scaled);
+}
+
+}  // namespace
+
+CVpfxREVDsp::State CVpfxREVDsp::MakeTemplate(const FxReverbTypeData& d)
+{
+    State s;
+    std::memset(&s, 0, sizeof s);
+    for (int k = 0; k < 4; ++k) {
+        s.allpass[k] = d.allpass[k];
+        s.erGain[k] = d.erTemplate[k];
+        s.tapCoef[2 * k] = d.tapCoefA[k];
+        s.tapCoef[2 * k + 1] = d.tapCoefB[k];
+        s.allpassDelay[k] = d.allpassDelay[k];
+        s.lineLength[k] = d.lineLength[k];
+        s.tapA[k] = d.tapA[k];
+        s.tapB[k] = d.tapB[k];
+        s.preMask[k] = 16383u;
+        s.allpassMask[k] = 4095u;
+        s.lineMask[k] = 8191u;
+    }
+    s.networkGain = 1.0f;
+    s.writeIndex = 0;
+    return s;
+}
+
+CVpfxREVDsp::CVpfxREVDsp(FxWorkBlock* block, int eventCapacity, int type)
+    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+{
+    for (int i = 0; i < 6; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    placeState();
+}
+
+CVpfxREVDsp::CVpfxREVDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
+    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+{
+    for (int i = 0; i < 6; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    placeState();
+}
+
+void CVpfxREVDsp::placeState()
+{
+    FxWorkBlock* b = workBlock();
+    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    pre_ = b->delay;
+    allpassRing_ = pre_ + kPreRingFloats;
+    lines_ = allpassRing_ + kAllpassRingFloats;
+}
+
+void CVpfxREVDsp::attachWorkBlock(FxWorkBlock* block)
+{
+    CVpfxDsp::attachWorkBlock(block);
+    placeState();
+    common().inputGain[0] = 1.0f;
+    common().inputGain[1] = 1.0f;
+}
+
+void CVpfxREVDsp::reinit()
+{
+    CVpfxDsp::reinit();
+    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    placeState();
+    reset();
+}
+
+void CVpfxREVDsp::reset()
+{
+    CVpfxDsp::reset();
+    std::memset(pre_, 0, (kPreRingFloats + kAllpassRingFloats + kLineRingFloats) * sizeof(float));
+    state_->x1 = 0.0f;
+    state_->y1 = 0.0f;
+    state_->stateSpare[0] = 0.0f;
+    state_->stateSpare[1] = 0.0f;
+}
+
+float CVpfxREVDsp::valueToNormalized(int index, int value) const
+{
+    if (index < 20)
+        return CVpfxDsp::valueToNormalized(index, value);
+    if (!ownParam(index))
+        return 0.0f;
+    const int i = index - 20;
+    return ValueToNormalized(static_cast<float>(value), data_->paramMin[i], data_->paramMax[i]);
+}
+
+int CVpfxREVDsp::normalizedToValue(int index, float x) const
+{
+    if (index < 20)
+        return CVpfxDsp::normalizedToValue(index, x);
+    if (!ownParam(index))
+        return 0;
+    const int i = index - 20;
+    return NormalizedToIndex(x, data_->paramMax[i] - data_->paramMin[i] + 1, data_->paramMin[i]);
+}
+
+float CVpfxREVDsp::setParameter(int index, float x, int sampleOffset)
+{
+    if (index < 20)
+        return CVpfxDsp::setParameter(index, x, sampleOffset);
+    if (!ownParam(index))
+        return x;
+    const int i = index - 20;
+    const int v = normalizedToValue(index, x);
+    params_[i] = ValueToNormalized(static_cast<float>(v), data_->paramMin[i], data_->paramMax[i]);
+    State& s = *state_;
+    switch (index) {
+    case 20: {
+        const auto p = static_cast<std::int32_t>(static_cast<float>(v) * 31.25f);
+        for (int k = 0; k < 4; ++k)
+            pushEventInt(sampleOffset, &s.preTap[k], TapOf(p, data_->tapDelay[k]));
+        break;
+    }
+    case 21: {
+        const int j = Row(v);
+        for (int k = 0; k < 4; ++k)
+            pushEvent(sampleOffset, &s.feedback[k], static_cast<float>(data_->decay[k][j]) / 512.0f);
+        break;
+    }
+    case 22: {
+        const int level = v < 0 ? 0 : (v > 10 ? 10 : v);
+        const float f = static_cast<float>(FxErLevelCurve[level]) / 512.0f;
+        auto gain = [f](float g) { return (511.0f * g + 1000.0f) * f * 0.001f * (1.0f / 512.0f); };
+        const float centre = gain(data_->erGain[0]);
+        pushEvent(sampleOffset, &s.erGain[0], centre);
+        pushEvent(sampleOffset, &s.erGain[1], centre);
+        pushEvent(sampleOffset, &s.erGain[2], gain(data_->erGain[1]));
+        pushEvent(sampleOffset, &s.erGain[3], gain(data_->erGain[2]));
+        break;
+    }
+    case 23: {
+        const int j = Row(v);
+        for (int k = 0; k < 4; ++k) {
+            const float a = static_cast<float>(data_->damping[k][j]) / 512.0f;
+            pushEvent(sampleOffset, &s.dampA[k], a);
+            pushEvent(sampleOffset, &s.dampB[k], (kFxCoefMax - a) * kFxPoleScale);
+        }
+        break;
+    }
+    case 24:
+    case 25: {
+        float p, q, r;
+        if (index == 24) {
+            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
+            pushEvent(sampleOffset, &s.lowQ, q);
+            pushEvent(sampleOffset, &s.lowP, p * kFxPoleScale);
+            pushEvent(sampleOffset, &s.lowR, r + 1.0f);
+        } else {
+            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
+            pushEvent(sampleOffset, &s.highQ, q);
+            pushEvent(sampleOffset, &s.highP, p * kFxPoleScale);
+            pushEvent(sampleOffset, &s.highR, r + 1.0f);
+        }
+        break;
+    }
+    default: break;
+    }
+    return params_[i];
+}
+
+float CVpfxREVDsp::getParameter(int index) const
+{
+    if (index < 20)
+        return CVpfxDsp::getParameter(index);
+    return ownParam(index) ? params_[index - 20] : 0.0f;
+}
+
+float CVpfxREVDsp::getParameterDefault(int index) const
+{
+    if (index == 3)
+        return ValueToNormalized(static_cast<float>(data_->dryWetDefault), 0.0f, 100.0f);
+    if (index < 20)
+        return CVpfxDsp::getParameterDefault(index);
+    if (!ownParam(index))
+        return 0.0f;
+    const int i = index - 20;
+    return ValueToNormalized(data_->paramDefault[i], data_->paramMin[i], data_->paramMax[i]);
+}
+
+void CVpfxREVDsp::getParameterLabel(int index, char* text) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterLabel(index, text);
+    else
+        CopyFxText(ownParam(index) ? kLabels[index - 20] : "", text);
+}
+
+void CVpfxREVDsp::getParameterDisplay(int index, char* text, float x) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterDisplay(index, text, x);
+    else if (ownParam(index))
+        FormatFxInt(normalizedToValue(index, x), text);
+    else
+        CopyFxText("", text);
+}
+
+void CVpfxREVDsp::getParameterName(int index, char* text) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterName(index, text);
+    else
+        CopyFxText(ownParam(index) ? kNames[index - 20] : "", text);
+}
+
+template <bool Accumulate>
+void CVpfxREVDsp::run(float** in, float** out, int sampleCount, int channel)
+{
+    State& s = *state_;
+    FxCommonArea& c = common();
+    float* const P = pre_;
+    float* const A = allpassRing_;
+    float* const F = lines_;
+    float* inL = in[channel];
+    float* inR = in[channel + 1];
+    float* outL = out[channel];
+    float* outR = out[channel + 1];
+    float wet = c.smoothed[0];
+
+    for (int i = 0; i < sampleCount; ++i) {
+        applyDueEvents(i);
+        const float xl = FlushTinyInput(inL[i]);
+        const float xr = FlushTinyInput(inR[i]);
+        const std::uint32_t w = s.writeIndex;
+        s.writeIndex = w - 1u;
+
+        // Input shelves; P[1] is the previous sample's h.
+        const std::uint32_t pm = s.preMask[0];
+        const float sum = xl + xr;
+        const float y = RoundDenormal((sum + s.lowQ * s.x1) * s.lowR + s.lowP * s.y1);
+        const float h = RoundDenormal((y + s.highQ * s.y1) * s.highR + s.highP * P[(w + 1u) & pm]);
+        s.x1 = sum;
+        s.y1 = y;
+        P[w & pm] = h;
+
+        const float n = P[(w + static_cast<std::uint32_t>(s.preTap[0])) & pm] * s.networkGain;
+        const float eC = P[(w + static_cast<std::uint32_t>(s.preTap[1])) & pm] * s.erGain[0];
+        const float eL = P[(w + static_cast<std::uint32_t>(s.preTap[2])) & pm] * s.erGain[2];
+        const float eR = P[(w + static_cast<std::uint32_t>(s.preTap[3])) & pm] * s.erGain[3];
+
+        auto line = [&](int k, std::int32_t d) {
+            return F[4u * ((w + static_cast<std::uint32_t>(d)) & s.lineMask[k]) + static_cast<std::uint32_t>(k)];
+        };
+        const float sA = line(0, s.tapA[0]) * s.tapCoef[0] + line(1, s.tapA[1]) * s.tapCoef[2] +
+                         line(2, s.tapA[2]) * s.tapCoef[4] + line(3, s.tapA[3]) * s.tapCoef[6];
+        const float sB = line(0, s.tapB[0]) * s.tapCoef[1] + line(1, s.tapB[1]) * s.tapCoef[3] +
+                         line(2, s.tapB[2]) * s.tapCoef[5] + line(3, s.tapB[3]) * s.tapCoef[7];
+
+        // Allpasses: 0 and 1 in series on the late input, 2 left, 3 right.
+        auto apIndex = [&](int k, std::uint32_t d) { return 4u * ((w + d) & s.allpassMask[k]) + static_cast<std::uint32_t>(k); };
+        const float z0 = A[apIndex(0, static_cast<std::uint32_t>(s.allpassDelay[0]))];
+        const float z1 = A[apIndex(1, static_cast<std::uint32_t>(s.allpassDelay[1]))];
+        const float z2 = A[apIndex(2, static_cast<std::uint32_t>(s.allpassDelay[2]))];
+        const float z3 = A[apIndex(3, static_cast<std::uint32_t>(s.allpassDelay[3]))];
+        const float u0 = RoundDenormal(n - s.allpass[0] * z0);
+        const float u2 = RoundDenormal(sA - s.allpass[2] * z2);
+        const float u3 = RoundDenormal(sB - s.allpass[3] * z3);
+        A[apIndex(0, 0u)] = u0;
+        A[apIndex(2, 0u)] = u2;
+        A[apIndex(3, 0u)] = u3;
+        const float o0 = s.allpass[0] * u0 + z0;
+        const float o2 = s.allpass[2] * u2 + z2;
+        const float o3 = s.allpass[3] * u3 + z3;
+        const float u1 = RoundDenormal(o0 - s.allpass[1] * z1);
+        A[apIndex(1, 0u)] = u1;
+        const float o1 = s.allpass[1] * u1 + z1;
+
+        const float wetL = eL + eC + o2;
+        const float wetR = eR + eC + o3;
+        wet = SmoothTowards(wet, c.smoothCoef[0], c.target[0]);
+        const float l = WetDryMix(xl, wetL, wet);
+        const float r = WetDryMix(xr, wetR, wet);
+        if constexpr (Accumulate) {
+            outL[i] += l;
+            outR[i] += r;
+        } else {
+            outL[i] = l;
+            outR[i] = r;
+        }
+
+        // Damped feedback lines; F_k[1] is what line k wrote one sample earlier.
+        for (int k = 0; k < 4; ++k) {
+            const std::uint32_t m = s.lineMask[k];
+            const auto lane = static_cast<std::uint32_t>(k);
+            const float x = ClipFeedback(F[4u * ((w + static_cast<std::uint32_t>(s.lineLength[k])) & m) + lane] * s.feedback[k] + o1);
+            const float yk = RoundDenormal(s.dampA[k] * F[4u * ((w + 1u) & m) + lane] + s.dampB[k] * x);
+            F[4u * (w & m) + lane] = yk;
+        }
+    }
+    c.smoothed[0] = wet;
+}
+
+void CVpfxREVDsp::process(float** in, float** out, int sampleCount, int channel)
+{
+    run<true>(in, out, sampleCount, channel);
+}
+
+void CVpfxREVDsp::processReplacing(float** in, float** out, int sampleCount, int channel)
+{
+    run<false>(in, out, sampleCount, channel);
+}

@@ -1,0 +1,81 @@
+// The reverbs (types 1 to 9): mono sum, low and high shelf, a pre-delay line
+// with three early-reflection taps and the late input, two diffusing
+// allpasses, four damped feedback lines, and one allpass per output channel
+// over tap mixes of those lines. The member classes only pick their tables.
+#pragma once
+
+#include "CVpfxDsp.h"
+#include "FxTables.h"
+
+#include <cstdint>
+
+class CVpfxREVDsp : public CVpfxDsp {
+public:
+    // Family state in the work block; the template fills everything up to
+    // and including the write index.
+    struct State {
+        float allpass[4];            // c0..c3
+        float erGain[4];             // centre, centre copy, left, right
+        float tapCoef[8];            // a0 b0 a1 b1 a2 b2 a3 b3
+        std::int32_t allpassDelay[4];
+        std::int32_t lineLength[4];
+        std::int32_t tapA[4];
+        std::int32_t tapB[4];
+        std::uint32_t preMask[4];
+        std::uint32_t allpassMask[4];
+        std::uint32_t lineMask[4];
+        float lowQ, lowP, highQ, highP, lowR, highR, shelfSpare[2];
+        float dampA[4];
+        float dampB[4];
+        float feedback[4];
+        std::int32_t preTap[4];      // late input, centre, left, right
+        float x1, y1, stateSpare[2];
+        float networkGain;
+        std::uint32_t writeIndex;
+    };
+    static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
+
+    static constexpr int kPreRingFloats = 16384;
+    static constexpr int kAllpassRingFloats = 4 * 4096;
+    static constexpr int kLineRingFloats = 4 * 8192;
+
+    // type 1..9 (clamped)
+    CVpfxREVDsp(FxWorkBlock* block, int eventCapacity, int type);
+    CVpfxREVDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+
+    void process(float** in, float** out, int sampleCount, int channel) override;
+    void processReplacing(float** in, float** out, int sampleCount, int channel) override;
+    float valueToNormalized(int index, int value) const override;
+    int normalizedToValue(int index, float x) const override;
+    float setParameter(int index, float x, int sampleOffset) override;
+    float getParameter(int index) const override;
+    float getParameterDefault(int index) const override;
+    void getParameterLabel(int index, char* text) const override;
+    void getParameterDisplay(int index, char* text, float x) const override;
+    void getParameterName(int index, char* text) const override;
+    void reset() override;
+    void reinit() override;
+    void attachWorkBlock(FxWorkBlock* block) override;
+
+    // For tests and tools that measure the lines.
+    const State& state() const { return *state_; }
+    const float* preDelayRing() const { return pre_; }
+    const float* allpassRing() const { return allpassRing_; }
+    const float* feedbackRing() const { return lines_; }
+    static State MakeTemplate(const FxReverbTypeData& data);
+
+private:
+    template <bool Accumulate>
+    void run(float** in, float** out, int sampleCount, int channel);
+    void placeState();
+    void initWords();
+    bool ownParam(int index) const { return index >= 20 && index <= 25; }
+
+    const FxReverbTypeData* data_;
+    State template_;
+    State* state_ = nullptr;
+    float* pre_ = nullptr;
+    float* allpassRing_ = nullptr;
+    float* lines_ = nullptr;
+    float params_[6];  // stored normalized values of 20..25
+};

@@ -1,0 +1,20 @@
+// The 21-byte effect block of a performance record and its decoded form.
+#pragma once
+
+#include "FxSettings.h"
+
+#include <cstdint>
+
+constexpr int kFxBlockBytes = 21;
+
+void DecodeFxBlock(const std::uint8_t* block, FxSettings& out);
+void EncodeFxBlock(std::uint8_t* block, const FxSettings& in);
+void DecodeFxHeader(const std::uint8_t* block, FxSettings& out);
+// unit 0: FX1 (bytes 5 to 12), 1: FX2 (bytes 13 to 20). A code that is no
+// effect type decodes to 14 zeros and encodes nothing.
+void DecodeFxParams(const std::uint8_t* block, FxSettings& out, int unit, int code);
+void EncodeFxParams(std::uint8_t* block, const FxSettings& in, int unit, int code);
+
+// The layout of an effect code (type + 2), or null for codes without slots.
+struct FxBlockLayout;
+const FxBlockLayout* FxBlockLayoutOfCode(int code);

@@ -1,0 +1,91 @@
+// The small arithmetic blocks every effect's per-sample loop is built from.
+// Single precision throughout, in exactly this operation order: the results
+// are specified bit for bit, so nothing here may be reassociated or fused.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+constexpr float kFxSampleRate = 31250.0f;
+constexpr float kFxDenormalGuard = 0.01f;         // the rounding and smoothing constant
+constexpr float kFxSmoothCoef = 0.995f;
+constexpr float kFxDryGain = 0.998046875f;        // 511/512
+constexpr float kFxCoefMax = 0.998046875f;        // 511/512
+constexpr float kFxPoleScale = -0.966796875f;     // -495/512
+constexpr float kFxFeedbackMax = 0.9999980926513672f;  // 1 - 2^-19
+constexpr float kFxModScale = 0.9921875f;         // 127/128
+
+inline std::uint32_t FxFloatBits(float x)
+{
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+// Replaces |x| below 2^-31 by +0 and writes the result back. Infinities and
+// NaNs are replaced too: one of them would stay in a feedback ring for good.
+inline float FlushTinyInput(float& x)
+{
+    const std::uint32_t mag = FxFloatBits(x) & 0x7FFFFFFFu;
+    if (mag < 0x30000000u || mag >= 0x7F800000u)
+        x = 0.0f;
+    return x;
+}
+
+// Rounds x to the precision of numbers near 0.01, so decaying states end at
+// exact zeros instead of denormals. Both additions must stay in the binary;
+// the volatile-free form relies on -ffp-contract=off and no fast-math.
+inline float RoundDenormal(float x)
+{
+    if (x < 0.0f)
+        return (x - kFxDenormalGuard) + kFxDenormalGuard;
+    return (kFxDenormalGuard + x) - kFxDenormalGuard;
+}
+
+// Premultiplied target for SmoothTowards: T = (1 - k) x target + 0.01.
+// Target 0 is stored as 0.01, never as a literal 0 (which glides to -2).
+inline float FxSmoothTarget(float target)
+{
+    return (1.0f - kFxSmoothCoef) * target + kFxDenormalGuard;
+}
+
+inline float SmoothTowards(float y, float k, float premultipliedTarget)
+{
+    return y * k + premultipliedTarget - kFxDenormalGuard;
+}
+
+inline float ClipUnit(float x)
+{
+    return x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x);
+}
+
+// The reverbs' feedback lines stop just below +1.
+inline float ClipFeedback(float x)
+{
+    return x < -1.0f ? -1.0f : (x > kFxFeedbackMax ? kFxFeedbackMax : x);
+}
+
+inline float Coef9(float x)
+{
+    return x < -kFxCoefMax ? -kFxCoefMax : (x > kFxCoefMax ? kFxCoefMax : x);
+}
+
+// Output stage of every effect: input x (already flushed), effect signal e,
+// smoothed wet level w.
+inline float WetDryMix(float x, float e, float w)
+{
+    return RoundDenormal(ClipUnit(x * kFxDryGain + w * (e - x)));
+}
+
+// Interpolated lookup of a 129-entry wave table; phase cycle 2^20.
+float LfoLookup(const std::int16_t* table, std::uint32_t phase);
+float LfoLookupQuadrature(const std::int16_t* table, std::uint32_t phase);
+
+// First-order shelf coefficients for gain -12..12 dB at a corner index 0..29
+// (both clamped). The caller keeps q, p x (-495/512) and r + 1.
+void CalcLowShelfCoefs(float& p, float& q, float& r, int gainDb, int corner);
+void CalcHighShelfCoefs(float& p, float& q, float& r, int gainDb, int corner);
+
+// Level of a mix or the wet signal from the Dry/Wet S-curve: x 0..1 over
+// ten intervals (x clamped).
+float FxDryWetLevel(float x);

@@ -1,0 +1,147 @@
+// The generated tables are exactly what the generator wrote: an edit that
+// bypasses scripts/gen-fx-tables.py changes a checksum. Spot values tie the
+// data to the published figures.
+#include "effects/FxTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class Fnv {
+public:
+    void word(std::uint32_t w)
+    {
+        for (int i = 0; i < 4; ++i) {
+            h_ ^= (w >> (8 * i)) & 0xFFu;
+            h_ *= 0x01000193u;
+        }
+    }
+    template <class T>
+    void ints(const T* p, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            word(static_cast<std::uint32_t>(static_cast<std::int32_t>(p[i])));
+    }
+    void floats(const float* p, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t b;
+            std::memcpy(&b, &p[i], 4);
+            word(b);
+        }
+    }
+    std::uint32_t value() const { return h_; }
+
+private:
+    std::uint32_t h_ = 0x811C9DC5u;
+};
+
+TEST(FxTables, ChecksumsMatchTheGenerator)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t expected;
+        std::uint32_t actual;
+    };
+    auto sum = [](auto&& f) {
+        Fnv h;
+        f(h);
+        return h.value();
+    };
+    const Case cases[] = {
+        {"FxEqCornerTable", 0x07C8D36Fu, sum([](Fnv& h) { h.ints(FxEqCornerTable, 30); })},
+        {"FxEqGainTable", 0x9A964C97u, sum([](Fnv& h) { h.ints(FxEqGainTable, 13); })},
+        {"FxLinearLevelTable", 0x80B865E9u, sum([](Fnv& h) { h.ints(FxLinearLevelTable, 11); })},
+        {"FxDryWetCurve", 0x9EF7C81Fu, sum([](Fnv& h) { h.ints(FxDryWetCurve, 12); })},
+        {"FxErLevelCurve", 0x29BF4327u, sum([](Fnv& h) { h.ints(FxErLevelCurve, 11); })},
+        {"FxWaveTables", 0x0F274F01u, sum([](Fnv& h) { h.ints(&FxWaveTables[0][0], 4 * 129); })},
+        {"FxLfoRates", 0xCB74DF5Au, sum([](Fnv& h) { h.floats(FxLfoRates, 100); })},
+        {"FxLfoIncrements", 0x18A92328u, sum([](Fnv& h) { h.ints(FxLfoIncrements, 100); })},
+        {"FxEffectTypeNames", 0x5301EBFBu, sum([](Fnv& h) {
+             for (const char* n : FxEffectTypeNames)
+                 h.ints(reinterpret_cast<const unsigned char*>(n), std::strlen(n) + 1);
+         })},
+        {"FxReverbTypes", 0xBD48D382u, sum([](Fnv& h) {
+             for (const FxReverbTypeData& t : FxReverbTypes) {
+                 h.ints(t.paramMin, 6);
+                 h.ints(t.paramMax, 6);
+                 h.ints(t.paramDefault, 6);
+                 h.ints(&t.dryWetDefault, 1);
+                 h.floats(t.tapDelay, 4);
+                 h.floats(t.erGain, 3);
+                 h.floats(t.allpass, 4);
+                 h.floats(t.tapCoefA, 4);
+                 h.floats(t.tapCoefB, 4);
+                 h.floats(t.erTemplate, 4);
+                 h.ints(t.allpassDelay, 4);
+                 h.ints(t.lineLength, 4);
+                 h.ints(t.tapA, 4);
+                 h.ints(t.tapB, 4);
+                 h.ints(&t.decay[0][0], 64);
+                 h.ints(&t.damping[0][0], 64);
+             }
+         })},
+        {"FxBlockLayouts", 0xBBD8E04Du, sum([](Fnv& h) {
+             for (int g = 0; g < 26; ++g) {
+                 const FxBlockLayout& l = FxBlockLayouts[g];
+                 for (int f = 0; f < l.fieldCount; ++f) {
+                     const FxSlotField& s = l.fields[f];
+                     const int head[5] = {s.slot, s.width, s.isSigned ? 1 : 0, s.dspParam, s.pieceCount};
+                     h.ints(head, 5);
+                     for (int p = 0; p < s.pieceCount; ++p) {
+                         const int piece[3] = {s.pieces[p].byte, s.pieces[p].lo, s.pieces[p].hi};
+                         h.ints(piece, 3);
+                     }
+                 }
+             }
+             h.ints(FxBlockLayoutOfType, 56);
+         })},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.name;
+}
+
+TEST(FxTables, PublishedSpotValues)
+{
+    EXPECT_EQ(FxEqCornerTable[17], -26764);  // 1 kHz
+    EXPECT_EQ(FxEqCornerTable[29], 32766);
+    EXPECT_EQ(FxEqGainTable[0], 32767);
+    EXPECT_EQ(FxEqGainTable[12], 8231);
+    EXPECT_EQ(FxDryWetCurve[5], 256);
+    EXPECT_EQ(FxDryWetCurve[11], 511);
+    EXPECT_EQ(FxErLevelCurve[10], 511);
+    // Wave tables: symmetric, guard entry 0, peaks where the text puts them.
+    for (int t = 0; t < 2; ++t)
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ(FxWaveTables[t][127 - i], FxWaveTables[t][i]);
+    EXPECT_EQ(FxWaveTables[0][63], 511);
+    EXPECT_EQ(FxWaveTables[1][34], 511);
+    EXPECT_EQ(FxWaveTables[2][63], 504);
+    EXPECT_EQ(FxWaveTables[3][127], 508);
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(FxWaveTables[t][128], 0);
+    EXPECT_FLOAT_EQ(FxLfoRates[0], 0.03f);
+    EXPECT_FLOAT_EQ(FxLfoRates[99], 30.0f);
+    EXPECT_EQ(FxLfoIncrements[99], 1007);
+    EXPECT_EQ(std::string(FxEffectTypeNames[0]), "No Effect");
+    EXPECT_EQ(std::string(FxEffectTypeNames[9]), "Spring reverb");
+    EXPECT_EQ(std::string(FxEffectTypeNames[55]), "Stereo vocoder - delay 2");
+    // Reverb rows and per-type ranges.
+    EXPECT_EQ(FxReverbTypes[0].decay[0][15], -466);
+    EXPECT_EQ(FxReverbTypes[8].decay[3][15], 511);
+    EXPECT_EQ(FxReverbTypes[8].damping[3][15], 277);
+    EXPECT_EQ(FxReverbTypes[1].paramMax[0], 375);
+    EXPECT_EQ(FxReverbTypes[2].paramMax[0], 190);
+    EXPECT_EQ(FxReverbTypes[0].paramMax[0], 400);
+    EXPECT_EQ(FxReverbTypes[3].paramMin[2], 1);
+    EXPECT_FLOAT_EQ(FxReverbTypes[3].erTemplate[0], 0.7638f);
+    EXPECT_FLOAT_EQ(FxReverbTypes[8].erTemplate[3], 0.0f);
+    EXPECT_FLOAT_EQ(FxReverbTypes[4].tapCoefB[3], 0.99825f);
+    EXPECT_EQ(FxReverbTypes[2].lineLength[0], 5514);
+}
+
+}  // namespace
