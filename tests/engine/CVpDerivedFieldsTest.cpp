@@ -148,9 +148,9 @@ struct Sequence {
             PutBE16(step + kStepNext, i + 1 < slots.size() ? slots[i + 1] : 0);
             PutBE16(step + kStepPrevious, i > 0 ? slots[i - 1] : 0);
             PutBE16(step + kStepLoopMarker, 0);
-            const StepSpec spec = i < steps.size() ? steps[i] : StepSpec{10, 0};
-            PutBE16(step + kStepDuration, spec.duration);
-            PutBE16(step + kStepCrossfade, spec.crossfade);
+            const StepSpec wanted = i < steps.size() ? steps[i] : StepSpec{10, 0};
+            PutBE16(step + kStepDuration, wanted.duration);
+            PutBE16(step + kStepCrossfade, wanted.crossfade);
         }
     }
     unsigned char* Step(int slot) { return pool.data() + slot * kWaveSeqStepSize; }

@@ -26,7 +26,7 @@ struct List {
         r.seed = seed++ * 7919u + 17u;
         w.push_back({name, kind, r});
     }
-    void Spec(const std::string& n, int shape, double p1 = 0, double p2 = 0, double p3 = 0, int span = 12)
+    void Shape(const std::string& n, int shape, double p1 = 0, double p2 = 0, double p3 = 0, int span = 12)
     {
         Recipe r;
         r.source = Source::Spectrum;
@@ -94,9 +94,9 @@ constexpr long long kRegistrations[] = {
 void Classic(List& l, const char* suffix, double corner)
 {
     const std::string s(suffix);
-    l.Spec("Saw" + s, 0, corner);
-    l.Spec("Sqr" + s, 1, corner);
-    l.Spec("Tri" + s, 3, corner);
+    l.Shape("Saw" + s, 0, corner);
+    l.Shape("Sqr" + s, 1, corner);
+    l.Shape("Tri" + s, 3, corner);
 }
 
 void CycleFamilies(List& l, int kind, const char* tag, int count, int variant)
@@ -125,67 +125,67 @@ std::vector<WaveDef> Set0()
     std::vector<WaveDef> w;
     List l{w, 1};
     // Classic band-limited waves.
-    l.Spec("Saw Bright", 0, 0);
-    l.Spec("Square", 1, 0);
-    l.Spec("Triangle", 3, 0);
+    l.Shape("Saw Bright", 0, 0);
+    l.Shape("Square", 1, 0);
+    l.Shape("Triangle", 3, 0);
     Classic(l, " Warm", 3000);
     Classic(l, " Mellow", 1800);
     Classic(l, " Soft", 900);
-    l.Spec("Saw Dark", 0, 600);
-    l.Spec("Sine", 4);
-    l.Spec("Sine Oct", 10, 0, 0b11, 0);
-    l.Spec("Sine Fifth", 10, 0, 0b101, 0);
-    l.Spec("Sine Chord", 10, 0, 0b1011, 0.3);
+    l.Shape("Saw Dark", 0, 600);
+    l.Shape("Sine", 4);
+    l.Shape("Sine Oct", 10, 0, 0b11, 0);
+    l.Shape("Sine Fifth", 10, 0, 0b101, 0);
+    l.Shape("Sine Chord", 10, 0, 0b1011, 0.3);
     for (int pw = 5; pw <= 45; pw += 5)
-        l.Spec(Numbered("Pulse", pw), 2, 0, pw / 100.0);
+        l.Shape(Numbered("Pulse", pw), 2, 0, pw / 100.0);
     for (int pw = 10; pw <= 40; pw += 10)
-        l.Spec(Numbered("Pulse", pw) + "S", 2, 2000, pw / 100.0);
+        l.Shape(Numbered("Pulse", pw) + "S", 2, 2000, pw / 100.0);
     // Organ registrations.
     for (int i = 0; i < 24; ++i)
-        l.Spec(Numbered("Organ", i + 1), 5, 0, static_cast<double>(kRegistrations[i]));
+        l.Shape(Numbered("Organ", i + 1), 5, 0, static_cast<double>(kRegistrations[i]));
     // Vowels, bright and dark.
     const char* vowels[10] = {"Ah", "Eh", "Ee", "Oh", "Oo", "Ah Hi", "Eh Hi", "Ee Hi", "Oh Hi", "Oo Hi"};
     for (int v = 0; v < 10; ++v)
-        l.Spec(std::string("Vox ") + vowels[v], 6, 0, v);
+        l.Shape(std::string("Vox ") + vowels[v], 6, 0, v);
     for (int v = 0; v < 10; ++v)
-        l.Spec(std::string("Vox ") + vowels[v] + (v < 5 ? " Dk" : "D"), 6, 1800, v);
+        l.Shape(std::string("Vox ") + vowels[v] + (v < 5 ? " Dk" : "D"), 6, 1800, v);
     // Brass, reeds, strings and flutes as static spectra.
-    l.Spec("Brass Soft", 7, 2200, 1.0);
-    l.Spec("Brass Brt", 7, 6000, 0.7);
-    l.Spec("Trumpet", 7, 5000, 0.6);
-    l.Spec("Horn", 7, 1500, 1.1);
-    l.Spec("Trombone", 7, 2500, 0.9);
-    l.Spec("Tuba", 7, 900, 1.2);
-    l.Spec("Brass Mute", 12, 4000, 9);
-    l.Spec("Flugelhorn", 7, 1800, 1.0);
-    l.Spec("Clarinet", 8, 4000, 0.08);
-    l.Spec("Oboe", 6, 5000, 1);
-    l.Spec("Sax Alto", 8, 3500, 0.6);
-    l.Spec("Sax Tenor", 8, 2500, 0.7);
-    l.Spec("Bassoon", 8, 1500, 0.4);
-    l.Spec("Eng Horn", 6, 3000, 3);
-    l.Spec("Harmonica", 8, 5000, 0.9);
-    l.Spec("Accordion", 12, 5000, 7);
-    l.Spec("Violin", 11, 6000);
-    l.Spec("Viola", 11, 4000);
-    l.Spec("Cello", 11, 2500);
-    l.Spec("Contrabass", 11, 1500);
-    l.Spec("Fiddle", 11, 8000);
-    l.Spec("Str Static", 11, 3500);
-    l.Spec("Flute", 13, 0, 0.22);
-    l.Spec("Pan Flute", 13, 0, 0.12);
-    l.Spec("Recorder", 13, 0, 0.3);
-    l.Spec("Ocarina", 13, 0, 0.06);
-    l.Spec("Piccolo", 13, 0, 0.18);
-    l.Spec("Whistle", 4);
+    l.Shape("Brass Soft", 7, 2200, 1.0);
+    l.Shape("Brass Brt", 7, 6000, 0.7);
+    l.Shape("Trumpet", 7, 5000, 0.6);
+    l.Shape("Horn", 7, 1500, 1.1);
+    l.Shape("Trombone", 7, 2500, 0.9);
+    l.Shape("Tuba", 7, 900, 1.2);
+    l.Shape("Brass Mute", 12, 4000, 9);
+    l.Shape("Flugelhorn", 7, 1800, 1.0);
+    l.Shape("Clarinet", 8, 4000, 0.08);
+    l.Shape("Oboe", 6, 5000, 1);
+    l.Shape("Sax Alto", 8, 3500, 0.6);
+    l.Shape("Sax Tenor", 8, 2500, 0.7);
+    l.Shape("Bassoon", 8, 1500, 0.4);
+    l.Shape("Eng Horn", 6, 3000, 3);
+    l.Shape("Harmonica", 8, 5000, 0.9);
+    l.Shape("Accordion", 12, 5000, 7);
+    l.Shape("Violin", 11, 6000);
+    l.Shape("Viola", 11, 4000);
+    l.Shape("Cello", 11, 2500);
+    l.Shape("Contrabass", 11, 1500);
+    l.Shape("Fiddle", 11, 8000);
+    l.Shape("Str Static", 11, 3500);
+    l.Shape("Flute", 13, 0, 0.22);
+    l.Shape("Pan Flute", 13, 0, 0.12);
+    l.Shape("Recorder", 13, 0, 0.3);
+    l.Shape("Ocarina", 13, 0, 0.06);
+    l.Shape("Piccolo", 13, 0, 0.18);
+    l.Shape("Whistle", 4);
     for (int i = 1; i <= 40; ++i)
-        l.Spec(Numbered("Digital", i), 9, i % 3 ? 0 : 4000, 0.4 + (i % 6) * 0.15, (i % 4) * 0.15);
+        l.Shape(Numbered("Digital", i), 9, i % 3 ? 0 : 4000, 0.4 + (i % 6) * 0.15, (i % 4) * 0.15);
     for (int i = 1; i <= 20; ++i)
-        l.Spec(Numbered("Harm", i), 10, 0, static_cast<double>(1 | ((static_cast<unsigned>(i) * 2654435761u) & 0xFFFFF)), 0.4 + (i % 4) * 0.2);
+        l.Shape(Numbered("Harm", i), 10, 0, static_cast<double>(1 | ((static_cast<unsigned>(i) * 2654435761u) & 0xFFFFF)), 0.4 + (i % 4) * 0.2);
     for (int i = 2; i <= 13; ++i)
-        l.Spec(Numbered("Reso", i), 12, 0, i);
+        l.Shape(Numbered("Reso", i), 12, 0, i);
     for (int i = 1; i <= 8; ++i)
-        l.Spec(Numbered("Comb", i), 14, 0, 0.25 + 0.33 * i);
+        l.Shape(Numbered("Comb", i), 14, 0, 0.25 + 0.33 * i);
     // Evolving textures (short loops here; the long ones live in the second section and on cards).
     l.Tex("Pad Sweep", 0, 0, 0, 0, 0.15);
     l.Tex("Shimmer", 1, 0, 0, 0, 0.15);
@@ -294,7 +294,7 @@ std::vector<SetDef> CWaveCatalogue::Build()
         List l{s.waves, 1000};
         int filler = 41;
         while (s.waves.size() < 245) {
-            l.Spec(Numbered("Digital", filler), 9, filler % 2 ? 0 : 5000, 0.5 + (filler % 5) * 0.15, (filler % 3) * 0.2);
+            l.Shape(Numbered("Digital", filler), 9, filler % 2 ? 0 : 5000, 0.5 + (filler % 5) * 0.15, (filler % 3) * 0.2);
             ++filler;
         }
         s.firstSynthetic = static_cast<int>(s.waves.size());
@@ -324,13 +324,13 @@ std::vector<SetDef> CWaveCatalogue::Build()
         for (int i = 0; i < 10; ++i)
             l.Modal(mallets[i], i, 1.8, 0.35);
         for (int i = 1; i <= 20; ++i)
-            l.Spec(Numbered("Wave", i), 9, i % 2 ? 3500 : 0, 0.5 + (i % 4) * 0.2, 0.1 * (i % 5));
+            l.Shape(Numbered("Wave", i), 9, i % 2 ? 3500 : 0, 0.5 + (i % 4) * 0.2, 0.1 * (i % 5));
         for (int i = 1; i <= 12; ++i)
-            l.Spec(Numbered("Formant", i), 6, 1200 + 400 * i, (i * 3) % 10);
+            l.Shape(Numbered("Formant", i), 6, 1200 + 400 * i, (i * 3) % 10);
         for (int i = 1; i <= 12; ++i)
-            l.Spec(Numbered("Bright", i), 14, 0, 0.4 + 0.21 * i);
+            l.Shape(Numbered("Bright", i), 14, 0, 0.4 + 0.21 * i);
         for (int i = 1; i <= 10; ++i)
-            l.Spec(Numbered("Mix", i), 12, 3000 + 500 * i, 3 + i);
+            l.Shape(Numbered("Mix", i), 12, 3000 + 500 * i, 3 + i);
         l.Drum("Kick Deep", 0, 120, 0.45);
         l.Drum("Snare Fat", 1, 200, 0.3);
         l.Drum("Tom Floor", 2, 80, 0.45);
@@ -343,7 +343,7 @@ std::vector<SetDef> CWaveCatalogue::Build()
         l.Noise("Surf", 1, 0, 0, 0.6);
         l.Noise("Hiss Loop", 4, 4000, 0, 0.6);
         while (s.waves.size() < 99)
-            l.Spec(Numbered("Wave", static_cast<int>(s.waves.size())), 9, 2500, 0.9, 0.3);
+            l.Shape(Numbered("Wave", static_cast<int>(s.waves.size())), 9, 2500, 0.9, 0.3);
         s.firstSynthetic = static_cast<int>(s.waves.size());
         CycleFamilies(l, 1, "X ", 20, 3);
     }
@@ -388,13 +388,13 @@ std::vector<SetDef> CWaveCatalogue::Build()
         SetDef& s = sets[4];
         List l{s.waves, 5000};
         for (int i = 0; i < 8; ++i)
-            l.Spec(Numbered("Drawbar", i + 1), 5, 0, static_cast<double>(kRegistrations[(i * 5 + 3) % 24]), 0, 36);
+            l.Shape(Numbered("Drawbar", i + 1), 5, 0, static_cast<double>(kRegistrations[(i * 5 + 3) % 24]), 0, 36);
         for (int i = 0; i < 10; ++i)
-            l.Spec(Numbered("Voice", i + 1), 6, 0, i, 0, 36);
+            l.Shape(Numbered("Voice", i + 1), 6, 0, i, 0, 36);
         for (int i = 0; i < 8; ++i)
-            l.Spec(Numbered("Synth", i + 1), i % 2 ? 12 : 2, 2500 + 800 * i, i % 2 ? 3 + i : 0.06 * (i + 1), 0, 36);
+            l.Shape(Numbered("Synth", i + 1), i % 2 ? 12 : 2, 2500 + 800 * i, i % 2 ? 3 + i : 0.06 * (i + 1), 0, 36);
         for (int i = 0; i < 6; ++i)
-            l.Spec(Numbered("Tone", i + 1), 10, 0, static_cast<double>(0b1 | (0b1010 << i)), 0.5, 36);
+            l.Shape(Numbered("Tone", i + 1), 10, 0, static_cast<double>(0b1 | (0b1010 << i)), 0.5, 36);
         s.firstSynthetic = 32;
         CycleFamilies(l, 1, "K ", 34, 1);
     }
@@ -420,9 +420,9 @@ std::vector<SetDef> CWaveCatalogue::Build()
         for (int i = 0; i < 10; ++i)
             l.Modal(Numbered("Mallet", i + 1), i, 2.5, 0.2, 16);
         for (int i = 0; i < 20; ++i)
-            l.Spec(Numbered("Spect", i + 1), 9, i % 2 ? 0 : 3000, 0.5 + 0.05 * i, 0.1 * (i % 4));
+            l.Shape(Numbered("Spect", i + 1), 9, i % 2 ? 0 : 3000, 0.5 + 0.05 * i, 0.1 * (i % 4));
         for (int i = 0; i < 10; ++i)
-            l.Spec(Numbered("Brass", i + 1), 7, 1200 + 600 * i, 0.6 + 0.06 * i);
+            l.Shape(Numbered("Brass", i + 1), 7, 1200 + 600 * i, 0.6 + 0.06 * i);
         for (int i = 0; i < 8; ++i)
             l.Noise(Numbered("Noise", i + 1), i % 5, 400 + 900 * i, 0.8, 0.25);
         for (int i = 0; i < 8; ++i)
