@@ -13,19 +13,22 @@
 CVpHost::CVpHost(CVpHostListener* core, void*) : core_(core)
 {
     SetBlockSize(1024);
-    for (std::uint32_t i = 0; i < kMidiRingSize; ++i)
-        ring_[i].sequence.store(i, std::memory_order_relaxed);
+    engine_.SetOutput(&engineOutput_);
     stateChunk_.assign(kStateChunkSize, 0);
 
     banks_.BuildFactoryBanks();
 
+    // The engine renders from the live settings; every setter writes both copies.
+    globals_.AttachLive(&engine_.live);
     globals_.SetDefaults();
+    engine_.Reset();
     fx_.setOutputGain(globals_.GetOutputGain(), 0);
     fx_.setMasterLevel(globals_.GetMasterLevel(), 0);
     Notify(12, 0, 0, 0);
 
     // Performance 0 of RAM1 is current from the start, so nothing ever reads
     // through an empty current-performance pointer.
+    engine_.SetPerformanceSource(&currentPerformanceRecord_);
     SelectPerformance(0, 0);
 }
 
@@ -63,49 +66,13 @@ int CVpHost::ProcessEvents(const vst::VstEvents* events)
 
 void CVpHost::QueueMidiMessage(int status, int data1, int data2, int delay, bool internalSource)
 {
-    std::uint32_t pos = ringReserve_.load(std::memory_order_relaxed);
-    for (;;) {
-        RingSlot& slot = ring_[pos % kMidiRingSize];
-        const std::uint32_t seq = slot.sequence.load(std::memory_order_acquire);
-        const std::int32_t diff = static_cast<std::int32_t>(seq - pos);
-        if (diff == 0) {
-            if (ringReserve_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
-                break;
-        } else if (diff < 0) {
-            return;  // full: the converter never releases more than a block can take
-        } else {
-            pos = ringReserve_.load(std::memory_order_relaxed);
-        }
-    }
-    RingSlot& slot = ring_[pos % kMidiRingSize];
-    slot.message.status = static_cast<std::uint8_t>(status);
-    slot.message.data1 = static_cast<std::uint8_t>(data1 & 0x7F);
-    slot.message.data2 = static_cast<std::uint8_t>(data2 & 0x7F);
-    slot.message.internalSource = internalSource ? 1 : 0;
-    slot.message.delay = delay;
-    slot.sequence.store(pos + 1, std::memory_order_release);
-}
-
-void CVpHost::DrainMidi()
-{
-    drainedCount_ = 0;
-    std::uint32_t read = ringRead_.load(std::memory_order_relaxed);
-    for (;;) {
-        RingSlot& slot = ring_[read % kMidiRingSize];
-        if (slot.sequence.load(std::memory_order_acquire) != read + 1)
-            break;
-        drained_[drainedCount_++] = slot.message;
-        slot.sequence.store(read + kMidiRingSize, std::memory_order_release);
-        ++read;
-    }
-    ringRead_.store(read, std::memory_order_relaxed);
+    engine_.PushMidiEvent(status, data1 & 0x7F, data2 & 0x7F, delay, internalSource);
 }
 
 void CVpHost::Process(float** inputs, float** outputs, int frames) { ProcessReplacing(inputs, outputs, frames); }
 
 void CVpHost::ProcessReplacing(float**, float** outputs, int frames)
 {
-    DrainMidi();
     if (outputs == nullptr || frames <= 0)
         return;
     // The buses hold as many samples as the block size; a longer call is rendered in pieces.
@@ -114,34 +81,47 @@ void CVpHost::ProcessReplacing(float**, float** outputs, int frames)
         float* buses[4];
         float* outs[4];
         for (int c = 0; c < 4; ++c) {
-            std::memset(buses_[c].data(), 0, sizeof(float) * static_cast<std::size_t>(n));
             buses[c] = buses_[c].data();
             outs[c] = outputs[c] != nullptr ? outputs[c] + done : nullptr;
         }
+        engine_.Render(buses, n);
         fx_.processReplacing(buses, outs, n);
         done += n;
     }
 }
 
-void CVpHost::AllSoundOff() { fx_.reset(); }
-void CVpHost::ResetSound() { fx_.reset(); }
+void CVpHost::AllSoundOff()
+{
+    engine_.FullReset();
+    fx_.reset();
+}
+
+void CVpHost::ResetSound()
+{
+    engine_.FullReset();
+    fx_.reset();
+}
 
 void CVpHost::SetHostTempo(double bpm)
 {
-    if (bpm >= 0.0 && bpm <= 400.0)
+    if (bpm >= 0.0 && bpm <= 400.0) {
         hostTempo_.store(bpm, std::memory_order_relaxed);
+        engine_.SetHostTempo(bpm);
+    }
 }
 
 void CVpHost::SetPolyphony(int lanes)
 {
-    polyphony_.store(lanes < 0 ? 1 : lanes > 256 ? 256 : lanes, std::memory_order_relaxed);
+    const int count = lanes < 0 ? 1 : lanes > 256 ? 256 : lanes;
+    polyphony_.store(count, std::memory_order_relaxed);
+    engine_.RequestVoiceCount(count);
 }
 
 void CVpHost::SetEffectController(int selector, int value)
 {
     if (value >= 128)
         return;
-    // Source 13 is the joystick's X, 14 its Y.
+    // Source 13 is the joystick's X, 14 its Y; the engine's joystick follows.
     if (selector == 1) {
         effectX_ = static_cast<std::int8_t>(value);
         fx_.setModSourceValue(13, IndexToNormalized(value, 128), 0);
@@ -149,6 +129,8 @@ void CVpHost::SetEffectController(int selector, int value)
         effectY_ = static_cast<std::int8_t>(value);
         fx_.setModSourceValue(14, IndexToNormalized(value, 128), 0);
     }
+    if (value >= 0)
+        engine_.SetJoystick(selector == 1 ? 1 : 0, value);
 }
 
 int CVpHost::GetEffectController(int selector) const { return selector == 1 ? effectX_ : effectY_; }
@@ -269,6 +251,10 @@ bool CVpHost::SelectPerformance(int bank, int performance)
     partMuteMask_ = 0;
     waveMuteMask_ = 0;
     reservedFlag_ = 0;
+    engine_.selectedStep = -1;
+    engine_.partMuteMask = 0;
+    engine_.waveMuteMask = 0;
+    engine_.ResetJoystick();
 
     const bool edited = performanceOrigin_.bank == bank && performanceOrigin_.number == performance;
     currentPerformanceRecord_ = edited ? performanceEdit_ : stored;
@@ -306,6 +292,7 @@ bool CVpHost::SetCurrentPart(int part)
     if (part < 0 || part >= kParts)
         return false;
     currentPart_ = part;
+    engine_.selectedPart = part;
     return true;
 }
 
@@ -322,19 +309,38 @@ bool CVpHost::SetSelectedWaveSeqStep(int step)
     if (step < -1 || step > 255)
         return false;
     selectedStep_ = step;
+    engine_.selectedStep = step;
     return true;
 }
 
 bool CVpHost::SetPartMuteMask(int mask)
 {
     partMuteMask_ = mask & 0xFF;
+    engine_.partMuteMask = partMuteMask_;
     return true;
 }
 
 bool CVpHost::SetWaveMuteMask(int mask)
 {
     waveMuteMask_ = mask & 0x0F;
+    engine_.waveMuteMask = waveMuteMask_;
     return true;
+}
+
+bool CVpHost::SetTranspose(int semitones)
+{
+    if (!globals_.SetTranspose(semitones))
+        return false;
+    engine_.Reset();
+    return true;
+}
+
+void CVpHost::SetProgramChangeBlock(int allow)
+{
+    if (allow == 0)
+        engine_.programChangeBlock = 1;
+    else if (allow == 1)
+        engine_.programChangeBlock = 0;
 }
 
 // --- Names ------------------------------------------------------------------------------
@@ -475,4 +481,14 @@ const unsigned char* CVpHost::Resolver::WaveSeqPool(int bank, int number, bool s
     if (!stored && host_.waveSeqOrigin_.bank == bank && host_.waveSeqOrigin_.number == number)
         return host_.waveSeqEditSteps_;
     return host_.banks_.GetWaveSeqPool(bank, number);
+}
+
+const unsigned char* CVpHost::EngineOutput::WaveSeqHeader(int bank, int number) const
+{
+    return host_.resolver_.WaveSeqHeader(bank, number, false);
+}
+
+const unsigned char* CVpHost::EngineOutput::WaveSeqPool(int bank, int number) const
+{
+    return host_.resolver_.WaveSeqPool(bank, number, false);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CVoiceEngine.h"
+#include "CVoiceEngineOutput.h"
 #include "CVpBankMemory.h"
 #include "CVpGlobalSettings.h"
 #include "CVpHostListener.h"
@@ -26,14 +27,9 @@ public:
     static constexpr int kNameLength = 15;
     static constexpr int kStateChunkSize = 475984;
     static constexpr std::uint32_t kStateChunkVersion = 0x01060000;
-    static constexpr int kMidiRingSize = 1024;
     static constexpr int kNoOrigin = -2;
     static constexpr int kFxSettingsWords = 38;
 
-    struct MidiMessage {
-        std::uint8_t status, data1, data2, internalSource;
-        std::int32_t delay;
-    };
     // Bank and number of the stored record an edit buffer holds (-2: none).
     struct Origin {
         int bank = kNoOrigin;
@@ -114,7 +110,7 @@ public:
     bool SetControllerBipolar(int controller, int flag) { return globals_.SetControllerBipolar(controller, flag); }
     bool SetMidiFilter(int filter, int flag) { return globals_.SetMidiFilter(filter, flag); }
     bool SetMasterTune(float hertz) { return globals_.SetMasterTune(hertz); }
-    bool SetTranspose(int semitones) { return globals_.SetTranspose(semitones); }
+    bool SetTranspose(int semitones);
     bool SetClockSync(int flag) { return globals_.SetClockSync(flag); }
     bool SetBendRange(int semitones) { return globals_.SetBendRange(semitones); }
     bool SetUserScaleNote(int table, int note, int value) { return globals_.SetUserScaleNote(table, note, value); }
@@ -142,6 +138,9 @@ public:
     int GetPartMuteMask() const { return partMuteMask_; }
     int GetWaveMuteMask() const { return waveMuteMask_; }
 
+    // While set, MIDI program change and bank select are ignored (write mode).
+    void SetProgramChangeBlock(int allow);
+
     // Selection: the performance the engine plays.
     int GetCurrentPerformanceBank() const { return currentBank_; }
     int GetCurrentPerformanceNumber() const { return currentPerformance_; }
@@ -159,9 +158,6 @@ public:
     CVoiceEngine& Engine() { return engine_; }
     CVpfx& Effects() { return fx_; }
 
-    // Messages taken out of the MIDI ring by the last render, for inspection.
-    int DrainedMidiCount() const { return drainedCount_; }
-    const MidiMessage* DrainedMidi() const { return drained_; }
 
 private:
     // The parameter getters' view of the records behind an address.
@@ -180,8 +176,26 @@ private:
         const CVpHost& host_;
     };
 
-    void DrainMidi();
     void Notify(int code, int value1, int value2, int value3);
+
+    // The voice engine's way back into the instrument.
+    class EngineOutput final : public CVoiceEngineOutput {
+    public:
+        explicit EngineOutput(CVpHost& host) : host_(host) {}
+        void SendModSourceValue(int source, float value, int offset) override { host_.SendModSourceValue(source, value, offset); }
+        void SendFootswitch(int value, int offset) override { host_.SendFootswitch(value, offset); }
+        void RequestProgramChange(int program, int offset) override { host_.RequestProgramChange(program, offset); }
+        void RequestBankSelect(int bank, int offset) override { host_.RequestBankSelect(bank, offset); }
+        void ReportBendRange(int range, int value2, int value3) override { host_.ReportBendRange(range, value2, value3); }
+        void ReportPartParamNrpn(int index, int part, int value) override { host_.ReportPartParamNrpn(index, part, value); }
+        bool SetMasterLevel(float level) override { return host_.SetMasterLevel(level); }
+        const unsigned char* PartPatchRecord(int part) const override { return host_.PartPatchRecord(part); }
+        const unsigned char* WaveSeqHeader(int bank, int number) const override;
+        const unsigned char* WaveSeqPool(int bank, int number) const override;
+
+    private:
+        CVpHost& host_;
+    };
 
     float sampleRate_ = 44100.0f;
     CVpHostListener* core_;
@@ -215,24 +229,13 @@ private:
     const unsigned char* partPatchRecords_[kParts] = {};
 
     std::atomic<double> hostTempo_{104.1666641};
-    std::atomic<int> polyphony_{64};
+    std::atomic<int> polyphony_{CVoiceEngine::kDefaultLanes};
     std::int8_t effectX_ = 0;
     std::int8_t effectY_ = 0;
 
     int blockSize_ = 0;
     std::vector<float> buses_[4];
     Resolver resolver_{*this};
+    EngineOutput engineOutput_{*this};
 
-    // Multi-producer ring: host MIDI arrives without the engine lock while the
-    // panel and the phrase player queue under it. Each slot carries the
-    // position it was published for, so the reader never sees a half-written one.
-    struct RingSlot {
-        std::atomic<std::uint32_t> sequence{0};
-        MidiMessage message{};
-    };
-    RingSlot ring_[kMidiRingSize];
-    std::atomic<std::uint32_t> ringReserve_{0};
-    std::atomic<std::uint32_t> ringRead_{0};
-    MidiMessage drained_[kMidiRingSize];
-    int drainedCount_ = 0;
 };

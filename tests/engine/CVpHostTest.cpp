@@ -58,10 +58,8 @@ TEST_F(InstrumentTest, ConstructionBuildsTheBanksAndTheDefaults)
 
     // The effect section heard the output gain and master level; the owner heard code 12.
     const CVpfx& fx = host->Effects();
-    ASSERT_GE(fx.CallCount(), 2);
-    EXPECT_EQ(fx.CallAt(0).kind, CVpfx::kOutputGain);
-    EXPECT_FLOAT_EQ(fx.CallAt(0).value, 1.0f);
-    EXPECT_EQ(fx.CallAt(1).kind, CVpfx::kMasterLevel);
+    EXPECT_FLOAT_EQ(fx.getOutputGain(), 1.0f);
+    EXPECT_FLOAT_EQ(fx.getMasterLevel(), 1.0f);
     // Performance 0 of RAM1 is selected from the start: code 6 says it is not edited.
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"code 12 0 0 0", "code 6 0 0 0"}));
 
@@ -132,15 +130,15 @@ TEST_F(InstrumentTest, PlainStoresAndTheirLimits)
     host->SetHostTempo(-1.0);
     EXPECT_DOUBLE_EQ(host->GetHostTempo(), 400.0);
 
-    host->Effects().ClearCalls();
+    const float joyX = host->Effects().getModSourceValue(13);
+    const float joyY = host->Effects().getModSourceValue(14);
     host->SetEffectController(1, 128);
-    EXPECT_EQ(host->Effects().CallCount(), 0);
+    EXPECT_EQ(host->Effects().getModSourceValue(13), joyX);
+    EXPECT_EQ(host->Effects().getModSourceValue(14), joyY);
     host->SetEffectController(0, 64);
     EXPECT_EQ(host->GetEffectController(0), 64);
-    ASSERT_EQ(host->Effects().CallCount(), 1);
-    EXPECT_EQ(host->Effects().CallAt(0).kind, CVpfx::kModSource);
-    EXPECT_EQ(host->Effects().CallAt(0).index, 14);
-    EXPECT_FLOAT_EQ(host->Effects().CallAt(0).value, 64.0f / 127.0f);
+    EXPECT_EQ(host->Effects().getModSourceValue(13), joyX);
+    EXPECT_FLOAT_EQ(host->Effects().getModSourceValue(14), 64.0f / 127.0f);
 
     EXPECT_FALSE(host->SetMasterLevel(1.5f));
     EXPECT_TRUE(host->SetMasterLevel(0.5f));
@@ -194,13 +192,15 @@ TEST_F(InstrumentTest, MidiEventsAreQueuedAndProcessAndReplacingAgree)
         pa[c] = a[c].data();
         pb[c] = b[c].data();
     }
+    // Only the MIDI event is queued; the SysEx event is skipped.
+    EXPECT_EQ(host->Engine().PendingMidiEvents(), 1);
     host->Process(nullptr, pa, 32);
-    ASSERT_EQ(host->DrainedMidiCount(), 1);
-    EXPECT_EQ(host->DrainedMidi()[0].data1, 0x3C);
-    EXPECT_EQ(host->DrainedMidi()[0].delay, 5);
+    EXPECT_EQ(host->Engine().PendingMidiEvents(), 0);
+    EXPECT_EQ(host->Engine().heldCount, 1);  // key 0x3C is held
+    // Without wave data the instrument is silent either way, and both calls overwrite.
     host->ProcessReplacing(nullptr, pb, 32);
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(a[c], b[c]);  // both overwrite; neither adds
+        EXPECT_EQ(a[c], b[c]);
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ TEST_F(CoreTest, ARestoredChunkBringsItsOutputSettings)
 
     CVPCore fresh;
     EXPECT_EQ(fresh.getSubOutputs(), 0);
-    EXPECT_EQ(fresh.getVoiceNum(), 64);
+    EXPECT_EQ(fresh.getVoiceNum(), 32);
     ASSERT_TRUE(fresh.setBankChunk(saved.data(), size));
     EXPECT_EQ(fresh.getSubOutputs(), 1);
     EXPECT_EQ(fresh.getVoiceNum(), 16);

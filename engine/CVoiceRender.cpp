@@ -1,0 +1,368 @@
+#include "CVoiceRender.h"
+
+#include "CVoiceControl.h"
+#include "CVoiceEngine.h"
+#include "VoiceBlock.h"
+#include "WaveRomLayout.h"
+
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define CALDERAPHON_RENDER_SSE 1
+#endif
+
+namespace {
+
+constexpr std::int32_t kPark = waverom::kParkPosition;
+// Highest position whose three samples lie inside the data.
+constexpr std::uint32_t kLastReadable = static_cast<std::uint32_t>(waverom::kSampleCount - 3);
+// A fraction this large means a broken increment; the oscillator parks.
+constexpr float kMaxFraction = 1048576.0f;
+
+// Advances oscillator `o` of element `j` by one sample and returns its
+// interpolated sample (before levels). `ended` is set when a one-shot
+// oscillator reaches its end on this sample.
+inline float StepOscillator(VoiceRenderLanes& r, int o, int j, const std::int16_t* samples, bool& ended)
+{
+    std::int32_t pos = r.oscPosition[o][j];
+    float f = r.oscFraction[o][j];
+    float out = 0.0f;
+    // A parked oscillator reads nothing: it has no data behind it when none is loaded.
+    if (samples != nullptr && pos != kPark && static_cast<std::uint32_t>(pos) <= kLastReadable) {
+        const float s0 = samples[pos];
+        const float s1 = samples[pos + 1];
+        const float s2 = samples[pos + 2];
+        out = CVoiceRender::Interpolate(s0, s1, s2, f);
+    }
+    f += r.oscIncrement[o][j];
+    if (!(f >= 0.0f && f < kMaxFraction)) {
+        f = 0.0f;
+        pos = r.oscEnd[o][j];   // broken increment: end as if the wave ran out
+        if (r.oscLoop[o][j])
+            pos = r.oscLoopStart[o][j];
+    } else {
+        const std::int32_t whole = static_cast<std::int32_t>(f);
+        pos += whole;
+        f -= static_cast<float>(whole);
+    }
+    const std::int32_t end = r.oscEnd[o][j];
+    if (pos >= end) {
+        const std::int32_t loopStart = r.oscLoopStart[o][j];
+        const std::int32_t length = end - loopStart;
+        if (r.oscLoop[o][j] && length > 0) {
+            pos += loopStart - end;
+            // Loops shorter than the increment would otherwise leave the loop.
+            if (pos >= end)
+                pos = loopStart + (pos - loopStart) % length;
+        } else {
+            ended = r.oscPosition[o][j] != kPark;
+            pos = kPark;
+            out = 0.0f;
+        }
+    }
+    r.oscPosition[o][j] = pos;
+    r.oscFraction[o][j] = f;
+    return out;
+}
+
+// A one-shot first lane ended: its looping partners restart (hard sync).
+void HardSyncPartners(CVoiceEngine& engine, const VoiceControlLanes& c, int j)
+{
+    if (!c.firstLane[j] || !c.hardSync[j])
+        return;
+    const int lanes = c.lanesPerNote[j];
+    if (lanes != 2 && lanes != 4)
+        return;
+    for (int p = lanes == 2 ? 2 : 1; p < 4; ++p) {
+        const int partner = c.partner[p][j];
+        if (partner < 0 || partner >= CVoiceEngine::kMaxLanes)
+            continue;
+        VoiceRenderLanes& pr = engine.BlockOf(partner).render;
+        const int e = CVoiceEngine::ElementOf(partner);
+        if (pr.oscLoop[0][e]) {
+            pr.oscPosition[0][e] = pr.oscLoopStart[0][e];
+            pr.oscFraction[0][e] = 0.0f;
+        }
+    }
+}
+
+// The oscillator part of one lane: its value v before the filter.
+inline float RenderOscillators(CVoiceEngine& engine, VoiceBlock& block, int j, const std::int16_t* samples)
+{
+    VoiceRenderLanes& r = block.render;
+    if (r.crossfadeMode[j]) {
+        r.oscGainValue[0][j] = CVoiceRender::AdvanceRamp(r.oscGainValue[0][j], r.oscGainStep[0][j], r.oscGainTarget[0][j], true);
+        r.oscGainValue[1][j] = CVoiceRender::AdvanceRamp(r.oscGainValue[1][j], r.oscGainStep[1][j], r.oscGainTarget[1][j], true);
+        r.crossfadeValue[j] = CVoiceRender::AdvanceRamp(r.crossfadeValue[j], r.crossfadeStep[j], r.crossfadeTarget[j], true);
+        float out[2];
+        for (int o = 0; o < 2; ++o) {
+            bool ended = false;
+            const float s = StepOscillator(r, o, j, samples, ended);
+            out[o] = s * r.oscStepLevel[o][j] * r.oscLevelValue[o][j] * r.oscGainValue[o][j];
+        }
+        return (out[0] - out[1]) * r.crossfadeValue[j] + out[1];
+    }
+    bool ended = false;
+    const float out = StepOscillator(r, 0, j, samples, ended) * r.oscLevelValue[0][j];
+    if (ended)
+        HardSyncPartners(engine, block.control, j);
+    return out;
+}
+
+#if CALDERAPHON_RENDER_SSE
+
+// Four lanes of CVoiceRender::AdvanceRamp, with the same comparisons.
+inline __m128 RampSse(__m128 value, __m128 step, __m128 target, bool zeroRises)
+{
+    const __m128 v = _mm_add_ps(value, step);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 capAbove = zeroRises ? _mm_cmpge_ps(step, zero) : _mm_cmpgt_ps(step, zero);
+    const __m128 lo = _mm_min_ps(target, v);   // value > target ? target : value
+    const __m128 hi = _mm_max_ps(target, v);   // value < target ? target : value
+    return _mm_or_ps(_mm_and_ps(capAbove, lo), _mm_andnot_ps(capAbove, hi));
+}
+
+inline __m128 Select(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+inline void AdvanceRamp4(float* value, const float* step, const float* target, __m128 active, bool zeroRises)
+{
+    const __m128 old = _mm_load_ps(value);
+    _mm_store_ps(value, Select(active, RampSse(old, _mm_load_ps(step), _mm_load_ps(target), zeroRises), old));
+}
+
+#endif
+
+inline void StoreBus(float* bus, const float* o, const VoiceRenderLanes& r, unsigned mask)
+{
+    for (int j = 0; j < 4; ++j) {
+        if (!(mask >> j & 1u))
+            continue;
+        bus[0] += o[j] * r.panA[j];
+        bus[1] += o[j] * r.panB[j];
+        if (r.busC[j])
+            bus[2] += o[j];
+        if (r.busD[j])
+            bus[3] += o[j];
+    }
+}
+
+}  // namespace
+
+void CVoiceRender::RenderVoices(CVoiceEngine& engine)
+{
+    float bus[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const std::int16_t* samples = engine.WaveRom().Samples();
+    int blocks = engine.blockCount;
+    if (blocks > CVoiceEngine::kBlocks)
+        blocks = CVoiceEngine::kBlocks;
+    for (int b = 0; b < blocks; ++b) {
+        VoiceBlock* block = engine.blocks[b];
+        if (block == nullptr)
+            continue;
+        const unsigned mask = block->activeMask & 0xFu;
+        if (mask == 0)
+            continue;
+        VoiceRenderLanes& r = block->render;
+        alignas(16) float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        alignas(16) float o[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+#if CALDERAPHON_RENDER_SSE
+        const __m128 active = _mm_castsi128_ps(_mm_set_epi32(-static_cast<int>(mask >> 3 & 1u), -static_cast<int>(mask >> 2 & 1u),
+                                                             -static_cast<int>(mask >> 1 & 1u), -static_cast<int>(mask & 1u)));
+        AdvanceRamp4(r.poleValue, r.poleStep, r.poleTarget, active, false);
+        AdvanceRamp4(r.compValue, r.compStep, r.compTarget, active, false);
+        AdvanceRamp4(r.ampValue, r.ampStep, r.ampTarget, active, true);
+        AdvanceRamp4(r.oscLevelValue[0], r.oscLevelStep[0], r.oscLevelTarget[0], active, false);
+        AdvanceRamp4(r.oscLevelValue[1], r.oscLevelStep[1], r.oscLevelTarget[1], active, false);
+        AdvanceRamp4(r.env1Value, r.env1Step, r.env1Target, active, true);
+        for (int j = 0; j < 4; ++j)
+            if (mask >> j & 1u)
+                v[j] = RenderOscillators(engine, *block, j, samples);
+
+        // Four-pole filter with phase compensation, then the output stage.
+        const __m128 m = _mm_load_ps(r.poleValue);
+        const __m128 p = _mm_sub_ps(_mm_setzero_ps(), _mm_load_ps(r.compValue));
+        const __m128 n = _mm_load_ps(r.filterComp);
+        __m128 y1 = _mm_load_ps(r.filterY1), y2 = _mm_load_ps(r.filterY2);
+        __m128 y3 = _mm_load_ps(r.filterY3), y4 = _mm_load_ps(r.filterY4);
+        const __m128 n2 = _mm_add_ps(_mm_mul_ps(p, n), y4);
+        __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(v), _mm_load_ps(r.inputGain)),
+                              _mm_mul_ps(_mm_sub_ps(n, _mm_mul_ps(p, n2)), _mm_load_ps(r.resonanceGain)));
+        x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-32767.0f)), _mm_set1_ps(32767.0f));
+        y1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y1, x), m), x);
+        y2 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y2, y1), m), y1);
+        y3 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y3, y2), m), y2);
+        y4 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y4, y3), m), y3);
+        const __m128 s = _mm_load_ps(r.exciterPrev);
+        const __m128 d = _mm_load_ps(r.exciterDiff);
+        const __m128 d2 = _mm_sub_ps(y4, s);
+        const __m128 out = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(d2, d), _mm_load_ps(r.exciterAmount)), s),
+                                      _mm_load_ps(r.ampValue));
+        _mm_store_ps(o, out);
+        _mm_store_ps(r.filterComp, Select(active, n2, n));
+        _mm_store_ps(r.filterY1, Select(active, y1, _mm_load_ps(r.filterY1)));
+        _mm_store_ps(r.filterY2, Select(active, y2, _mm_load_ps(r.filterY2)));
+        _mm_store_ps(r.filterY3, Select(active, y3, _mm_load_ps(r.filterY3)));
+        _mm_store_ps(r.filterY4, Select(active, y4, _mm_load_ps(r.filterY4)));
+        _mm_store_ps(r.exciterPrev, Select(active, y4, s));
+        _mm_store_ps(r.exciterDiff, Select(active, d2, d));
+#else
+        for (int j = 0; j < 4; ++j) {
+            if (!(mask >> j & 1u))
+                continue;
+            r.poleValue[j] = AdvanceRamp(r.poleValue[j], r.poleStep[j], r.poleTarget[j], false);
+            r.compValue[j] = AdvanceRamp(r.compValue[j], r.compStep[j], r.compTarget[j], false);
+            r.ampValue[j] = AdvanceRamp(r.ampValue[j], r.ampStep[j], r.ampTarget[j], true);
+            for (int osc = 0; osc < 2; ++osc)
+                r.oscLevelValue[osc][j] = AdvanceRamp(r.oscLevelValue[osc][j], r.oscLevelStep[osc][j], r.oscLevelTarget[osc][j], false);
+            r.env1Value[j] = AdvanceRamp(r.env1Value[j], r.env1Step[j], r.env1Target[j], true);
+            v[j] = RenderOscillators(engine, *block, j, samples);
+            const float m = r.poleValue[j];
+            const float p = -r.compValue[j];
+            const float n = r.filterComp[j];
+            const float n2 = p * n + r.filterY4[j];
+            float x = v[j] * r.inputGain[j] - (n - p * n2) * r.resonanceGain[j];
+            x = x < -32767.0f ? -32767.0f : (x > 32767.0f ? 32767.0f : x);
+            r.filterY1[j] = (r.filterY1[j] - x) * m + x;
+            r.filterY2[j] = (r.filterY2[j] - r.filterY1[j]) * m + r.filterY1[j];
+            r.filterY3[j] = (r.filterY3[j] - r.filterY2[j]) * m + r.filterY2[j];
+            r.filterY4[j] = (r.filterY4[j] - r.filterY3[j]) * m + r.filterY3[j];
+            r.filterComp[j] = n2;
+            const float y4 = r.filterY4[j];
+            const float s = r.exciterPrev[j];
+            const float d2 = y4 - s;
+            o[j] = ((d2 - r.exciterDiff[j]) * r.exciterAmount[j] + s) * r.ampValue[j];
+            r.exciterPrev[j] = y4;
+            r.exciterDiff[j] = d2;
+        }
+#endif
+        StoreBus(bus, o, r, mask);
+    }
+    for (int i = 0; i < 4; ++i) {
+        float value = bus[i] * engine.outputScale;
+        value = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
+        // A NaN from a broken lane must not reach the host.
+        if (value != value)
+            value = 0.0f;
+        engine.busSum[i] = value;
+    }
+}
+
+void CVoiceRender::ParkOscillator(VoiceRenderLanes& r, int j, int osc)
+{
+    r.oscPosition[osc][j] = kPark;
+    r.oscLoopStart[osc][j] = kPark;
+    r.oscEnd[osc][j] = kPark;
+    r.oscLoop[osc][j] = 0;
+    r.oscLevelTrim[osc][j] = 0;
+    r.oscFraction[osc][j] = 0.0f;
+}
+
+bool CVoiceRender::IsParked(const VoiceRenderLanes& r, int j, int osc)
+{
+    return r.oscPosition[osc][j] == kPark;
+}
+
+void CVoiceRender::ClearFilter(VoiceRenderLanes& r, int j)
+{
+    r.filterY1[j] = r.filterY2[j] = r.filterY3[j] = r.filterY4[j] = 0.0f;
+    r.filterComp[j] = 0.0f;
+    r.exciterPrev[j] = 0.0f;
+    r.exciterDiff[j] = 0.0f;
+}
+
+void CVoiceRender::ResetLane(VoiceRenderLanes& r, int j)
+{
+    for (int osc = 0; osc < 2; ++osc) {
+        ParkOscillator(r, j, osc);
+        r.oscIncrement[osc][j] = 0.0f;
+        r.oscZonePitch[osc][j] = 0;
+        r.oscStepFine[osc][j] = 0;
+        r.oscStepCoarse[osc][j] = 0;
+        r.oscLevelStep[osc][j] = 0.0f;
+        r.oscLevelTarget[osc][j] = 0.0f;
+        r.oscLevelValue[osc][j] = 0.0f;
+        r.oscStepLevel[osc][j] = 1.0f;
+        r.oscGainStep[osc][j] = 0.0f;
+        r.oscGainTarget[osc][j] = 1.0f;
+        r.oscGainValue[osc][j] = 1.0f;
+        r.seqOscStep[osc][j] = 0;
+        r.seqOscLoaded[osc][j] = -1;
+        r.seqGainFading[osc][j] = 0;
+    }
+    r.slopePitch[j] = 0;
+    r.crossfadeMode[j] = 0;
+    r.crossfadeStep[j] = 0.0f;
+    r.crossfadeTarget[j] = 1.0f;
+    r.crossfadeValue[j] = 1.0f;
+    ClearFilter(r, j);
+    r.poleStep[j] = r.poleTarget[j] = r.poleValue[j] = 0.0f;
+    r.compStep[j] = r.compTarget[j] = r.compValue[j] = 0.0f;
+    r.inputGain[j] = 1.0f;
+    r.resonanceGain[j] = 0.0f;
+    r.exciterAmount[j] = 0.0f;
+    r.ampStep[j] = r.ampTarget[j] = r.ampValue[j] = 0.0f;
+    r.env1Step[j] = r.env1Target[j] = r.env1Value[j] = 0.0f;
+    r.panA[j] = r.panB[j] = 0.0f;
+    r.busC[j] = r.busD[j] = 0;
+    r.seqPool[j] = nullptr;
+    r.seqFirst[j] = r.seqLoopStartPos[j] = r.seqLoopEndPos[j] = 0;
+    r.seqForwardBackward[j] = r.seqSelector[j] = r.seqModDirection[j] = 0;
+    r.seqStartTimeMod[j] = r.seqStartTime[j] = r.seqTotalTime[j] = 0;
+    r.seqCurrent[j] = 0;
+    r.seqHolder[j] = 0;
+    r.seqState[j] = -1;
+    r.seqTicksLeft[j] = 0;
+    r.seqCrossfadeLength[j] = 0;
+    r.seqCrossfadePos[j] = 1.0f;
+    r.seqCrossfadeDecrement[j] = 0.0f;
+    r.seqNext[j] = r.seqPrev[j] = 0;
+    r.seqLoopMark[j] = 0xFFFF;
+    r.seqRepeatsLeft[j] = 0;
+    r.seqBackward[j] = 0;
+    r.seqSourceValue[j] = 0;
+    r.seqTargetTime[j] = 0;
+    r.seqAccumTime[j] = 0;
+}
+
+void CVoiceRender::SelectOscillatorWave(CVoiceEngine& engine, int lane, int group, int waveNumber, int key,
+                                        int stepFine, int osc, int stepCoarse)
+{
+    if (lane < 0 || lane >= CVoiceEngine::kMaxLanes || osc < 0 || osc > 1)
+        return;
+    VoiceBlock& block = engine.BlockOf(lane);
+    const int j = CVoiceEngine::ElementOf(lane);
+    VoiceRenderLanes& r = block.render;
+    ParkOscillator(r, j, osc);
+    // The level ramp restarts from 0 toward the target set before binding.
+    r.oscLevelValue[osc][j] = 0.0f;
+    r.oscZonePitch[osc][j] = 0;
+    r.slopePitch[j] = 0;
+    if (waveNumber < waverom::kFirstWave || group < 0 || group >= waverom::kGroupCount) {
+        block.activeMask &= ~(1u << j);
+        return;
+    }
+    const std::int64_t e = CVoiceControl::SlopeScaledPitch(engine, lane, key);
+    r.slopePitch[j] = static_cast<std::int32_t>(e >> 16);
+    const int played = stepCoarse + block.control.coarse[j] + static_cast<int>(e >> 23) + 60;
+
+    CWaveRomTables::Zone zone;
+    int pitch = 0;
+    if (engine.WaveRom().ResolveZone(group, waveNumber, played, &zone)) {
+        r.oscPosition[osc][j] = zone.start;
+        r.oscLoopStart[osc][j] = zone.loopStart;
+        r.oscEnd[osc][j] = zone.end;
+        r.oscLoop[osc][j] = zone.loop ? 1 : 0;
+        r.oscLevelTrim[osc][j] = zone.levelTrim;
+        pitch = zone.pitch;
+    }
+    pitch += static_cast<int>((e >> 16) & 0x7F);
+    r.oscZonePitch[osc][j] = pitch;
+    r.oscStepFine[osc][j] = stepFine;
+    r.oscStepCoarse[osc][j] = stepCoarse;
+    r.oscFraction[osc][j] = 0.0f;
+    CVoiceControl::SetOscillatorPitch(engine, lane, osc, pitch + CVoiceControl::FineSum(engine, lane, osc));
+}

@@ -1,0 +1,60 @@
+// Oscillators and the per-sample voice render: binding an oscillator to the
+// zone of a wave, and rendering every active lane of the engine into the four
+// bus sums once per sample. Without wave data, or for a wave whose tables or
+// zones point outside the data, an oscillator stays parked and is silent.
+#pragma once
+
+#include <cstdint>
+
+class CVoiceEngine;
+struct VoiceRenderLanes;
+
+class CVoiceRender final {
+public:
+    CVoiceRender() = delete;
+
+    // The engine's voice-render routine: clears the four bus sums, adds every
+    // active lane (blocks in order, lanes 0..3 within a block), then scales the
+    // sums by the output scale and limits them to -1..1.
+    static void RenderVoices(CVoiceEngine& engine);
+
+    // Binds oscillator `osc` (0 or 1) of `lane` to the zone of (group, wave
+    // number) that plays `key`; `stepFine` (1/99 semitone) and `stepCoarse`
+    // (semitones) are the wave-sequence step's tuning, 0 for a plain wave.
+    // A wave number below 32 or a group above 6 clears the lane's active bit.
+    // The lane's control state (wave record, transposes, micro-tune offset)
+    // must be set up before; the pitch and increment are computed here too.
+    static void SelectOscillatorWave(CVoiceEngine& engine, int lane, int group, int waveNumber,
+                                     int key, int stepFine, int osc, int stepCoarse = 0);
+
+    // Puts an oscillator at the parked position with no loop, trim 0 and its
+    // level and crossfade-gain ramps at 0.
+    static void ParkOscillator(VoiceRenderLanes& r, int element, int osc);
+    // True while the oscillator sits at the parked position.
+    static bool IsParked(const VoiceRenderLanes& r, int element, int osc);
+
+    // Re-initialises the render state of a lane to silent: oscillators parked,
+    // step, crossfade and gain levels 1, filter and output state cleared,
+    // wave sequence off.
+    static void ResetLane(VoiceRenderLanes& r, int element);
+    // Clears the filter, compensation and exciter state (note start).
+    static void ClearFilter(VoiceRenderLanes& r, int element);
+
+    // Advances one per-sample ramp: value += step, then limited to at most the
+    // target for a rising step, to at least it otherwise. A step of 0 counts
+    // as rising for the envelope and crossfade ramps (`zeroRises`), as falling
+    // for the pole, compensation and oscillator-level ramps.
+    static inline float AdvanceRamp(float value, float step, float target, bool zeroRises)
+    {
+        value += step;
+        if (step > 0.0f || (zeroRises && step == 0.0f))
+            return value > target ? target : value;
+        return value < target ? target : value;
+    }
+
+    // Three-point quadratic interpolation of s0, s1, s2 at fraction f.
+    static inline float Interpolate(float s0, float s1, float s2, float f)
+    {
+        return (((s2 + s0) / 2.0f - s1) * (f - 1.0f) + (s1 - s0)) * f + s0;
+    }
+};
