@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,9 +21,11 @@ std::atomic<int> g_folderSerial{0};
 
 WaveRomTestFolder::WaveRomTestFolder()
 {
+    // Unique across the test processes ctest runs side by side.
+    static const unsigned processTag = std::random_device{}() ^
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
     const fs::path root = fs::temp_directory_path() /
-                          ("calderaphon-rom-" + std::to_string(static_cast<long long>(::testing::UnitTest::GetInstance()->random_seed())) +
-                           "-" + std::to_string(g_folderSerial.fetch_add(1)) + "-" + std::to_string(std::rand()));
+                          ("calderaphon-rom-" + std::to_string(processTag) + "-" + std::to_string(g_folderSerial.fetch_add(1)));
     fs::create_directories(root / "ZUNO" / "CALDERAPHON");
     root_ = root.string();
     filePath_ = (root / "ZUNO" / "CALDERAPHON" / "vpdatex").string();
