@@ -3,6 +3,7 @@
 #include "CVpDerivedFields.h"
 #include "CVpEffectSlotMap.h"
 #include "CVpParamTables.h"
+#include "effects/FxBlockCodec.h"
 #include "effects/ValueScaling.h"
 #include "framework/SystemServices.h"
 
@@ -278,6 +279,13 @@ bool CVpHost::SelectPerformance(int bank, int performance)
         }
         partPatchRecords_[p] = patch;
     }
+    if (edited) {
+        PushEffectSettings(fxSettingsEdit_);
+    } else {
+        FxSettings settings;
+        DecodeFxBlock(stored + vplayout::kPerfFxBlock, settings);
+        PushEffectSettings(settings);
+    }
     Notify(edited ? 9 : 6, bank, performance, 0);
     return true;
 }
@@ -491,4 +499,28 @@ const unsigned char* CVpHost::EngineOutput::WaveSeqHeader(int bank, int number) 
 const unsigned char* CVpHost::EngineOutput::WaveSeqPool(int bank, int number) const
 {
     return host_.resolver_.WaveSeqPool(bank, number, false);
+}
+
+void CVpHost::PushEffectSettings(const FxSettings& settings)
+{
+    const int section = CVpfx::kUnitSection;
+    fx_.setParameterValue(section, 2, settings.routing, 0);
+    fx_.setParameterValue(section, 0, settings.fx1Code - 2, 0);
+    fx_.setParameterValue(section, 1, settings.fx2Code - 2, 0);
+    fx_.setParameterValue(section, 4, settings.mix3Level, 0);
+    fx_.setParameterValue(section, 5, settings.mix3Source, 0);
+    fx_.setParameterValue(section, 6, settings.mix3Amount, 0);
+    fx_.setParameterValue(section, 8, settings.mix4Level, 0);
+    fx_.setParameterValue(section, 9, settings.mix4Source, 0);
+    fx_.setParameterValue(section, 10, settings.mix4Amount, 0);
+    for (int i = 0; i < 14; ++i) {
+        const int id = MapEffectParamId(settings.fx1Code - 2, i);
+        if (id >= 0)
+            fx_.setParameterValue(CVpfx::kUnitFx1, id, settings.fx1Slots[i], 0);
+    }
+    for (int i = 0; i < 14; ++i) {
+        const int id = MapEffectParamId(settings.fx2Code - 2, i);
+        if (id >= 0)
+            fx_.setParameterValue(CVpfx::kUnitFx2, id, settings.fx2Slots[i], 0);
+    }
 }

@@ -11,6 +11,7 @@
 #include "CVpRecordResolver.h"
 #include "VpRecordLayout.h"
 #include "effects/CVpfx.h"
+#include "effects/FxSettings.h"
 #include "framework/vst/VstAbi.h"
 
 #include <atomic>
@@ -177,6 +178,8 @@ private:
     };
 
     void Notify(int code, int value1, int value2, int value3);
+    // Sends decoded effect settings to the effect section, in the section's order.
+    void PushEffectSettings(const FxSettings& settings);
 
     // The voice engine's way back into the instrument.
     class EngineOutput final : public CVoiceEngineOutput {
@@ -208,7 +211,7 @@ private:
     // Edit buffers and the stored records they hold.
     unsigned char performanceEdit_[vplayout::kPerformanceSize] = {};
     unsigned char patchEdit_[kParts][vplayout::kPatchSize] = {};
-    std::int32_t fxSettingsEdit_[kFxSettingsWords] = {};
+    FxSettings fxSettingsEdit_ = {};
     unsigned char waveSeqEditHeader_[16] = {};
     unsigned char waveSeqEditSteps_[4096] = {};
     unsigned char waveSeqEditName_[8] = {};

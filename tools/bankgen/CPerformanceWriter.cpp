@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kPriorityLast = 2;
 constexpr int kKeptBits = 0x30;   // bits 4 and 5, kept with the record as the init part has them
-constexpr int kBusA = 0;
+// Bus A is the left and bus B the right input of the effect section: 50 sits
+// in the middle, as the init performance does.
+constexpr int kBusCentre = 50;
 
 }  // namespace
 
@@ -46,7 +48,7 @@ void CPerformanceWriter::Write(const PerformanceDesc& d, int bank, unsigned char
         part[kPartBankNumber] = static_cast<unsigned char>(code.number);
         part[kPartPatchNumber] = static_cast<unsigned char>(s.patch);
         part[kPartLevel] = static_cast<unsigned char>(s.level);
-        part[kPartFxBus] = kBusA;
+        part[kPartFxBus] = kBusCentre;
         part[kPartModeBits] = static_cast<unsigned char>(code.group << kPartGroupShift | kKeptBits |
                                                          s.voiceMode << 2 | kPriorityLast);
         part[kPartKeyLow] = static_cast<unsigned char>(s.keyLow);
