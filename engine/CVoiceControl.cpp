@@ -826,6 +826,7 @@ void CVoiceControl::StartVoice(CVoiceEngine& engine, const VoiceStartInfo& info)
     for (int o = 0; o < 2; ++o)
         r.oscStepFine[o][e] = 0;
     if (info.waveNumber > 31) {
+        CVoiceRender::StopWaveSeq(r, e);
         engine.SelectOscillatorWave(lane, BankGroup(info.waveBank), info.waveNumber, k, 0, 0);
         CVoiceRender::ParkOscillator(r, e, 1);
         r.oscLevelStep[1][e] = r.oscLevelTarget[1][e] = r.oscLevelValue[1][e] = 0.0f;

@@ -274,6 +274,27 @@ void CVoiceRender::ClearFilter(VoiceRenderLanes& r, int j)
     r.exciterDiff[j] = 0.0f;
 }
 
+void CVoiceRender::StopWaveSeq(VoiceRenderLanes& r, int j)
+{
+    for (int osc = 0; osc < 2; ++osc) {
+        r.oscStepLevel[osc][j] = 1.0f;
+        r.oscGainStep[osc][j] = 0.0f;
+        r.oscGainTarget[osc][j] = 1.0f;
+        r.oscGainValue[osc][j] = 1.0f;
+        r.seqOscStep[osc][j] = 0;
+        r.seqOscLoaded[osc][j] = -1;
+        r.seqGainFading[osc][j] = 0;
+    }
+    r.crossfadeMode[j] = 0;
+    r.crossfadeStep[j] = 0.0f;
+    r.crossfadeTarget[j] = 1.0f;
+    r.crossfadeValue[j] = 1.0f;
+    r.seqPool[j] = nullptr;
+    r.seqCurrent[j] = 0;
+    r.seqState[j] = -1;
+    r.seqTicksLeft[j] = 0;
+}
+
 void CVoiceRender::ResetLane(VoiceRenderLanes& r, int j)
 {
     for (int osc = 0; osc < 2; ++osc) {

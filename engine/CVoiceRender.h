@@ -37,6 +37,10 @@ public:
     // step, crossfade and gain levels 1, filter and output state cleared,
     // wave sequence off.
     static void ResetLane(VoiceRenderLanes& r, int element);
+    // Turns the lane's wave sequence off for a plain wave: crossfade mode off,
+    // no current step, step levels, gains and crossfade weight 1. A lane that
+    // played a sequence before would otherwise keep stepping it on the clock.
+    static void StopWaveSeq(VoiceRenderLanes& r, int element);
     // Clears the filter, compensation and exciter state (note start).
     static void ClearFilter(VoiceRenderLanes& r, int element);
 

@@ -276,7 +276,8 @@ std::vector<PatchDesc> CPatchRecipes::CardSounds(int bank) const
             return {{A::Pad, 0, 12, " Pad"}, {A::Strings, 0, 0, " Str"}, {A::Sfx, -12, 0, " FX"}};
         case WaveCharacter::Decaying:
             return {{A::Pluck, 0, 0, " Plk"}, {A::Bell, 12, 0, " Bell"}, {A::Keys, 0, 0, " Keys"}};
-        case WaveCharacter::Percussive: return {{A::Perc, 0, 0, " Hit"}, {A::Sfx, -12, 0, " FX"}};
+        // Short hits need a fast attack: a slow one ends before it opens.
+        case WaveCharacter::Percussive: return {{A::Perc, 0, 0, " Hit"}, {A::Perc, -12, 0, " Low"}};
         case WaveCharacter::Noise: return {{A::Sfx, 0, 0, " FX"}, {A::Wind, 0, 0, " Air"}};
         case WaveCharacter::Cycle:
             return {{A::Lead, 0, 0, " Lead"}, {A::Bass, -12, 0, " Bass"}, {A::Organ, 0, 12, " Org"},
@@ -349,6 +350,9 @@ std::vector<PatchDesc> CPatchRecipes::SequenceSounds(int bank, const std::vector
             d.arch = A::Pad;
             d.name = seqName + " " + wave;
         }
+        // Sequences of short hits keep a fast attack whatever their kind.
+        if (d.arch == A::Pad && m_palette.Wave(group, seq.steps.front().wave).character == WaveCharacter::Percussive)
+            d.arch = A::Perc;
         if (d.name.size() > 15)
             d.name.resize(15);
         while (d.name.back() == ' ')
