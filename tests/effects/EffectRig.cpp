@@ -3,6 +3,8 @@
 #include "effects/ValueScaling.h"
 
 #include <atomic>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -27,10 +29,16 @@ void* operator new(std::size_t size, std::align_val_t align)
 {
     if (t_armed)
         ++g_count;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
+    // Over-allocate and keep the block's own address just below the aligned one
+    // (portable: not every C library has aligned_alloc).
+    const std::size_t a = std::max(static_cast<std::size_t>(align), sizeof(void*));
+    void* raw = std::malloc(size + a + sizeof(void*));
+    if (raw == nullptr)
+        throw std::bad_alloc();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+    void** aligned = reinterpret_cast<void**>((start + a - 1) & ~static_cast<std::uintptr_t>(a - 1));
+    aligned[-1] = raw;
+    return aligned;
 }
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
 {
@@ -44,8 +52,12 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    if (p != nullptr)
+        std::free(static_cast<void**>(p)[-1]);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { operator delete(p, std::align_val_t{}); }
 #endif
 
 void EffectRig::Arm(bool on) { t_armed = on; }
