@@ -1,10 +1,11 @@
 // The instrument: the voice engine, the effect section, the 18 banks, the
 // global settings and the edit buffers, and the render entry through which the
-// core plays it. The voice engine renders silence until it is built out.
+// core plays it.
 #pragma once
 
 #include "CVoiceEngine.h"
 #include "CVoiceEngineOutput.h"
+#include "CVpRecordImportListener.h"
 #include "CVpBankMemory.h"
 #include "CVpGlobalSettings.h"
 #include "CVpHostListener.h"
@@ -90,7 +91,10 @@ public:
     bool GetPatchName(int bank, int number, char* out, int stored) const;
     bool GetWaveName(int bank, int number, char* out, int stored) const;
     bool GetWaveListName(int bank, int number, char* out) const;
+    // Renames through the edit buffers (15 characters; wave sequences 8).
     bool RenamePerformance(int bank, int performance, const char* name);
+    bool RenamePatch(int bank, int patch, const char* name);
+    bool RenameWaveSeq(int bank, int sequence, const char* name);
 
     // Parameter access by address.
     int GetPartParam(int bank, int performance, int part, int index, bool stored = false) const;
@@ -99,8 +103,55 @@ public:
     int GetWaveSeqParam(int bank, int sequence, int index, bool stored = false) const;
     int GetWaveSeqStepParam(int bank, int sequence, int position, int index, bool stored = false) const;
     static int MapEffectParamId(int type, int slot);
-    // Sets one part parameter of a performance's edit state; false on a bad address.
+    // Setters: each copies the stored record into its edit buffer on the first
+    // change, writes there and reports equal or edited to the owner. False when
+    // nothing was written (bad address, or the stored value while no buffer
+    // holds the record). Part and effect values only for the current performance.
     bool SetPartParam(int bank, int performance, int part, int param, int value);
+    bool SetPatchParam(int bank, int patch, int param, int value);
+    bool SetWaveParam(int bank, int patch, int wave, int param, int value);
+    bool SetWaveSeqParam(int bank, int sequence, int param, int value);
+    bool SetWaveSeqStepParam(int bank, int sequence, int position, int param, int value);
+    bool SetEffectParam(int bank, int performance, int effect, int param, int value);
+    bool SetEffectCommon(int bank, int performance, int field, int value);
+    // Common fields 0..8 (types as effect numbers); 0xFFFF for a bad address.
+    int GetEffectCommon(int bank, int performance, int field, bool stored) const;
+    // With `revert`, the value a revert would restore.
+    int GetEffectParam(int bank, int performance, int effect, int param, bool revert) const;
+
+    // Comparisons of the edit buffers with their stored records (true: unchanged).
+    bool IsPerformanceEditUnchanged() const;
+    bool IsPatchEditUnchanged(int part) const;
+    bool IsWaveSeqEditUnchanged(int bank, int sequence) const;
+
+    // Edit-buffer loads.
+    bool LoadPerformanceEdit(int bank, int performance, bool push);
+    bool LoadPartPatch(int part, int bank, int patch);
+    bool LoadWaveSeqEdit(int bank, int sequence);
+    bool CopyPartPatchEdit(int fromPart, int toPart);
+
+    // Stores into RAM banks 0..2, reverts and discards.
+    bool StorePerformance(int bank, int number);
+    bool StorePartPatch(int bank, int number);
+    bool StoreWaveSeqEdit(int bank, int number);
+    bool RevertPerformance();
+    bool RefreshPartsUsingPatch(int part);
+    bool DiscardWaveSeqEdit(int bank, int sequence);
+
+    // Wave-sequence steps at a 0-based chain position.
+    bool InsertWaveSeqStep(int bank, int sequence, int position, int waveBank, int waveNumber, int duration,
+                           int crossfade, int level, int coarse, int fine);
+    bool DeleteWaveSeqStep(int bank, int sequence, int position);
+
+    // Auditions: one patch or one wave alone for the length of one note.
+    bool AuditionPatch(int bank, int patch, int note, int velocity);
+    bool AuditionWave(int waveBank, int waveNumber, int note, int velocity);
+    void BeginPatchAudition(int bank, int patch);
+    void BeginWaveAudition(int waveBank, int waveNumber);
+    void EndAudition();
+    bool IsAuditioning() const { return savedPerformanceRecord_ != nullptr; }
+    // Highest wave number of bank 0..17 (-1 for another bank).
+    static int LastWaveNumber(int bank);
 
     // Derived fields.
     static void UpdateMixEnvSegment(unsigned char* patch, int segment);
@@ -152,6 +203,16 @@ public:
     const Origin& PatchEditOrigin(int part) const { return patchOrigins_[part & 7]; }
     const Origin& WaveSeqEditOrigin() const { return waveSeqOrigin_; }
 
+    // RAM-bank files and System Exclusive dumps.
+    int ExportBank(int bank, void* buffer, int size) const;
+    int GetBankFileHeaderSize() const;
+    int CheckBankFile(const void* header) const;
+    bool ImportBank(int bank, const void* image, int size);
+    static int IdentifySysex(const void* data, int length, int* total);
+    static int CountSysexMessages(const void* data, int length);
+    static bool DenibblizeSysex(const void* data, int available, void* out, int count);
+    bool ReceiveSysex(const void* data, int length, int kind, int bank, int number);
+
     // The state chunk stays owned by the instrument.
     int GetStateChunk(void** data);
     bool SetStateChunk(const void* data, int size);
@@ -178,10 +239,44 @@ private:
     };
 
     void Notify(int code, int value1, int value2, int value3);
+    bool IsCurrent(int bank, int performance) const;
+    bool PerformanceHeld(int bank, int performance) const;
+    // Whether part p of `record` plays (bank, patch); `record` defaults to the current one.
+    bool PartPlays(const unsigned char* record, int part, int bank, int patch) const;
+    bool PatchEditLive(int part) const;
+    bool AnyPartHoldsPatch(int bank, int patch) const;
+    bool AnyPartPlays(int bank, int patch) const;
+    // Brings the current performance into its edit buffer, giving up another.
+    void EnsurePerformanceEdit();
+    // Brings the patch into the buffer of every part playing it.
+    void EnsurePatchEdits(int bank, int patch);
+    void EnsureWaveSeqEdit(int bank, int sequence);
+    void NotifyPerformanceState();
+    void NotifyPatchState(int part, int bank, int patch);
+    void NotifyWaveSeqState(int bank, int sequence);
+    void NotifyWaveSeqOfWave(int bank, int patch, int wave);
+    static void UpdatePatchDerived(unsigned char* patch);
+    void BeginAuditionSet();
+    void RepairRamWaveSeqs();
     // Sends decoded effect settings to the effect section, in the section's order.
     void PushEffectSettings(const FxSettings& settings);
 
     // The voice engine's way back into the instrument.
+    // What the RAM-bank and dump importers need of the instrument.
+    class ImportListener final : public CVpRecordImportListener {
+    public:
+        explicit ImportListener(CVpHost& host) : host_(host) {}
+        void GetCurrentPerformance(int& bank, int& number) const override;
+        bool GiveUpPerformanceEdit(int bank, int number) override;
+        void GiveUpPatchEdits(int bank, int number, bool repointParts) override;
+        void GiveUpWaveSeqEdit(int bank) override;
+        void ReselectCurrentPerformance() override;
+        bool SetTranspose(int semitones) override { return host_.SetTranspose(semitones); }
+
+    private:
+        CVpHost& host_;
+    };
+
     class EngineOutput final : public CVoiceEngineOutput {
     public:
         explicit EngineOutput(CVpHost& host) : host_(host) {}
@@ -219,6 +314,15 @@ private:
     Origin patchOrigins_[kParts];
     Origin waveSeqOrigin_;
 
+    // Audition set and the pointers it replaced (non-null: audition running).
+    unsigned char auditionPerformance_[vplayout::kPerformanceSize] = {};
+    unsigned char auditionPatches_[kParts][vplayout::kPatchSize] = {};
+    const unsigned char* savedPerformanceRecord_ = nullptr;
+    const unsigned char* savedPartPatchRecords_[kParts] = {};
+    // Reserved chunk values, written back as the last restore read them.
+    int chunkReservedFlag_ = 0;
+    int chunkReservedByte_ = 0;
+
     int currentBank_ = 0;
     int currentPerformance_ = 0;
     int currentPart_ = 0;
@@ -240,5 +344,6 @@ private:
     std::vector<float> buses_[4];
     Resolver resolver_{*this};
     EngineOutput engineOutput_{*this};
+    ImportListener importListener_{*this};
 
 };

@@ -1,14 +1,18 @@
 #include "CVPCore.h"
 
+#include "CVPPluginFiles.h"
 #include "CVPVst.h"
 #include "editor/CVPEditorBase.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
+#include "framework/CBrnSeqPlayer.h"
 #include "framework/SystemServices.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,25 @@ constexpr std::int32_t kVendorVersion = 0x1070000;
 constexpr std::uint32_t kIgnoredChunkVersion = 0x0106FFFF;
 
 int g_livingCores = 0;  // guarded by the process mutex
+std::vector<std::string> g_phraseNames;  // guarded by the process mutex
+
+// Called by the first core of the process, under the process mutex.
+void BuildPhraseNames()
+{
+    g_phraseNames.clear();
+    CBrnSeqPlayer player;
+    for (int n = 0; n < CVPCore::kNumPhrases; ++n) {
+        const bool loaded = player.LoadFromResource("MIDI", CVPCore::kFirstPhraseId + n);
+        const char* name = loaded ? player.GetTrackName() : nullptr;
+        g_phraseNames.emplace_back(name != nullptr ? name : "Untitled");
+    }
+}
+
+void FreePhraseNames()
+{
+    g_phraseNames.clear();
+    g_phraseNames.shrink_to_fit();
+}
 
 // Copies at most length - 1 characters and always terminates.
 void CopyText(char* text, int length, const char* source)
@@ -64,23 +87,39 @@ CVPCore::CVPCore()
         n.store(0, std::memory_order_relaxed);
     {
         CBrnLockGuard guard(ProcessMutex());
+        if (g_livingCores == 0)
+            BuildPhraseNames();
         ++g_livingCores;
     }
     try {
         instrument_ = new CVpHost(this, nullptr);
     } catch (...) {
         CBrnLockGuard guard(ProcessMutex());
-        --g_livingCores;
+        if (--g_livingCores == 0)
+            FreePhraseNames();
         throw;
     }
+    // A default bank, when there is one, replaces the RAM banks and settings.
+    loadDefaultBank();
+
+    player_ = new CBrnSeqPlayer;
+    player_->SetListener(this);
+    player_->SetLoop(true);
+    player_->SetTempoSource(1);
+    player_->LoadFromResource("MIDI", kFirstPhraseId);
 }
 
 CVPCore::~CVPCore()
 {
+    // A loaded phrase stops with all-sound-off through the listener entry,
+    // into the instrument, which still exists.
+    delete player_;
+    player_ = nullptr;
     delete instrument_;
     instrument_ = nullptr;
     CBrnLockGuard guard(ProcessMutex());
-    --g_livingCores;
+    if (--g_livingCores == 0)
+        FreePhraseNames();
 }
 
 int CVPCore::LivingCores()
@@ -273,14 +312,26 @@ int CVPCore::getBankChunkSize() { return getBankChunk(nullptr); }
 
 // --- Audio and MIDI -------------------------------------------------------------------
 
+void CVPCore::AdvancePhrase(int frames)
+{
+    if (player_ == nullptr || !player_->IsPlaying())
+        return;
+    // Loads and stops on the user-interface thread replace or free the track
+    // under this lock; each message the player emits enters it again.
+    CBrnLockGuard guard(engineLock_);
+    player_->Advance(frames);
+}
+
 void CVPCore::process(float** inputs, float** outputs, int frames)
 {
+    AdvancePhrase(frames);
     CBrnLockGuard guard(engineLock_);
     instrument_->Process(inputs, outputs, frames);
 }
 
 void CVPCore::processReplacing(float** inputs, float** outputs, int frames)
 {
+    AdvancePhrase(frames);
     CBrnLockGuard guard(engineLock_);
     instrument_->ProcessReplacing(inputs, outputs, frames);
 }
@@ -330,6 +381,8 @@ void CVPCore::setSampleRate(float rate)
 {
     CBrnLockGuard guard(engineLock_);
     instrument_->SetSampleRate(rate);
+    if (player_ != nullptr)
+        player_->SetSampleRate(rate);
 }
 
 void CVPCore::setBlockSize(int frames)
@@ -406,6 +459,76 @@ bool CVPCore::getProductString(char* text, int length)
 std::int32_t CVPCore::getVendorVersion() { return kVendorVersion; }
 
 std::int32_t CVPCore::getUniqueID() { return static_cast<std::int32_t>(ReadBE32(reinterpret_cast<const unsigned char*>("RXTD"))); }
+
+// --- Plug-in files -------------------------------------------------------------------
+
+bool CVPCore::writeFxbFxp(CBrnFile& file, bool isProgram) { return CVPPluginFiles::WriteFxbFxp(*this, file, isProgram); }
+
+bool CVPCore::saveFxbFxp(const char* path, bool isProgram, bool remember)
+{
+    if (!CVPPluginFiles::SaveFxbFxp(*this, path, isProgram))
+        return false;
+    if (remember)
+        setLastPath(path, isProgram);
+    return true;
+}
+
+bool CVPCore::readFxbFxp(CBrnFile& file, bool isProgram, bool validateOnly)
+{
+    return CVPPluginFiles::ReadFxbFxp(*this, file, isProgram, validateOnly);
+}
+
+bool CVPCore::loadFxbFxp(const char* path, bool isProgram)
+{
+    if (!CVPPluginFiles::LoadFxbFxp(*this, path, isProgram))
+        return false;
+    setLastPath(path, isProgram);
+    return true;
+}
+
+void CVPCore::setLastPath(const char* path, bool isProgram)
+{
+    if (isProgram || path == nullptr)
+        return;
+    std::strncpy(lastBankPath_, path, sizeof lastBankPath_ - 1);
+    lastBankPath_[sizeof lastBankPath_ - 1] = '\0';
+}
+
+void CVPCore::getDefaultFileName(char* text, int length, bool isProgram)
+{
+    if (text == nullptr || length <= 0)
+        return;
+    text[0] = '\0';
+    std::string name;
+    if (isProgram) {
+        char program[16] = {};
+        getProgramName(program, 16);
+        name = std::string("CALDERAPHON_") + program;
+    } else {
+        name = lastBankPath_;
+    }
+    CopyText(text, length, name.c_str());
+}
+
+bool CVPCore::readSysex(CBrnFile& file, int expectedKind, int bank, int index, bool validateOnly)
+{
+    return CVPPluginFiles::ReadSysex(*this, file, expectedKind, bank, index, validateOnly);
+}
+bool CVPCore::importSysexFile(const char* path, int expectedKind) { return CVPPluginFiles::ImportSysexFile(*this, path, expectedKind); }
+bool CVPCore::writeRamBank(CBrnFile& file, int bank) { return CVPPluginFiles::WriteRamBank(*this, file, bank); }
+bool CVPCore::saveRamBank(const char* path, int bank) { return CVPPluginFiles::SaveRamBank(*this, path, bank); }
+bool CVPCore::readRamBank(CBrnFile& file, int bank, bool validateOnly)
+{
+    return CVPPluginFiles::ReadRamBank(*this, file, bank, validateOnly);
+}
+bool CVPCore::loadRamBank(const char* path, int bank) { return CVPPluginFiles::LoadRamBank(*this, path, bank); }
+
+bool CVPCore::loadDefaultBank() { return CVPPluginFiles::LoadDefaultBank(*this); }
+bool CVPCore::saveDefaultBank() { return CVPPluginFiles::SaveDefaultBank(*this); }
+void CVPCore::getDefaultBankFileName(char* text, int length) { CVPPluginFiles::GetDefaultBankFileName(text, length); }
+void CVPCore::getProductFolderName(char* text, int length, int) { CVPPluginFiles::GetProductFolderName(text, length); }
+void CVPCore::getProductFolderPath(char* text, int length, int kind) { CVPPluginFiles::GetProductFolderPath(text, length, kind); }
+void CVPCore::getDefaultBankPath(char* text, int length, int kind) { CVPPluginFiles::GetDefaultBankPath(text, length, kind); }
 
 // --- Reports from the instrument ------------------------------------------------------
 
@@ -485,4 +608,74 @@ void CVPCore::detectAcidHost()
     acidHost_ = std::strncmp(product, "ACID", 4) == 0 ? 1 : 0;
 }
 
-void CVPCore::setTempo(float bpm) { phraseTempo_ = bpm; }
+// --- Phrases --------------------------------------------------------------------------
+
+void CVPCore::setTempo(float bpm)
+{
+    if (player_ == nullptr)
+        return;
+    CBrnLockGuard guard(engineLock_);
+    player_->SetHostTempo(bpm);
+    if (player_->GetTempoSource() == 1 && bpm > 0.0f) {
+        const float micros = 60000000.0f / bpm;
+        if (micros >= 1.0f && micros < 4294967040.0f)
+            player_->SetMicrosecondsPerQuarter(static_cast<std::uint32_t>(micros));
+    }
+}
+
+bool CVPCore::loadPhrase(int n)
+{
+    if (player_ == nullptr)
+        return false;
+    CBrnLockGuard guard(engineLock_);
+    return player_->LoadFromResource("MIDI", kFirstPhraseId + n);
+}
+
+void CVPCore::startPhrase()
+{
+    // Modulation back to 0 on channel 1 before the phrase moves it.
+    dispatchMidi(0xB0, 1, 0, 0, false);
+    if (player_ == nullptr)
+        return;
+    CBrnLockGuard guard(engineLock_);
+    player_->Rewind();
+}
+
+void CVPCore::stopPhrase()
+{
+    if (player_ != nullptr) {
+        CBrnLockGuard guard(engineLock_);
+        player_->AllSoundOff();
+    }
+    dispatchMidi(0xB0, 1, 0, 0, false);
+}
+
+void CVPCore::getPhraseName(int n, char* text, int length)
+{
+    if (text == nullptr || length <= 0)
+        return;
+    std::string name;
+    {
+        CBrnLockGuard guard(ProcessMutex());
+        if (n < 0 || static_cast<std::size_t>(n) >= g_phraseNames.size())
+            return;
+        name = g_phraseNames[static_cast<std::size_t>(n)];
+    }
+    // Menus take "&" as a mnemonic mark: the first one is doubled to show it.
+    const std::size_t amp = name.find('&');
+    if (amp != std::string::npos)
+        name.insert(amp, 1, '&');
+    CopyText(text, length, name.c_str());
+}
+
+int CVPCore::PhraseNameCount()
+{
+    CBrnLockGuard guard(ProcessMutex());
+    return static_cast<int>(g_phraseNames.size());
+}
+
+void CVPCore::OnMidiMessage(const unsigned char* bytes, int, int offset)
+{
+    CBrnLockGuard guard(engineLock_);
+    dispatchMidi(bytes[0], bytes[1], bytes[2], offset, true);
+}

@@ -5,15 +5,18 @@
 #include "framework/CBrnAudioPlugin.h"
 #include "engine/CVpHostListener.h"
 #include "framework/CBrnCriticalSection.h"
+#include "framework/CBrnSeqPlayerListener.h"
 
 #include <atomic>
 #include <cstdint>
 
+class CBrnFile;
+class CBrnSeqPlayer;
 class CVpHost;
 class CVPEditorBase;
 class CVPVst;
 
-class CVPCore : public CBrnAudioPlugin, public CVpHostListener {
+class CVPCore : public CBrnAudioPlugin, public CBrnSeqPlayerListener, public CVpHostListener {
 public:
     static constexpr int kNumPrograms = 50;
     static constexpr int kNumParameters = 3;
@@ -60,6 +63,26 @@ public:
 
     virtual void getParameterText(int index, char* text, float value, int length);
     virtual int getProgramNameOf(int bank, int program, char* text, int length, int flag);
+    // Plug-in files.
+    virtual bool writeFxbFxp(CBrnFile& file, bool isProgram);
+    virtual bool saveFxbFxp(const char* path, bool isProgram, bool remember);
+    virtual bool readFxbFxp(CBrnFile& file, bool isProgram, bool validateOnly);
+    virtual bool loadFxbFxp(const char* path, bool isProgram);
+    virtual void setLastPath(const char* path, bool isProgram);
+    virtual void getDefaultFileName(char* text, int length, bool isProgram);
+    virtual bool loadDefaultBank();
+    virtual bool saveDefaultBank();
+    virtual void getDefaultBankFileName(char* text, int length);
+    virtual void getProductFolderName(char* text, int length, int kind);
+    virtual void getProductFolderPath(char* text, int length, int kind);
+    virtual void getDefaultBankPath(char* text, int length, int kind);
+    virtual bool readSysex(CBrnFile& file, int expectedKind, int bank, int index, bool validateOnly);
+    virtual bool importSysexFile(const char* path, int expectedKind);
+    virtual bool writeRamBank(CBrnFile& file, int bank);
+    virtual bool saveRamBank(const char* path, int bank);
+    virtual bool readRamBank(CBrnFile& file, int bank, bool validateOnly);
+    virtual bool loadRamBank(const char* path, int bank);
+    const char* LastBankPath() const { return lastBankPath_; }
     virtual void allSoundOff();
     virtual void resetSound();
 
@@ -77,6 +100,17 @@ public:
     void detectAcidHost();
     void setTempo(float bpm);
 
+    // Built-in phrases (resource type "MIDI", ids 128 + n).
+    static constexpr int kFirstPhraseId = 128;
+    static constexpr int kNumPhrases = 5;
+    bool loadPhrase(int n);
+    void startPhrase();
+    void stopPhrase();
+    void getPhraseName(int n, char* text, int length);
+    static int PhraseNameCount();
+    CBrnSeqPlayer* GetPhrasePlayer() const { return player_; }
+    void OnMidiMessage(const unsigned char* bytes, int length, int offset) override;
+
     void SetVst(CVPVst* vst) { vst_ = vst; }
     void SetEditor(CVPEditorBase* editor) { editor_ = editor; }
     CVPEditorBase* GetEditor() const { return editor_; }
@@ -91,6 +125,7 @@ public:
 
 private:
     void ApplyInstrumentSettings();
+    void AdvancePhrase(int frames);
 
     CVpHost* instrument_ = nullptr;
     std::atomic<int> currentBank_{0};
@@ -103,5 +138,5 @@ private:
     CVPVst* vst_ = nullptr;
     std::atomic<int> running_{0};
     int acidHost_ = 0;
-    float phraseTempo_ = 120.0f;
+    CBrnSeqPlayer* player_ = nullptr;
 };

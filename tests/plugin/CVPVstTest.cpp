@@ -126,6 +126,8 @@ TEST_F(VstObjectTest, EditorAutomationReachesInstrumentAndListenersBeforeTheHost
     EXPECT_EQ(host.log, (std::vector<std::string>{"host:begin 1", "listener:changed 1 1.000000 instrument 1.000000",
                                                   "host:automate 1 1.000000", "host:end 1"}));
     EXPECT_EQ(core->GetInstrument()->GetEffectController(1), 127);
+    // The core outlives this listener, and its destruction still sends MIDI.
+    core->RemoveListener(&listener);
 }
 
 TEST_F(VstObjectTest, ProgramChangesFlagADisplayUpdate)

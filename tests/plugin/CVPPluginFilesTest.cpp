@@ -1,0 +1,275 @@
+#include "framework/CBrnFile.h"
+#include "framework/SystemServices.h"
+#include "framework/platform/Platform.h"
+#include "SysexTestMessage.h"
+#include "engine/CVpHost.h"
+#include "engine/FactoryImage.h"
+#include "plugin/CVPCore.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void SetEnv(const char* name, const std::string& value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    if (value.empty())
+        unsetenv(name);
+    else
+        setenv(name, value.c_str(), 1);
+#endif
+}
+
+std::vector<unsigned char> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A private folder with per-user and all-users application data below it.
+class PluginFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const unsigned tag = std::random_device{}() ^
+                             static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+        root = fs::temp_directory_path() / ("calderaphon-files-" + std::to_string(tag));
+        fs::create_directories(root / "user");
+        fs::create_directories(root / "common");
+        SetEnv("CALDERAPHON_APPDATA", (root / "user").string());
+        SetEnv("CALDERAPHON_COMMON_APPDATA", (root / "common").string());
+    }
+    void TearDown() override
+    {
+        SetEnv("CALDERAPHON_APPDATA", "");
+        SetEnv("CALDERAPHON_COMMON_APPDATA", "");
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    std::string Path(const char* name) const { return (root / name).string(); }
+    fs::path root;
+};
+
+TEST_F(PluginFiles, BankFileHeaderAndChunk)
+{
+    CVPCore core;
+    ASSERT_TRUE(core.saveFxbFxp(Path("a.fxb").c_str(), false, true));
+    const auto bytes = ReadAll(Path("a.fxb"));
+    ASSERT_EQ(bytes.size(), 160u + 475984u);
+    EXPECT_EQ(std::memcmp(bytes.data(), "CcnK", 4), 0);
+    EXPECT_EQ(ReadBE32(bytes.data() + 4), 0u);
+    EXPECT_EQ(std::memcmp(bytes.data() + 8, "FBCh", 4), 0);
+    EXPECT_EQ(ReadBE32(bytes.data() + 12), 1u);
+    EXPECT_EQ(std::memcmp(bytes.data() + 16, "RXTD", 4), 0);
+    EXPECT_EQ(ReadBE32(bytes.data() + 20), 1u);
+    EXPECT_EQ(ReadBE32(bytes.data() + 24), 50u);
+    for (int i = 28; i < 156; ++i)
+        ASSERT_EQ(bytes[static_cast<std::size_t>(i)], 0) << i;
+    EXPECT_EQ(ReadBE32(bytes.data() + 156), 475984u);
+    EXPECT_EQ(std::memcmp(bytes.data() + 160, "VPAL", 4), 0);
+    EXPECT_STREQ(core.LastBankPath(), Path("a.fxb").c_str());
+}
+
+TEST_F(PluginFiles, BankFileRoundTripsThroughAFreshInstance)
+{
+    CVPCore a;
+    a.setSubOutputs(1);
+    a.setVoiceNum(128);
+    ASSERT_TRUE(a.saveFxbFxp(Path("a.fxb").c_str(), false, false));
+    EXPECT_STREQ(a.LastBankPath(), "");  // not remembered
+
+    CVPCore b;
+    ASSERT_TRUE(b.loadFxbFxp(Path("a.fxb").c_str(), false));
+    EXPECT_STREQ(b.LastBankPath(), Path("a.fxb").c_str());
+    EXPECT_EQ(b.getSubOutputs(), 1);
+    EXPECT_EQ(b.getVoiceNum(), 128);
+    ASSERT_TRUE(b.saveFxbFxp(Path("b.fxb").c_str(), false, false));
+    EXPECT_EQ(ReadAll(Path("a.fxb")), ReadAll(Path("b.fxb")));
+}
+
+TEST_F(PluginFiles, ProgramFileHoldsTheNameAndLoadingItChangesNothing)
+{
+    CVPCore core;
+    core.setProgram(7);
+    core.setProgramName("Reference Tone");
+    ASSERT_TRUE(core.saveFxbFxp(Path("p.fxp").c_str(), true, true));
+    const auto bytes = ReadAll(Path("p.fxp"));
+    ASSERT_EQ(bytes.size(), 60u);
+    EXPECT_EQ(std::memcmp(bytes.data() + 8, "FPCh", 4), 0);
+    EXPECT_EQ(ReadBE32(bytes.data() + 24), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 28)), "Reference Tone ");
+    EXPECT_EQ(ReadBE32(bytes.data() + 56), 0u);
+    EXPECT_STREQ(core.LastBankPath(), "");  // program paths are not kept
+
+    void* before = nullptr;
+    const int size = core.getBankChunk(&before);
+    const std::vector<unsigned char> chunk(static_cast<unsigned char*>(before), static_cast<unsigned char*>(before) + size);
+    EXPECT_TRUE(core.loadFxbFxp(Path("p.fxp").c_str(), true));
+    void* after = nullptr;
+    core.getBankChunk(&after);
+    EXPECT_EQ(std::memcmp(after, chunk.data(), chunk.size()), 0);
+    // Read as a bank, a program file is refused.
+    EXPECT_FALSE(core.loadFxbFxp(Path("p.fxp").c_str(), false));
+
+    char name[64];
+    core.getDefaultFileName(name, sizeof name, true);
+    EXPECT_STREQ(name, "CALDERAPHON_Reference Tone ");
+}
+
+TEST_F(PluginFiles, DamagedBankFilesAreRefusedAndChangeNothing)
+{
+    CVPCore core;
+    ASSERT_TRUE(core.saveFxbFxp(Path("good.fxb").c_str(), false, true));
+    const auto good = ReadAll(Path("good.fxb"));
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        unsigned char value;
+        std::size_t truncateTo;
+    };
+    const Case cases[] = {
+        {"wrong chunk magic", 0, 'X', 0},      {"wrong format magic", 8, 'X', 0},
+        {"wrong plug-in id", 16, 'X', 0},      {"chunk size beyond the file", 157, 0x7F, 0},
+        {"unknown chunk size", 159, 0x51, 0},  {"truncated chunk", 0, 0, 160 + 1000},
+        {"truncated header", 0, 0, 100},       {"future chunk version", 160 + 9, 0x07, 0},
+        {"empty file", 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        auto bytes = good;
+        if (c.truncateTo > 0)
+            bytes.resize(c.truncateTo - (c.truncateTo == 1 ? 1 : 0));
+        else
+            bytes[c.offset] = c.value;
+        WriteAll(Path("bad.fxb"), bytes);
+        EXPECT_FALSE(core.loadFxbFxp(Path("bad.fxb").c_str(), false)) << c.what;
+        EXPECT_STREQ(core.LastBankPath(), Path("good.fxb").c_str()) << c.what;
+    }
+    EXPECT_FALSE(core.loadFxbFxp(Path("missing.fxb").c_str(), false));
+}
+
+TEST_F(PluginFiles, AFailedSaveLeavesTheOldFileIntact)
+{
+    CVPCore core;
+    const std::vector<unsigned char> old = {'o', 'l', 'd'};
+    WriteAll(Path("keep.fxb"), old);
+    // The temporary file cannot be created where a folder of that name stands.
+    fs::create_directories(root / "keep.fxb.part");
+    EXPECT_FALSE(core.saveFxbFxp(Path("keep.fxb").c_str(), false, true));
+    EXPECT_EQ(ReadAll(Path("keep.fxb")), old);
+    EXPECT_STREQ(core.LastBankPath(), "");
+    // A folder that does not exist.
+    EXPECT_FALSE(core.saveFxbFxp((root / "no" / "such" / "x.fxb").string().c_str(), false, false));
+}
+
+TEST_F(PluginFiles, DefaultBankPerUserFirstThenAllUsers)
+{
+    char path[1024] = {};
+    {
+        CVPCore core;
+        core.getDefaultBankPath(path, sizeof path, 1);
+        EXPECT_EQ(std::string(path), (root / "user" / "ZUNO" / "CALDERAPHON" / "CALDERAPHON.fxb").string());
+        core.setVoiceNum(16);
+        ASSERT_TRUE(core.saveDefaultBank());  // creates the folders
+        ASSERT_TRUE(fs::exists(path));
+    }
+    {
+        CVPCore core;
+        EXPECT_EQ(core.getVoiceNum(), 16);  // read at construction
+    }
+    // Only an all-users bank: that one is read.
+    fs::remove(path);
+    fs::create_directories(root / "common" / "ZUNO" / "CALDERAPHON");
+    {
+        CVPCore writer;
+        writer.setVoiceNum(128);
+        ASSERT_TRUE(writer.saveFxbFxp((root / "common" / "ZUNO" / "CALDERAPHON" / "CALDERAPHON.fxb").string().c_str(), false, false));
+    }
+    CVPCore core;
+    EXPECT_EQ(core.getVoiceNum(), 128);
+    EXPECT_STREQ(core.LastBankPath(), "");  // the default bank is not a remembered path
+}
+
+TEST_F(PluginFiles, RamBankFilesRoundTripBetweenRamBanks)
+{
+    CVPCore core;
+    CVpHost* host = core.GetInstrument();
+    ASSERT_TRUE(core.saveRamBank(Path("ram1.vpram").c_str(), 0));
+    EXPECT_EQ(ReadAll(Path("ram1.vpram")).size(), 155820u);
+    EXPECT_FALSE(core.saveRamBank(Path("rom.vpram").c_str(), 4));  // only RAM banks
+    EXPECT_FALSE(fs::exists(Path("rom.vpram")));
+
+    CVPCore other;
+    ASSERT_TRUE(other.loadRamBank(Path("ram1.vpram").c_str(), 2));
+    for (int n = 0; n < 50; ++n)
+        ASSERT_EQ(std::memcmp(other.GetInstrument()->Banks().GetPerformance(2, n), host->Banks().GetPerformance(0, n), 181), 0) << n;
+    for (int n = 0; n < 35; ++n)
+        ASSERT_EQ(std::memcmp(other.GetInstrument()->Banks().GetPatch(2, n), host->Banks().GetPatch(0, n), 426), 0) << n;
+
+    auto damaged = ReadAll(Path("ram1.vpram"));
+    damaged[5] ^= 1;  // header
+    WriteAll(Path("bad.vpram"), damaged);
+    const std::vector<unsigned char> before(other.GetInstrument()->Banks().GetPerformance(1, 0),
+                                            other.GetInstrument()->Banks().GetPerformance(1, 0) + 181 * 50);
+    EXPECT_FALSE(other.loadRamBank(Path("bad.vpram").c_str(), 1));
+    auto truncated = ReadAll(Path("ram1.vpram"));
+    truncated.resize(100000);
+    WriteAll(Path("short.vpram"), truncated);
+    EXPECT_FALSE(other.loadRamBank(Path("short.vpram").c_str(), 1));
+    EXPECT_EQ(std::memcmp(other.GetInstrument()->Banks().GetPerformance(1, 0), before.data(), before.size()), 0);
+}
+
+TEST_F(PluginFiles, DumpFilesAreJudgedWholeAndByKind)
+{
+    // One patch dump (kind 0) into RAM3 patch 12, carrying the init patch.
+    const sysextest::Bytes patch(factory::kInitPatch, factory::kInitPatch + 426);
+    const auto dump = sysextest::Message(0x40, {4, 12}, patch);
+    WriteAll(Path("patch.syx"), dump);
+    CVPCore core;
+    EXPECT_FALSE(core.importSysexFile(Path("patch.syx").c_str(), 1));  // expected another kind
+    EXPECT_NE(std::memcmp(core.GetInstrument()->Banks().GetPatch(2, 12), factory::kInitPatch, 16), 0);
+    EXPECT_TRUE(core.importSysexFile(Path("patch.syx").c_str(), 0));
+    EXPECT_EQ(std::memcmp(core.GetInstrument()->Banks().GetPatch(2, 12), factory::kInitPatch, 16), 0);
+    EXPECT_TRUE(core.importSysexFile(Path("patch.syx").c_str(), -1));  // any recognised kind
+
+    // A file is read whole, never cut at 262,144 bytes: the last of 305 patch
+    // dumps (262,605 bytes in all) still lands.
+    std::vector<unsigned char> series;
+    for (int i = 0; i < 305; ++i) {
+        sysextest::Bytes data = patch;
+        if (i == 304)
+            std::memcpy(data.data(), "Last Of Series ", 15);
+        const auto message = sysextest::Message(0x40, {4, static_cast<unsigned char>(i == 304 ? 34 : i % 34)}, data);
+        series.insert(series.end(), message.begin(), message.end());
+    }
+    ASSERT_GT(series.size(), 262144u);
+    WriteAll(Path("series.syx"), series);
+    EXPECT_TRUE(core.importSysexFile(Path("series.syx").c_str(), -1));
+    EXPECT_EQ(std::memcmp(core.GetInstrument()->Banks().GetPatch(2, 34), "Last Of Series ", 15), 0);
+    // Too large to be a dump file at all, and empty.
+    WriteAll(Path("huge.syx"), std::vector<unsigned char>(5 * 1024 * 1024, 0xF0));
+    EXPECT_FALSE(core.importSysexFile(Path("huge.syx").c_str(), -1));
+    WriteAll(Path("empty.syx"), {});
+    EXPECT_FALSE(core.importSysexFile(Path("empty.syx").c_str(), -1));
+}
+
+}  // namespace
