@@ -27,17 +27,18 @@ bool IsKnownChunkSize(std::uint32_t size)
     return false;
 }
 
-}  // namespace
-
-bool CVPPluginFiles::WriteWholeFile(const char* path, const void* data, int size)
+// Writes through a temporary file beside the target that replaces it only
+// when the whole write succeeded, so a failed save never destroys the old file.
+template <typename Writer>
+bool SaveThroughTemporary(const char* path, Writer&& write)
 {
-    if (path == nullptr || *path == '\0' || size < 0)
+    if (path == nullptr || *path == '\0')
         return false;
     const std::string temporary = std::string(path) + ".part";
     CBrnFile file;
     if (!file.Open(temporary.c_str(), CBrnFile::kWrite | CBrnFile::kBinary))
         return false;
-    const bool written = file.Write(data, static_cast<std::size_t>(size)) == static_cast<std::size_t>(size);
+    const bool written = write(file);
     const bool closed = file.Close();
     if (!written || !closed || !platform::ReplaceFile(temporary.c_str(), path)) {
         platform::RemoveFile(temporary.c_str());
@@ -45,6 +46,8 @@ bool CVPPluginFiles::WriteWholeFile(const char* path, const void* data, int size
     }
     return true;
 }
+
+}  // namespace
 
 bool CVPPluginFiles::WriteFxbFxp(CVPCore& core, CBrnFile& file, bool isProgram)
 {
@@ -80,19 +83,7 @@ bool CVPPluginFiles::WriteFxbFxp(CVPCore& core, CBrnFile& file, bool isProgram)
 
 bool CVPPluginFiles::SaveFxbFxp(CVPCore& core, const char* path, bool isProgram)
 {
-    if (path == nullptr || *path == '\0')
-        return false;
-    const std::string temporary = std::string(path) + ".part";
-    CBrnFile file;
-    if (!file.Open(temporary.c_str(), CBrnFile::kWrite | CBrnFile::kBinary))
-        return false;
-    const bool written = WriteFxbFxp(core, file, isProgram);
-    const bool closed = file.Close();
-    if (!written || !closed || !platform::ReplaceFile(temporary.c_str(), path)) {
-        platform::RemoveFile(temporary.c_str());
-        return false;
-    }
-    return true;
+    return SaveThroughTemporary(path, [&](CBrnFile& file) { return WriteFxbFxp(core, file, isProgram); });
 }
 
 bool CVPPluginFiles::ReadFxbFxp(CVPCore& core, CBrnFile& file, bool isProgram, bool validateOnly)
@@ -227,19 +218,9 @@ bool CVPPluginFiles::WriteRamBank(CVPCore& core, CBrnFile& file, int bank)
 
 bool CVPPluginFiles::SaveRamBank(CVPCore& core, const char* path, int bank)
 {
-    if (path == nullptr || *path == '\0' || bank < 0 || bank > 2)
+    if (bank < 0 || bank > 2)
         return false;
-    const std::string temporary = std::string(path) + ".part";
-    CBrnFile file;
-    if (!file.Open(temporary.c_str(), CBrnFile::kWrite | CBrnFile::kBinary))
-        return false;
-    const bool written = WriteRamBank(core, file, bank);
-    const bool closed = file.Close();
-    if (!written || !closed || !platform::ReplaceFile(temporary.c_str(), path)) {
-        platform::RemoveFile(temporary.c_str());
-        return false;
-    }
-    return true;
+    return SaveThroughTemporary(path, [&](CBrnFile& file) { return WriteRamBank(core, file, bank); });
 }
 
 bool CVPPluginFiles::ReadRamBank(CVPCore& core, CBrnFile& file, int bank, bool validateOnly)

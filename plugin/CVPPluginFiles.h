@@ -35,7 +35,4 @@ public:
     static bool ImportSysexFile(CVPCore& core, const char* path, int expectedKind);
     // Dump files larger than this are refused before anything is applied.
     static constexpr int kMaxSysexFile = 4 * 1024 * 1024;
-
-    // Writes size bytes to path through a temporary file renamed over it.
-    static bool WriteWholeFile(const char* path, const void* data, int size);
 };

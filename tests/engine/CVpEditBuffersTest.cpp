@@ -6,6 +6,8 @@
 #include "engine/VpRecordLayout.h"
 #include "effects/FxBlockCodec.h"
 
+#include "CodeRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,31 +17,8 @@
 
 namespace {
 
-using Code = std::array<int, 4>;
-using Codes = std::vector<Code>;
 
-class CodeRecorder : public CVpHostListener {
-public:
-    Codes codes;
-    void notifyEditor(int code, int v1, int v2, int v3) override { codes.push_back({code, v1, v2, v3}); }
-    void setProgram(int, int, int) override {}
-    void setBank(int, int, int) override {}
-    void notifyBendRangeChanged(int, int, int) override {}
-    void setPartParamFromNrpn(int, int, int) override {}
-    Codes Take()
-    {
-        Codes taken;
-        taken.swap(codes);
-        return taken;
-    }
-};
 
-void PointPart(unsigned char* performance, int part, int bank, int patch)
-{
-    unsigned char* p = performance + vplayout::PartOffset(part);
-    CVpHost::EncodePartBank(p, bank);
-    p[1] = static_cast<unsigned char>(patch);
-}
 
 class EditBuffersTest : public ::testing::Test {
 protected:

@@ -8,6 +8,8 @@
 #include "engine/FactoryImage.h"
 #include "engine/VpRecordLayout.h"
 
+#include "CodeRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,18 +20,7 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-using Code = std::array<int, 4>;
-using Codes = std::vector<Code>;
 
-class CodeRecorder : public CVpHostListener {
-public:
-    Codes codes;
-    void notifyEditor(int code, int v1, int v2, int v3) override { codes.push_back({code, v1, v2, v3}); }
-    void setProgram(int, int, int) override {}
-    void setBank(int, int, int) override {}
-    void notifyBendRangeChanged(int, int, int) override {}
-    void setPartParamFromNrpn(int, int, int) override {}
-};
 
 Bytes Save(CVpHost& host)
 {
