@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <limits>
 
 namespace {
@@ -80,7 +81,7 @@ TEST(FxDspBlocks, SmoothingFallsFromOneAndParksAtZero)
 double ShelfGain(float p, float q, float r, double f)
 {
     const double pp = static_cast<double>(p) * -0.966796875;
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * f);
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * f);
     return std::abs((static_cast<double>(r) + 1.0) * (1.0 + static_cast<double>(q) * z1) / (1.0 - pp * z1));
 }
 
