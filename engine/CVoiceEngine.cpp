@@ -1,5 +1,7 @@
 #include "CVoiceEngine.h"
 
+#include <atomic>
+
 #include "CMixEnvelope.h"
 #include "CVoiceAllocator.h"
 #include "CVoiceControl.h"
@@ -340,9 +342,11 @@ void CVoiceEngine::PushMidiEvent(int status, int data1, int data2, int delay, bo
         return;
     const int d1 = data1 & 0x7F;
     const int d2 = data2 & 0x7F;
-    const bool ccFilter = live.midiFilters[0] != 0;
-    const bool pcFilter = live.midiFilters[1] != 0;
-    const bool atFilter = live.midiFilters[2] != 0;
+    // Host MIDI is queued without the engine lock while settings may change:
+    // the settings read here are read atomically.
+    const bool ccFilter = std::atomic_ref<int>(live.midiFilters[0]).load(std::memory_order_relaxed) != 0;
+    const bool pcFilter = std::atomic_ref<int>(live.midiFilters[1]).load(std::memory_order_relaxed) != 0;
+    const bool atFilter = std::atomic_ref<int>(live.midiFilters[2]).load(std::memory_order_relaxed) != 0;
     // Sources sent while queueing land at the message's own offset.
     const int offset = delay;
 
@@ -477,7 +481,7 @@ void CVoiceEngine::PushMidiEvent(int status, int data1, int data2, int delay, bo
     static constexpr int kAssignKinds[4] = {kMidiAssign1, kMidiAssign2, kMidiJoystickX, kMidiJoystickY};
     static constexpr int kAssignSources[4] = {kModMidi1, kModMidi2, kModJoyX, kModJoyY};
     for (int a = 0; a < 4; ++a) {
-        if (number != live.controllerNumbers[a])
+        if (number != std::atomic_ref<int>(live.controllerNumbers[a]).load(std::memory_order_relaxed))
             continue;
         const bool filtered = a < 2 ? ccFilter : (ccFilter && !internalSource);
         if (filtered)

@@ -1,5 +1,7 @@
 #include "engine/CVpGlobalSettings.h"
 
+#include <atomic>
+
 namespace {
 
 // Range checks on selectors and values treat negatives as too large.
@@ -22,7 +24,8 @@ void CVpGlobalSettings::SetDefaults() {
 
 bool CVpGlobalSettings::SetControllerNumber(int controller, int number) {
     if (!Below(controller, kControllers) || !Below(number, kMaxControllerNumber + 1)) return false;
-    live_->controllerNumbers[controller] = number;
+    // The engine reads these while host MIDI is queued, outside the engine lock.
+    std::atomic_ref<int>(live_->controllerNumbers[controller]).store(number, std::memory_order_relaxed);
     saved_.controllerNumbers[controller] = number;
     return true;
 }
@@ -36,7 +39,7 @@ bool CVpGlobalSettings::SetControllerBipolar(int controller, int flag) {
 
 bool CVpGlobalSettings::SetMidiFilter(int filter, int flag) {
     if (!Below(filter, kMidiFilters)) return false;
-    live_->midiFilters[filter] = flag != 0;
+    std::atomic_ref<int>(live_->midiFilters[filter]).store(flag != 0, std::memory_order_relaxed);
     saved_.midiFilters[filter] = flag != 0;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "CVpHost.h"
 
+#include <atomic>
+
 #include "CVpDerivedFields.h"
 #include "CVpEffectSlotMap.h"
 #include "CVpParamTables.h"
@@ -1494,11 +1496,13 @@ bool CVpHost::SetStateChunk(const void* data, int size)
     saved = g;
     for (int i = 0; i < 4; ++i)
         if (Below(g.controllerNumbers[i], CVpGlobalSettings::kMaxControllerNumber + 1))
-            live.controllerNumbers[i] = g.controllerNumbers[i];
+            std::atomic_ref<int>(live.controllerNumbers[i]).store(g.controllerNumbers[i], std::memory_order_relaxed);
     for (int i = 0; i < 2; ++i)
         saved.controllerBipolar[i] = live.controllerBipolar[i] = g.controllerBipolar[i] != 0;
-    for (int i = 0; i < 3; ++i)
-        saved.midiFilters[i] = live.midiFilters[i] = g.midiFilters[i] != 0;
+    for (int i = 0; i < 3; ++i) {
+        saved.midiFilters[i] = g.midiFilters[i] != 0;
+        std::atomic_ref<int>(live.midiFilters[i]).store(saved.midiFilters[i], std::memory_order_relaxed);
+    }
     saved.clockSync = live.clockSync = g.clockSync != 0;
     if (g.a4Tuning >= CVpGlobalSettings::kMinTuning && g.a4Tuning <= CVpGlobalSettings::kMaxTuning) {
         live.a4Tuning = g.a4Tuning;
