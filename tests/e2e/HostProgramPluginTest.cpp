@@ -2,6 +2,7 @@
 // through its entry point in a separate process.
 #include "CHostRun.h"
 #include "TestPaths.h"
+#include "WaveRomTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ TEST(HostProgramPlugin, AHostAnsweringVersionZeroGetsNoPlugin)
 
 TEST(HostProgramPlugin, RendersSilenceAtAnyHostRateAndBlockSize)
 {
+    WaveRomTestFolder noWaveData;  // the host process inherits a data folder without the file
     const char* const runs[] = {
         "--rate 8000 --block 1", "--rate 22050 --block 33",  "--rate 44100 --block 512",
         "--rate 48000 --block 4096", "--rate 96000 --block 31", "--rate 192000 --block 65536",

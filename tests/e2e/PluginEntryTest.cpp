@@ -2,6 +2,7 @@
 // as a host loads it.
 #include "CPluginHarness.h"
 #include "TestPaths.h"
+#include "WaveRomTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ protected:
         ASSERT_TRUE(host.Loaded()) << testpaths::kPlugin;
         ASSERT_NE(host.Create(), nullptr);
     }
+    WaveRomTestFolder noWaveData;  // a folder without the data file: the voices stay silent
     CPluginHarness host{testpaths::kPlugin};
 };
 

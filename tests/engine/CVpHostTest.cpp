@@ -3,6 +3,8 @@
 #include "engine/FactoryImage.h"
 #include "engine/VpRecordLayout.h"
 
+#include "WaveRomTestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,6 +33,7 @@ public:
 
 class InstrumentTest : public ::testing::Test {
 protected:
+    WaveRomTestFolder noWaveData;  // the instrument without wave data stays silent
     RecordingOwner owner;
     std::unique_ptr<CVpHost> host = std::make_unique<CVpHost>(&owner, nullptr);
 };

@@ -1,6 +1,7 @@
 // The audio thread neither allocates nor takes any lock but the engine lock,
 // and the plug-in survives a second thread changing everything while it renders.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the replaced global new is malloc-based
+#include "WaveRomTestFolder.h"
 #include "engine/CVpHost.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
@@ -130,6 +131,7 @@ struct Instance {
         vst->processReplacing(nullptr, outs, frames);
     }
 
+    WaveRomTestFolder noWaveData;  // no wave data: the render path is the same, and silence is checkable
     CVPCore* core;
     CVPVst* vst;
     std::vector<float> buffers[4];
