@@ -1,0 +1,68 @@
+// Cost of one 32-sample engine block of the instrument (voices, effect section)
+// with a growing number of sounding lanes, from the real wave data.
+#include "engine/CVpHost.h"
+#include "plugin/CVPCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Points the loader at a private copy of the generated data file.
+bool InstallWaveData()
+{
+    static const bool ready = [] {
+        const fs::path root = fs::temp_directory_path() / "calderaphon-bench-rom";
+        fs::create_directories(root / "ZUNO" / "CALDERAPHON");
+        std::error_code ec;
+        fs::copy_file(fs::path(CALDERAPHON_BINARY_DIR) / "bin" / "vpdatex", root / "ZUNO" / "CALDERAPHON" / "vpdatex",
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            return false;
+#ifdef _WIN32
+        _putenv_s("CALDERAPHON_COMMON_FILES", root.string().c_str());
+#else
+        setenv("CALDERAPHON_COMMON_FILES", root.string().c_str(), 1);
+#endif
+        return true;
+    }();
+    return ready;
+}
+
+void InstrumentBlock(benchmark::State& state)
+{
+    if (!InstallWaveData()) {
+        state.SkipWithError("no wave data");
+        return;
+    }
+    CVPCore core;
+    core.setVoiceNum(256);
+    core.setBank(4);     // strings and pads: long, layered notes
+    core.setProgram(20);
+    float buffers[4][32];
+    float* outs[4] = {buffers[0], buffers[1], buffers[2], buffers[3]};
+    core.processReplacing(nullptr, outs, 32);
+    const int notes = static_cast<int>(state.range(0));
+    for (int n = 0; n < notes; ++n)
+        core.processMidiEvent(0x90, 36 + (n * 7) % 60, 100, 0);
+    for (int i = 0; i < 200; ++i)
+        core.processReplacing(nullptr, outs, 32);
+    int lanes = 0;
+    for (int l = 0; l < 256; ++l)
+        lanes += core.GetInstrument()->Engine().LaneActive(l) ? 1 : 0;
+    for (auto _ : state) {
+        core.processReplacing(nullptr, outs, 32);
+        benchmark::DoNotOptimize(buffers[0][0]);
+    }
+    state.counters["lanes"] = lanes;
+    // Real-time share: one block is 32 / 31,250 s.
+    state.SetItemsProcessed(state.iterations() * 32);
+}
+BENCHMARK(InstrumentBlock)->Arg(0)->Arg(8)->Arg(32)->Arg(64);
+
+}  // namespace
