@@ -306,19 +306,9 @@ void CVoiceRender::ResetLane(VoiceRenderLanes& r, int j)
         r.oscLevelStep[osc][j] = 0.0f;
         r.oscLevelTarget[osc][j] = 0.0f;
         r.oscLevelValue[osc][j] = 0.0f;
-        r.oscStepLevel[osc][j] = 1.0f;
-        r.oscGainStep[osc][j] = 0.0f;
-        r.oscGainTarget[osc][j] = 1.0f;
-        r.oscGainValue[osc][j] = 1.0f;
-        r.seqOscStep[osc][j] = 0;
-        r.seqOscLoaded[osc][j] = -1;
-        r.seqGainFading[osc][j] = 0;
     }
+    StopWaveSeq(r, j);
     r.slopePitch[j] = 0;
-    r.crossfadeMode[j] = 0;
-    r.crossfadeStep[j] = 0.0f;
-    r.crossfadeTarget[j] = 1.0f;
-    r.crossfadeValue[j] = 1.0f;
     ClearFilter(r, j);
     r.poleStep[j] = r.poleTarget[j] = r.poleValue[j] = 0.0f;
     r.compStep[j] = r.compTarget[j] = r.compValue[j] = 0.0f;
@@ -329,14 +319,10 @@ void CVoiceRender::ResetLane(VoiceRenderLanes& r, int j)
     r.env1Step[j] = r.env1Target[j] = r.env1Value[j] = 0.0f;
     r.panA[j] = r.panB[j] = 0.0f;
     r.busC[j] = r.busD[j] = 0;
-    r.seqPool[j] = nullptr;
     r.seqFirst[j] = r.seqLoopStartPos[j] = r.seqLoopEndPos[j] = 0;
     r.seqForwardBackward[j] = r.seqSelector[j] = r.seqModDirection[j] = 0;
     r.seqStartTimeMod[j] = r.seqStartTime[j] = r.seqTotalTime[j] = 0;
-    r.seqCurrent[j] = 0;
     r.seqHolder[j] = 0;
-    r.seqState[j] = -1;
-    r.seqTicksLeft[j] = 0;
     r.seqCrossfadeLength[j] = 0;
     r.seqCrossfadePos[j] = 1.0f;
     r.seqCrossfadeDecrement[j] = 0.0f;
