@@ -23,13 +23,7 @@ void CVpfx000Dsp::run(float** in, float** out, int sampleCount, int channel)
         applyDueEvents(i);
         const float l = RoundDenormal(FlushTinyInput(inL[i]));
         const float r = RoundDenormal(FlushTinyInput(inR[i]));
-        if constexpr (Accumulate) {
-            outL[i] += l;
-            outR[i] += r;
-        } else {
-            outL[i] = l;
-            outR[i] = r;
-        }
+        StoreFrame<Accumulate>(outL, outR, i, l, r);
     }
 }
 

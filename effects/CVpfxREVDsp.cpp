@@ -305,13 +305,7 @@ void CVpfxREVDsp::run(float** in, float** out, int sampleCount, int channel)
         wet = SmoothTowards(wet, c.smoothCoef[0], c.target[0]);
         const float l = WetDryMix(xl, wetL, wet);
         const float r = WetDryMix(xr, wetR, wet);
-        if constexpr (Accumulate) {
-            outL[i] += l;
-            outR[i] += r;
-        } else {
-            outL[i] = l;
-            outR[i] = r;
-        }
+        StoreFrame<Accumulate>(outL, outR, i, l, r);
 
         // Damped feedback lines; F_k[1] is what line k wrote one sample earlier.
         for (int k = 0; k < 4; ++k) {

@@ -77,6 +77,19 @@ inline float WetDryMix(float x, float e, float w)
     return RoundDenormal(ClipUnit(x * kFxDryGain + w * (e - x)));
 }
 
+// Writes one output frame: added into the bus (process) or stored (processReplacing).
+template <bool Accumulate>
+inline void StoreFrame(float* outL, float* outR, int i, float l, float r)
+{
+    if constexpr (Accumulate) {
+        outL[i] += l;
+        outR[i] += r;
+    } else {
+        outL[i] = l;
+        outR[i] = r;
+    }
+}
+
 // Interpolated lookup of a 129-entry wave table; phase cycle 2^20.
 float LfoLookup(const std::int16_t* table, std::uint32_t phase);
 float LfoLookupQuadrature(const std::int16_t* table, std::uint32_t phase);

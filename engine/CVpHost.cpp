@@ -618,6 +618,14 @@ void CVpHost::NotifyPatchState(int part, int bank, int patch)
     Notify(IsPatchEditUnchanged(part) ? 7 : 10, part, bank, patch);
 }
 
+// A write that leaves the stored value as it was still tells every part playing the patch.
+void CVpHost::NotifyPatchUnchanged(int bank, int patch)
+{
+    for (int p = 0; p < kParts; ++p)
+        if (PartPlays(currentPerformanceRecord_, p, bank, patch))
+            Notify(7, p, bank, patch);
+}
+
 void CVpHost::NotifyWaveSeqState(int bank, int sequence)
 {
     Notify(IsWaveSeqEditUnchanged(bank, sequence) ? 8 : 11, bank, sequence, 0);
@@ -835,9 +843,7 @@ bool CVpHost::SetPatchParam(int bank, int patch, int param, int value)
         return false;
     const int stored = GetPatchParam(bank, patch, param, true);
     if (value == stored && !AnyPartHoldsPatch(bank, patch)) {
-        for (int p = 0; p < kParts; ++p)
-            if (PartPlays(currentPerformanceRecord_, p, bank, patch))
-                Notify(7, p, bank, patch);
+        NotifyPatchUnchanged(bank, patch);
         return false;
     }
     EnsurePerformanceEdit();
@@ -863,9 +869,7 @@ bool CVpHost::SetWaveParam(int bank, int patch, int wave, int param, int value)
         return false;
     const int stored = GetWaveParam(bank, patch, wave, param, true);
     if (value == stored && !AnyPartHoldsPatch(bank, patch)) {
-        for (int p = 0; p < kParts; ++p)
-            if (PartPlays(currentPerformanceRecord_, p, bank, patch))
-                Notify(7, p, bank, patch);
+        NotifyPatchUnchanged(bank, patch);
         return false;
     }
     EnsurePerformanceEdit();
@@ -1205,9 +1209,7 @@ bool CVpHost::RenamePatch(int bank, int patch, const char* name)
     for (int i = 0; i < vplayout::kRecordNameField; ++i)
         equal = equal && field[i] == StoredNameByte(stored[i]);
     if (equal && !AnyPartHoldsPatch(bank, patch)) {
-        for (int p = 0; p < kParts; ++p)
-            if (PartPlays(currentPerformanceRecord_, p, bank, patch))
-                Notify(7, p, bank, patch);
+        NotifyPatchUnchanged(bank, patch);
         return false;
     }
     for (int p = 0; p < kParts; ++p) {

@@ -253,6 +253,7 @@ private:
     void EnsureWaveSeqEdit(int bank, int sequence);
     void NotifyPerformanceState();
     void NotifyPatchState(int part, int bank, int patch);
+    void NotifyPatchUnchanged(int bank, int patch);
     void NotifyWaveSeqState(int bank, int sequence);
     void NotifyWaveSeqOfWave(int bank, int patch, int wave);
     static void UpdatePatchDerived(unsigned char* patch);
