@@ -29,26 +29,35 @@ CBrnAudioPlugin::CBrnAudioPlugin() = default;
 CBrnAudioPlugin::~CBrnAudioPlugin()
 {
     MemFree(listeners_.load());
-    for (int i = 0; i < retiredCount_; ++i)
-        MemFree(retired_[i]);
+    FreeChain(retired_);
+}
+
+void CBrnAudioPlugin::FreeChain(ListenerArray* chain)
+{
+    while (chain != nullptr) {
+        ListenerArray* next = chain->nextRetired;
+        MemFree(chain);
+        chain = next;
+    }
 }
 
 CBrnAudioPlugin::ListenerArray* CBrnAudioPlugin::NewArray(int count)
 {
     const std::size_t bytes = offsetof(ListenerArray, items) + sizeof(CBrnAudioPluginListener*) * (count > 0 ? count : 1);
     auto* a = static_cast<ListenerArray*>(MemAlloc(bytes));
-    if (a != nullptr)
+    if (a != nullptr) {
+        a->nextRetired = nullptr;
         a->count = count;
+    }
     return a;
 }
 
 void CBrnAudioPlugin::FreeRetired()
 {
-    if (retiredCount_ == 0 || readers_.load(std::memory_order_seq_cst) != 0)
+    if (retired_ == nullptr || readers_.load(std::memory_order_seq_cst) != 0)
         return;
-    for (int i = 0; i < retiredCount_; ++i)
-        MemFree(retired_[i]);
-    retiredCount_ = 0;
+    FreeChain(retired_);
+    retired_ = nullptr;
 }
 
 void CBrnAudioPlugin::Publish(ListenerArray* next, bool waitForReaders)
@@ -61,14 +70,10 @@ void CBrnAudioPlugin::Publish(ListenerArray* next, bool waitForReaders)
         while (readers_.load(std::memory_order_seq_cst) != 0)
             std::this_thread::yield();
     }
-    if (retiredCount_ == static_cast<int>(sizeof(retired_) / sizeof(retired_[0]))) {
-        while (readers_.load(std::memory_order_seq_cst) != 0 && t_broadcastDepth == 0)
-            std::this_thread::yield();
-        if (t_broadcastDepth == 0)
-            FreeRetired();
-    }
-    if (retiredCount_ < static_cast<int>(sizeof(retired_) / sizeof(retired_[0])))
-        retired_[retiredCount_++] = old;
+    // Kept until no broadcast runs: every replaced array is freed exactly once,
+    // however long other threads keep broadcasting.
+    old->nextRetired = retired_;
+    retired_ = old;
     FreeRetired();
 }
 

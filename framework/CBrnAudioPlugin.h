@@ -112,6 +112,7 @@ protected:
 
 private:
     struct ListenerArray {
+        ListenerArray* nextRetired;  // chain of replaced arrays a broadcast may still read
         int count;
         CBrnAudioPluginListener* items[1];
     };
@@ -123,10 +124,10 @@ private:
     static ListenerArray* NewArray(int count);
     void Publish(ListenerArray* next, bool waitForReaders);
     void FreeRetired();
+    static void FreeChain(ListenerArray* chain);
 
     std::atomic<ListenerArray*> listeners_{nullptr};
     std::atomic<int> readers_{0};
     CBrnCriticalSection writeLock_;  // serialises registrations only
-    ListenerArray* retired_[8] = {};
-    int retiredCount_ = 0;
+    ListenerArray* retired_ = nullptr;  // freed once no broadcast runs
 };

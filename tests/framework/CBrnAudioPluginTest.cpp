@@ -48,6 +48,35 @@ TEST(AudioPluginModel, BroadcastsReachTheLastRegisteredFirst)
     EXPECT_FALSE(model.RemoveListener(&b));
 }
 
+// Registrations made from inside a broadcast replace the snapshot while it is
+// being read; every replaced snapshot must still be freed (the sanitizer build
+// reports a leak otherwise) and the list must end right.
+TEST(AudioPluginModel, ManyRegistrationsInsideOneBroadcast)
+{
+    CBrnAudioPlugin model;
+    std::vector<std::string> log;
+    std::vector<Tagged> others;
+    others.reserve(40);
+    for (int i = 0; i < 40; ++i)
+        others.emplace_back(&log, "x");
+    class Churner : public CBrnAudioPluginListener {
+    public:
+        explicit Churner(std::vector<Tagged>* o) : others(o) {}
+        void OnProgramChanged(CBrnAudioPlugin* m, int) override
+        {
+            for (Tagged& t : *others)
+                m->AddListener(&t);
+            for (Tagged& t : *others)
+                m->RemoveListener(&t);
+        }
+        std::vector<Tagged>* others;
+    } churner(&others);
+    ASSERT_TRUE(model.AddListener(&churner));
+    model.notifyProgramChanged(1);
+    EXPECT_EQ(model.ListenerCount(), 1);
+    EXPECT_TRUE(log.empty()) << "listeners added during a broadcast are not called by it";
+}
+
 TEST(AudioPluginModel, DefaultsOfTheModel)
 {
     CBrnAudioPlugin model;
