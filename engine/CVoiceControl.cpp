@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define CALDERAPHON_CONTROL_SSE 1
+#endif
+
 namespace {
 
 using Tables = CVoiceControlTables;
@@ -843,6 +848,36 @@ void CVoiceControl::StartVoice(CVoiceEngine& engine, const VoiceStartInfo& info)
 
 // ---- Periodic updates -----------------------------------------------------------------
 
+// Counts one sample on the update counters of a block's active lanes when
+// none of them reaches `period`, and says so; otherwise changes nothing and
+// the caller walks the lanes one by one. Most samples end here.
+namespace {
+
+bool CountWithoutUpdates(std::int32_t* counters, unsigned mask, std::int32_t period)
+{
+#if CALDERAPHON_CONTROL_SSE
+    const __m128i active = _mm_set_epi32(-static_cast<int>(mask >> 3 & 1u), -static_cast<int>(mask >> 2 & 1u),
+                                         -static_cast<int>(mask >> 1 & 1u), -static_cast<int>(mask & 1u));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counters));
+    const __m128i next = _mm_add_epi32(old, _mm_set1_epi32(1));
+    const __m128i due = _mm_andnot_si128(_mm_cmplt_epi32(next, _mm_set1_epi32(period)), active);
+    if (_mm_movemask_epi8(due) != 0)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counters),
+                    _mm_or_si128(_mm_and_si128(active, next), _mm_andnot_si128(active, old)));
+    return true;
+#else
+    for (int e = 0; e < 4; ++e)
+        if ((mask >> e & 1u) != 0 && counters[e] + 1 >= period)
+            return false;
+    for (int e = 0; e < 4; ++e)
+        counters[e] += static_cast<std::int32_t>(mask >> e & 1u);
+    return true;
+#endif
+}
+
+}  // namespace
+
 void CVoiceControl::UpdateEnvelopes(CVoiceEngine& engine)
 {
     const int blocks = Clamp(engine.blockCount, 0, CVoiceEngine::kBlocks);
@@ -851,6 +886,9 @@ void CVoiceControl::UpdateEnvelopes(CVoiceEngine& engine)
         if (bp == nullptr)
             continue;
         VoiceBlock& b = *bp;
+        const unsigned mask = b.activeMask & 0xFu;
+        if (mask == 0 || CountWithoutUpdates(b.control.envCounter, mask, kEnvelopePeriod))
+            continue;
         for (int e = 0; e < 4; ++e) {
             if ((b.activeMask & (1u << e)) == 0)
                 continue;
@@ -871,7 +909,11 @@ void CVoiceControl::UpdateLfos(CVoiceEngine& engine)
 {
     const int blocks = Clamp(engine.blockCount, 0, CVoiceEngine::kBlocks);
     for (int bi = 0; bi < blocks; ++bi) {
-        if (engine.blocks[bi] == nullptr)
+        VoiceBlock* bp = engine.blocks[bi];
+        if (bp == nullptr)
+            continue;
+        const unsigned mask = bp->activeMask & 0xFu;
+        if (mask == 0 || CountWithoutUpdates(bp->control.lfoCounter, mask, kLfoPeriod))
             continue;
         for (int e = 0; e < 4; ++e) {
             VoiceBlock& b = *engine.blocks[bi];

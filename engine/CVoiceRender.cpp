@@ -17,6 +17,8 @@ namespace {
 constexpr std::int32_t kPark = waverom::kParkPosition;
 // Highest position whose three samples lie inside the data.
 constexpr std::uint32_t kLastReadable = static_cast<std::uint32_t>(waverom::kSampleCount - 3);
+// Highest position whose four samples lie inside the data (one 64-bit read).
+constexpr std::uint32_t kLastQuadReadable = static_cast<std::uint32_t>(waverom::kSampleCount - 4);
 // A fraction this large means a broken increment; the oscillator parks.
 constexpr float kMaxFraction = 1048576.0f;
 
@@ -134,6 +136,87 @@ inline void AdvanceRamp4(float* value, const float* step, const float* target, _
     _mm_store_ps(value, Select(active, RampSse(old, _mm_load_ps(step), _mm_load_ps(target), zeroRises), old));
 }
 
+// Oscillator 1 of the four lanes at once, for blocks without wave sequences.
+// Gives the same values and state as StepOscillator lane by lane, and changes
+// nothing (returns false) when a lane needs the scalar path: an oscillator
+// that ends on this sample (its partners may restart), a loop shorter than the
+// step, or a broken increment.
+inline bool StepFirstOscillators4(VoiceRenderLanes& r, unsigned mask, const std::int16_t* samples, float* v)
+{
+    if (samples == nullptr)
+        return false;
+    // Four samples from each readable position (the last three positions of
+    // the data take the scalar path), transposed into s0, s1 and s2.
+    __m128i rows[4];
+    alignas(16) std::int32_t readable[4] = {0, 0, 0, 0};
+    for (int j = 0; j < 4; ++j) {
+        rows[j] = _mm_setzero_si128();
+        if (!(mask >> j & 1u))
+            continue;
+        if (r.crossfadeMode[j])
+            return false;
+        const std::int32_t pos = r.oscPosition[0][j];
+        if (pos == kPark || static_cast<std::uint32_t>(pos) > kLastReadable)
+            continue;
+        if (static_cast<std::uint32_t>(pos) > kLastQuadReadable)
+            return false;
+        rows[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + pos));
+        readable[j] = -1;
+    }
+    const __m128i t0 = _mm_unpacklo_epi16(rows[0], rows[1]);
+    const __m128i t1 = _mm_unpacklo_epi16(rows[2], rows[3]);
+    const __m128i first = _mm_unpacklo_epi32(t0, t1);   // s0 of lanes 0..3, then s1
+    const __m128i third = _mm_unpackhi_epi32(t0, t1);   // s2, then the unused fourth
+    const __m128 a = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(first, first), 16));
+    const __m128 b = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(first, first), 16));
+    const __m128 c = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(third, third), 16));
+    const __m128 active = _mm_castsi128_ps(_mm_set_epi32(-static_cast<int>(mask >> 3 & 1u), -static_cast<int>(mask >> 2 & 1u),
+                                                         -static_cast<int>(mask >> 1 & 1u), -static_cast<int>(mask & 1u)));
+    const __m128 f = _mm_load_ps(r.oscFraction[0]);
+    const __m128 one = _mm_set1_ps(1.0f);
+    // ((s2 + s0) / 2 - s1) x (f - 1) + (s1 - s0), times f, plus s0: as Interpolate.
+    __m128 sample = _mm_sub_ps(_mm_div_ps(_mm_add_ps(c, a), _mm_set1_ps(2.0f)), b);
+    sample = _mm_add_ps(_mm_mul_ps(sample, _mm_sub_ps(f, one)), _mm_sub_ps(b, a));
+    sample = _mm_add_ps(_mm_mul_ps(sample, f), a);
+    sample = _mm_and_ps(sample, _mm_load_ps(reinterpret_cast<const float*>(readable)));
+
+    const __m128 f2 = _mm_add_ps(f, _mm_load_ps(r.oscIncrement[0]));
+    const __m128 valid = _mm_and_ps(_mm_cmpge_ps(f2, _mm_setzero_ps()), _mm_cmplt_ps(f2, _mm_set1_ps(kMaxFraction)));
+    if ((_mm_movemask_ps(_mm_andnot_ps(valid, active)) & 0xF) != 0)
+        return false;
+    const __m128i whole = _mm_cvttps_epi32(_mm_and_ps(f2, valid));
+    const __m128 f3 = _mm_sub_ps(f2, _mm_cvtepi32_ps(whole));
+    const __m128i pos = _mm_load_si128(reinterpret_cast<const __m128i*>(r.oscPosition[0]));
+    __m128i pos2 = _mm_add_epi32(pos, whole);
+    const __m128i end = _mm_load_si128(reinterpret_cast<const __m128i*>(r.oscEnd[0]));
+    const __m128i loopStart = _mm_load_si128(reinterpret_cast<const __m128i*>(r.oscLoopStart[0]));
+    const __m128i atEnd = _mm_andnot_si128(_mm_cmpgt_epi32(end, pos2), _mm_castps_si128(active));
+    if (_mm_movemask_epi8(atEnd) != 0) {
+        const __m128i loops = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(r.oscLoop[0])),
+                                                               _mm_setzero_si128()),
+                                               _mm_cmpgt_epi32(_mm_sub_epi32(end, loopStart), _mm_setzero_si128()));
+        const __m128i wraps = _mm_and_si128(atEnd, loops);
+        const __m128i ends = _mm_andnot_si128(loops, atEnd);
+        // An oscillator that ends now (not one already parked) needs the scalar path.
+        const __m128i park = _mm_set1_epi32(kPark);
+        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi32(pos, park), ends)) != 0)
+            return false;
+        const __m128i wrapped = _mm_add_epi32(pos2, _mm_sub_epi32(loopStart, end));
+        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpgt_epi32(end, wrapped), wraps)) != 0)
+            return false;
+        pos2 = _mm_or_si128(_mm_andnot_si128(wraps, pos2), _mm_and_si128(wraps, wrapped));
+        pos2 = _mm_or_si128(_mm_andnot_si128(ends, pos2), _mm_and_si128(ends, park));
+        sample = _mm_andnot_ps(_mm_castsi128_ps(ends), sample);
+    }
+    const __m128 out = _mm_mul_ps(sample, _mm_load_ps(r.oscLevelValue[0]));
+    const __m128i activeBits = _mm_castps_si128(active);
+    _mm_store_si128(reinterpret_cast<__m128i*>(r.oscPosition[0]),
+                    _mm_or_si128(_mm_and_si128(activeBits, pos2), _mm_andnot_si128(activeBits, pos)));
+    _mm_store_ps(r.oscFraction[0], Select(active, f3, f));
+    _mm_store_ps(v, _mm_and_ps(active, out));
+    return true;
+}
+
 #endif
 
 inline void StoreBus(float* bus, const float* o, const VoiceRenderLanes& r, unsigned mask)
@@ -152,13 +235,31 @@ inline void StoreBus(float* bus, const float* o, const VoiceRenderLanes& r, unsi
 
 }  // namespace
 
-void CVoiceRender::RenderVoices(CVoiceEngine& engine)
+namespace {
+
+int BlockLimit(const CVoiceEngine& engine)
+{
+    return engine.blockCount > CVoiceEngine::kBlocks ? CVoiceEngine::kBlocks : engine.blockCount;
+}
+
+// Scales and limits the four bus sums; a NaN from a broken lane must not reach the host.
+void FinishBuses(CVoiceEngine& engine, const float* bus)
+{
+    for (int i = 0; i < 4; ++i) {
+        float value = bus[i] * engine.outputScale;
+        value = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
+        if (value != value)
+            value = 0.0f;
+        engine.busSum[i] = value;
+    }
+}
+
+// Lane by lane: the reference the vector path must match bit for bit.
+void RenderBlocksPlain(CVoiceEngine& engine)
 {
     float bus[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     const std::int16_t* samples = engine.WaveRom().Samples();
-    int blocks = engine.blockCount;
-    if (blocks > CVoiceEngine::kBlocks)
-        blocks = CVoiceEngine::kBlocks;
+    const int blocks = BlockLimit(engine);
     for (int b = 0; b < blocks; ++b) {
         VoiceBlock* block = engine.blocks[b];
         if (block == nullptr)
@@ -167,64 +268,23 @@ void CVoiceRender::RenderVoices(CVoiceEngine& engine)
         if (mask == 0)
             continue;
         VoiceRenderLanes& r = block->render;
-        alignas(16) float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        alignas(16) float o[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-#if CALDERAPHON_RENDER_SSE
-        const __m128 active = _mm_castsi128_ps(_mm_set_epi32(-static_cast<int>(mask >> 3 & 1u), -static_cast<int>(mask >> 2 & 1u),
-                                                             -static_cast<int>(mask >> 1 & 1u), -static_cast<int>(mask & 1u)));
-        AdvanceRamp4(r.poleValue, r.poleStep, r.poleTarget, active, false);
-        AdvanceRamp4(r.compValue, r.compStep, r.compTarget, active, false);
-        AdvanceRamp4(r.ampValue, r.ampStep, r.ampTarget, active, true);
-        AdvanceRamp4(r.oscLevelValue[0], r.oscLevelStep[0], r.oscLevelTarget[0], active, false);
-        AdvanceRamp4(r.oscLevelValue[1], r.oscLevelStep[1], r.oscLevelTarget[1], active, false);
-        AdvanceRamp4(r.env1Value, r.env1Step, r.env1Target, active, true);
-        for (int j = 0; j < 4; ++j)
-            if (mask >> j & 1u)
-                v[j] = RenderOscillators(engine, *block, j, samples);
-
-        // Four-pole filter with phase compensation, then the output stage.
-        const __m128 m = _mm_load_ps(r.poleValue);
-        const __m128 p = _mm_sub_ps(_mm_setzero_ps(), _mm_load_ps(r.compValue));
-        const __m128 n = _mm_load_ps(r.filterComp);
-        __m128 y1 = _mm_load_ps(r.filterY1), y2 = _mm_load_ps(r.filterY2);
-        __m128 y3 = _mm_load_ps(r.filterY3), y4 = _mm_load_ps(r.filterY4);
-        const __m128 n2 = _mm_add_ps(_mm_mul_ps(p, n), y4);
-        __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(v), _mm_load_ps(r.inputGain)),
-                              _mm_mul_ps(_mm_sub_ps(n, _mm_mul_ps(p, n2)), _mm_load_ps(r.resonanceGain)));
-        x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-32767.0f)), _mm_set1_ps(32767.0f));
-        y1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y1, x), m), x);
-        y2 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y2, y1), m), y1);
-        y3 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y3, y2), m), y2);
-        y4 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y4, y3), m), y3);
-        const __m128 s = _mm_load_ps(r.exciterPrev);
-        const __m128 d = _mm_load_ps(r.exciterDiff);
-        const __m128 d2 = _mm_sub_ps(y4, s);
-        const __m128 out = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(d2, d), _mm_load_ps(r.exciterAmount)), s),
-                                      _mm_load_ps(r.ampValue));
-        _mm_store_ps(o, out);
-        _mm_store_ps(r.filterComp, Select(active, n2, n));
-        _mm_store_ps(r.filterY1, Select(active, y1, _mm_load_ps(r.filterY1)));
-        _mm_store_ps(r.filterY2, Select(active, y2, _mm_load_ps(r.filterY2)));
-        _mm_store_ps(r.filterY3, Select(active, y3, _mm_load_ps(r.filterY3)));
-        _mm_store_ps(r.filterY4, Select(active, y4, _mm_load_ps(r.filterY4)));
-        _mm_store_ps(r.exciterPrev, Select(active, y4, s));
-        _mm_store_ps(r.exciterDiff, Select(active, d2, d));
-#else
+        float o[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         for (int j = 0; j < 4; ++j) {
             if (!(mask >> j & 1u))
                 continue;
-            r.poleValue[j] = AdvanceRamp(r.poleValue[j], r.poleStep[j], r.poleTarget[j], false);
-            r.compValue[j] = AdvanceRamp(r.compValue[j], r.compStep[j], r.compTarget[j], false);
-            r.ampValue[j] = AdvanceRamp(r.ampValue[j], r.ampStep[j], r.ampTarget[j], true);
+            r.poleValue[j] = CVoiceRender::AdvanceRamp(r.poleValue[j], r.poleStep[j], r.poleTarget[j], false);
+            r.compValue[j] = CVoiceRender::AdvanceRamp(r.compValue[j], r.compStep[j], r.compTarget[j], false);
+            r.ampValue[j] = CVoiceRender::AdvanceRamp(r.ampValue[j], r.ampStep[j], r.ampTarget[j], true);
             for (int osc = 0; osc < 2; ++osc)
-                r.oscLevelValue[osc][j] = AdvanceRamp(r.oscLevelValue[osc][j], r.oscLevelStep[osc][j], r.oscLevelTarget[osc][j], false);
-            r.env1Value[j] = AdvanceRamp(r.env1Value[j], r.env1Step[j], r.env1Target[j], true);
-            v[j] = RenderOscillators(engine, *block, j, samples);
+                r.oscLevelValue[osc][j] =
+                    CVoiceRender::AdvanceRamp(r.oscLevelValue[osc][j], r.oscLevelStep[osc][j], r.oscLevelTarget[osc][j], false);
+            r.env1Value[j] = CVoiceRender::AdvanceRamp(r.env1Value[j], r.env1Step[j], r.env1Target[j], true);
+            const float v = RenderOscillators(engine, *block, j, samples);
             const float m = r.poleValue[j];
             const float p = -r.compValue[j];
             const float n = r.filterComp[j];
             const float n2 = p * n + r.filterY4[j];
-            float x = v[j] * r.inputGain[j] - (n - p * n2) * r.resonanceGain[j];
+            float x = v * r.inputGain[j] - (n - p * n2) * r.resonanceGain[j];
             x = x < -32767.0f ? -32767.0f : (x > 32767.0f ? 32767.0f : x);
             r.filterY1[j] = (r.filterY1[j] - x) * m + x;
             r.filterY2[j] = (r.filterY2[j] - r.filterY1[j]) * m + r.filterY1[j];
@@ -238,18 +298,108 @@ void CVoiceRender::RenderVoices(CVoiceEngine& engine)
             r.exciterPrev[j] = y4;
             r.exciterDiff[j] = d2;
         }
-#endif
         StoreBus(bus, o, r, mask);
     }
-    for (int i = 0; i < 4; ++i) {
-        float value = bus[i] * engine.outputScale;
-        value = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
-        // A NaN from a broken lane must not reach the host.
-        if (value != value)
-            value = 0.0f;
-        engine.busSum[i] = value;
-    }
+    FinishBuses(engine, bus);
 }
+
+#if CALDERAPHON_RENDER_SSE
+
+inline __m128 ActiveLanes(unsigned mask)
+{
+    return _mm_castsi128_ps(_mm_set_epi32(-static_cast<int>(mask >> 3 & 1u), -static_cast<int>(mask >> 2 & 1u),
+                                          -static_cast<int>(mask >> 1 & 1u), -static_cast<int>(mask & 1u)));
+}
+
+// Four lanes at once, in two passes over the blocks: ramps and oscillators
+// (in block order, since an ending oscillator may restart partners in later
+// blocks), then the filters, whose long dependency chains of different blocks
+// can overlap. Filters and levels are lane-local, so the numbers are those of
+// the plain path.
+void RenderBlocksVector(CVoiceEngine& engine)
+{
+    float bus[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const std::int16_t* samples = engine.WaveRom().Samples();
+    const int blocks = BlockLimit(engine);
+    alignas(16) float values[CVoiceEngine::kBlocks][4];
+    VoiceBlock* sounding[CVoiceEngine::kBlocks];
+    unsigned masks[CVoiceEngine::kBlocks];
+    int count = 0;
+    for (int b = 0; b < blocks; ++b) {
+        VoiceBlock* block = engine.blocks[b];
+        if (block == nullptr)
+            continue;
+        const unsigned mask = block->activeMask & 0xFu;
+        if (mask == 0)
+            continue;
+        VoiceRenderLanes& r = block->render;
+        const __m128 active = ActiveLanes(mask);
+        AdvanceRamp4(r.poleValue, r.poleStep, r.poleTarget, active, false);
+        AdvanceRamp4(r.compValue, r.compStep, r.compTarget, active, false);
+        AdvanceRamp4(r.ampValue, r.ampStep, r.ampTarget, active, true);
+        AdvanceRamp4(r.oscLevelValue[0], r.oscLevelStep[0], r.oscLevelTarget[0], active, false);
+        AdvanceRamp4(r.oscLevelValue[1], r.oscLevelStep[1], r.oscLevelTarget[1], active, false);
+        AdvanceRamp4(r.env1Value, r.env1Step, r.env1Target, active, true);
+        float* v = values[count];
+        if (!StepFirstOscillators4(r, mask, samples, v)) {
+            for (int j = 0; j < 4; ++j)
+                v[j] = (mask >> j & 1u) ? RenderOscillators(engine, *block, j, samples) : 0.0f;
+        }
+        masks[count] = mask;
+        sounding[count++] = block;
+    }
+    for (int k = 0; k < count; ++k) {
+        VoiceBlock* block = sounding[k];
+        const unsigned mask = masks[k];
+        VoiceRenderLanes& r = block->render;
+        const __m128 active = ActiveLanes(mask);
+        // Four-pole filter with phase compensation, then the output stage.
+        const __m128 m = _mm_load_ps(r.poleValue);
+        const __m128 p = _mm_sub_ps(_mm_setzero_ps(), _mm_load_ps(r.compValue));
+        const __m128 n = _mm_load_ps(r.filterComp);
+        __m128 y1 = _mm_load_ps(r.filterY1), y2 = _mm_load_ps(r.filterY2);
+        __m128 y3 = _mm_load_ps(r.filterY3), y4 = _mm_load_ps(r.filterY4);
+        const __m128 n2 = _mm_add_ps(_mm_mul_ps(p, n), y4);
+        __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(values[k]), _mm_load_ps(r.inputGain)),
+                              _mm_mul_ps(_mm_sub_ps(n, _mm_mul_ps(p, n2)), _mm_load_ps(r.resonanceGain)));
+        x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-32767.0f)), _mm_set1_ps(32767.0f));
+        y1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y1, x), m), x);
+        y2 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y2, y1), m), y1);
+        y3 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y3, y2), m), y2);
+        y4 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y4, y3), m), y3);
+        const __m128 s = _mm_load_ps(r.exciterPrev);
+        const __m128 d = _mm_load_ps(r.exciterDiff);
+        const __m128 d2 = _mm_sub_ps(y4, s);
+        const __m128 out = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(d2, d), _mm_load_ps(r.exciterAmount)), s),
+                                      _mm_load_ps(r.ampValue));
+        alignas(16) float o[4];
+        _mm_store_ps(o, out);
+        _mm_store_ps(r.filterComp, Select(active, n2, n));
+        _mm_store_ps(r.filterY1, Select(active, y1, _mm_load_ps(r.filterY1)));
+        _mm_store_ps(r.filterY2, Select(active, y2, _mm_load_ps(r.filterY2)));
+        _mm_store_ps(r.filterY3, Select(active, y3, _mm_load_ps(r.filterY3)));
+        _mm_store_ps(r.filterY4, Select(active, y4, _mm_load_ps(r.filterY4)));
+        _mm_store_ps(r.exciterPrev, Select(active, y4, s));
+        _mm_store_ps(r.exciterDiff, Select(active, d2, d));
+        StoreBus(bus, o, r, mask);
+    }
+    FinishBuses(engine, bus);
+}
+
+#endif
+
+}  // namespace
+
+void CVoiceRender::RenderVoices(CVoiceEngine& engine)
+{
+#if CALDERAPHON_RENDER_SSE
+    RenderBlocksVector(engine);
+#else
+    RenderBlocksPlain(engine);
+#endif
+}
+
+void CVoiceRender::RenderVoicesPlain(CVoiceEngine& engine) { RenderBlocksPlain(engine); }
 
 void CVoiceRender::ParkOscillator(VoiceRenderLanes& r, int j, int osc)
 {

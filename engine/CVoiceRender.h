@@ -17,6 +17,9 @@ public:
     // active lane (blocks in order, lanes 0..3 within a block), then scales the
     // sums by the output scale and limits them to -1..1.
     static void RenderVoices(CVoiceEngine& engine);
+    // The same, lane by lane without vector instructions: the reference the
+    // vector path is checked against.
+    static void RenderVoicesPlain(CVoiceEngine& engine);
 
     // Binds oscillator `osc` (0 or 1) of `lane` to the zone of (group, wave
     // number) that plays `key`; `stepFine` (1/99 semitone) and `stepCoarse`

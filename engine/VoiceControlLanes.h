@@ -49,6 +49,10 @@ struct VoiceStartInfo {
 };
 
 struct alignas(16) VoiceControlLanes {
+    // ---- Update periods (counted every sample: first, beside the block's active mask)
+    std::int32_t envCounter[4];         // 434-sample period
+    std::int32_t lfoCounter[4];         // 1,302-sample period
+
     // ---- Note and structure -------------------------------------------------
     std::int32_t gate[4];               // 1 while the key is held
     std::int32_t firstLane[4];          // 1 for the lane at position 0 of its note
@@ -151,7 +155,4 @@ struct alignas(16) VoiceControlLanes {
     std::int32_t mixPeriods[4];
     std::int32_t mixRepeats[4];
 
-    // ---- Update periods ---------------------------------------------------------
-    std::int32_t envCounter[4];         // 434-sample period
-    std::int32_t lfoCounter[4];         // 1,302-sample period
 };

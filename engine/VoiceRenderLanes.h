@@ -11,6 +11,9 @@
 #include <cstdint>
 
 struct alignas(16) VoiceRenderLanes {
+    // Fields read every sample come first, so that a block's render touches as
+    // few cache lines as possible; the rest follows.
+
     // ---- Oscillators ------------------------------------------------------
     std::int32_t oscPosition[2][4];     // sample index into the wave data
     float oscFraction[2][4];            // 0 <= f < 1 after each step
@@ -18,22 +21,10 @@ struct alignas(16) VoiceRenderLanes {
     std::int32_t oscLoopStart[2][4];
     std::int32_t oscEnd[2][4];
     std::int32_t oscLoop[2][4];         // 1: jumps back to the loop start at the end
-    std::int32_t oscZonePitch[2][4];    // 1/128 semitone, 0x8000 = recorded rate; slope fraction included
-    std::int32_t oscLevelTrim[2][4];    // added to the amplitude-modulation sum
-    std::int32_t oscStepFine[2][4];     // fine tune of the wave-sequence step (1/99 semitone)
-    std::int32_t oscStepCoarse[2][4];   // coarse tune of the wave-sequence step (semitones)
     // Amplitude-modulation level ramp of each oscillator.
     float oscLevelStep[2][4];
     float oscLevelTarget[2][4];
     float oscLevelValue[2][4];
-    // Wave sequences: the step level and the crossfade gain ramp of each oscillator.
-    float oscStepLevel[2][4];
-    float oscGainStep[2][4];
-    float oscGainTarget[2][4];
-    float oscGainValue[2][4];
-
-    // Slope-scaled pitch of the lane (E >> 16), kept by the oscillator binding.
-    std::int32_t slopePitch[4];
 
     // ---- Crossfade between the two oscillators (wave sequences) -----------
     std::int32_t crossfadeMode[4];      // 1 while a wave sequence runs
@@ -59,6 +50,20 @@ struct alignas(16) VoiceRenderLanes {
     // ---- Output routing -----------------------------------------------------
     float panA[4], panB[4];
     std::int32_t busC[4], busD[4];      // 0 or 1
+
+    // Wave sequences: the step level and the crossfade gain ramp of each oscillator.
+    float oscStepLevel[2][4];
+    float oscGainStep[2][4];
+    float oscGainTarget[2][4];
+    float oscGainValue[2][4];
+
+    // ---- Oscillator pitch and tuning (control rate) -----------------------
+    std::int32_t oscZonePitch[2][4];    // 1/128 semitone, 0x8000 = recorded rate; slope fraction included
+    std::int32_t oscLevelTrim[2][4];    // added to the amplitude-modulation sum
+    std::int32_t oscStepFine[2][4];     // fine tune of the wave-sequence step (1/99 semitone)
+    std::int32_t oscStepCoarse[2][4];   // coarse tune of the wave-sequence step (semitones)
+    // Slope-scaled pitch of the lane (E >> 16), kept by the oscillator binding.
+    std::int32_t slopePitch[4];
 
     // ---- Wave-sequence playback ---------------------------------------------
     const unsigned char* seqPool[4];    // 256 step slots of 16 bytes; null: none

@@ -216,8 +216,9 @@ TEST_F(CVoiceRenderTest, PositionsOutsideTheDataAreSilent)
         const std::vector<float> out = RenderBus(*engine_, 16);
         for (float v : out)
             EXPECT_TRUE(std::isfinite(v));
-        if (k.position < 0 || k.position > waverom::kSampleCount - 3)
+        if (k.position < 0 || k.position > waverom::kSampleCount - 3) {
             EXPECT_EQ(out[1], 0.0f) << k.position;
+        }
     }
 }
 
@@ -269,8 +270,9 @@ TEST_F(CVoiceRenderTest, FilterAtExtremeCutoffsStaysBounded)
                     ASSERT_TRUE(std::isfinite(y)) << index << " " << resonance;
                     EXPECT_LT(std::fabs(y), 1.0e6f) << index << " " << resonance;
                 }
-                if (index == 8191)
+                if (index == 8191) {
                     EXPECT_GT(peak, 0.01f) << "open filter passes the wave, key " << key;
+                }
             }
         }
     }

@@ -586,8 +586,9 @@ TEST_F(CWaveSeqPlayerTest, StepTuningAndLevelReachTheOscillator)
     };
     const Expect expected[3] = {{220.0, 1.0f}, {440.0, 50.0f / 99.0f}, {110.0 * std::exp2(1.0 / 12.0), 1.0f}};
     for (int step = 0; step < 3; ++step) {
-        if (step > 0)
+        if (step > 0) {
             ASSERT_EQ(TicksToChange(), 10);
+        }
         const int h = R().seqHolder[0];
         EXPECT_FLOAT_EQ(R().oscStepLevel[h][0], expected[step].level);
         const std::vector<float> out = voicetest::RenderBus(*engine_, 31250);

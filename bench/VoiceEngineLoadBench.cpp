@@ -1,0 +1,193 @@
+// The voice engine alone under load: up to 64 four-wave notes (all 256 lanes) of
+// looping multisamples through resonant filters, the idle engine, and a block
+// that carries 1,000 MIDI events. "x_realtime" is audio time per CPU time.
+#include "engine/CVoiceEngine.h"
+#include "engine/VpRecordLayout.h"
+#include "engine/WaveRomConstants.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool PointLoaderAtWaveData()
+{
+    static const bool ready = [] {
+        const fs::path root = fs::temp_directory_path() / "calderaphon-bench-rom";
+        fs::create_directories(root / "ZUNO" / "CALDERAPHON");
+        std::error_code ec;
+        fs::copy_file(fs::path(CALDERAPHON_BINARY_DIR) / "bin" / "vpdatex", root / "ZUNO" / "CALDERAPHON" / "vpdatex",
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            return false;
+#ifdef _WIN32
+        _putenv_s("CALDERAPHON_COMMON_FILES", root.string().c_str());
+#else
+        setenv("CALDERAPHON_COMMON_FILES", root.string().c_str(), 1);
+#endif
+        return true;
+    }();
+    return ready;
+}
+
+// Wave number of a ROM multisample found by its name; -1 when missing.
+int RomWave(const char* name)
+{
+    for (int i = 0; i < 484; ++i)
+        if (std::strncmp(waverom::kRomWaveNames[i], name, std::strlen(name)) == 0)
+            return vplayout::kFirstMultisample + i;
+    return -1;
+}
+
+struct SilentOwner final : CVoiceEngineOutput {
+    const unsigned char* patch = nullptr;
+    void SendModSourceValue(int, float, int) override {}
+    void SendFootswitch(int, int) override {}
+    void RequestProgramChange(int, int) override {}
+    void RequestBankSelect(int, int) override {}
+    void ReportBendRange(int, int, int) override {}
+    void ReportPartParamNrpn(int, int, int) override {}
+    bool SetMasterLevel(float) override { return true; }
+    const unsigned char* PartPatchRecord(int part) const override { return part == 0 ? patch : nullptr; }
+    const unsigned char* WaveSeqHeader(int, int) const override { return nullptr; }
+    const unsigned char* WaveSeqPool(int, int) const override { return nullptr; }
+};
+
+// One part plays a four-wave patch of looping waves, each through a resonant
+// low-pass, on all 256 lanes.
+class LoadedEngine {
+public:
+    LoadedEngine()
+    {
+        using namespace vplayout;
+        performance.fill(0);
+        patch.fill(0);
+        for (int p = 0; p < 8; ++p)
+            performance[PartOffset(p) + kPartPatchNumber] = 0xFF;
+        unsigned char* part = performance.data() + PartOffset(0);
+        part[kPartPatchNumber] = 0;
+        part[kPartLevel] = 99;
+        part[kPartFxBus] = 50;
+        part[kPartModeBits] = 4;  // poly
+        part[kPartKeyHigh] = 127;
+        part[kPartVelocityLow] = 1;
+        part[kPartVelocityHigh] = 127;
+        patch[kPatchStructure] = 2;  // four waves
+        const char* names[4] = {"Saw Warm", "Square Warm", "Pad Sweep", "Air Pad"};
+        for (int w = 0; w < 4; ++w) {
+            unsigned char* wave = patch.data() + WaveOffset(w);
+            const int number = RomWave(names[w]);
+            wave[kWaveNumber] = static_cast<unsigned char>(number >> 8);
+            wave[kWaveNumber + 1] = static_cast<unsigned char>(number);
+            wave[kWaveSlope] = 50;
+            wave[kWaveLevel] = 99;
+            wave[kWaveAmpLevels + 1] = 99;
+            wave[kWaveAmpLevels + 2] = 99;
+            wave[kWaveAmpLevels + 3] = 99;
+            wave[kWaveAmpRates + 3] = 50;
+            wave[kWaveCutoff] = 60;
+            wave[kWaveResonance] = 0x80 | 90;
+        }
+        owner.patch = patch.data();
+        engine = std::make_unique<CVoiceEngine>();
+        loaded = engine->LoadWaveRom() == 1 || engine->HasWaveRom();
+        engine->SetOutput(&owner);
+        engine->SetPerformanceSource(&performancePointer);
+        engine->SetVoiceCount(CVoiceEngine::kMaxLanes);
+    }
+    ~LoadedEngine() { engine->Destroy(); }
+
+    void Block() { engine->Render(outputs, CVoiceEngine::kBlockFrames); }
+    int ActiveLanes() const
+    {
+        int n = 0;
+        for (int l = 0; l < CVoiceEngine::kMaxLanes; ++l)
+            n += engine->LaneActive(l) ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<CVoiceEngine> engine;
+    bool loaded = false;
+
+private:
+    SilentOwner owner;
+    std::array<unsigned char, vplayout::kPerformanceSize> performance{};
+    std::array<unsigned char, vplayout::kPatchSize> patch{};
+    const unsigned char* performancePointer = performance.data();
+    float buses[4][CVoiceEngine::kBlockFrames] = {};
+    float* outputs[4] = {buses[0], buses[1], buses[2], buses[3]};
+};
+
+void ReportRealtime(benchmark::State& state)
+{
+    const double frames = static_cast<double>(state.iterations()) * CVoiceEngine::kBlockFrames;
+    state.SetItemsProcessed(static_cast<std::int64_t>(frames));
+    state.counters["x_realtime"] = benchmark::Counter(frames / 31250.0, benchmark::Counter::kIsRate);
+}
+
+void EngineFullLoad(benchmark::State& state)
+{
+    if (!PointLoaderAtWaveData()) {
+        state.SkipWithError("no wave data");
+        return;
+    }
+    LoadedEngine rig;
+    if (!rig.loaded) {
+        state.SkipWithError("wave data did not load");
+        return;
+    }
+    const int notes = static_cast<int>(state.range(0));
+    for (int n = 0; n < notes; ++n)
+        rig.engine->PushMidiEvent(0x90, 30 + n, 100, 0, false);
+    for (int i = 0; i < 100; ++i)
+        rig.Block();
+    const int lanes = rig.ActiveLanes();
+    for (auto _ : state)
+        rig.Block();
+    state.counters["lanes"] = lanes;
+    ReportRealtime(state);
+}
+BENCHMARK(EngineFullLoad)->Arg(16)->Arg(32)->Arg(64);
+
+void EngineIdle(benchmark::State& state)
+{
+    if (!PointLoaderAtWaveData()) {
+        state.SkipWithError("no wave data");
+        return;
+    }
+    LoadedEngine rig;
+    for (auto _ : state)
+        rig.Block();
+    ReportRealtime(state);
+}
+BENCHMARK(EngineIdle);
+
+// 500 note-ons and 500 note-offs spread over the block, every block.
+void EngineMidiBurst(benchmark::State& state)
+{
+    if (!PointLoaderAtWaveData()) {
+        state.SkipWithError("no wave data");
+        return;
+    }
+    LoadedEngine rig;
+    for (auto _ : state) {
+        for (int e = 0; e < 1000; ++e) {
+            const int key = 24 + (e / 2) % 80;
+            const int delay = (e * CVoiceEngine::kBlockFrames) / 1000;
+            rig.engine->PushMidiEvent(e % 2 == 0 ? 0x90 : 0x80, key, 100, delay, false);
+        }
+        rig.Block();
+    }
+    state.counters["events_per_block"] = 1000;
+    ReportRealtime(state);
+}
+BENCHMARK(EngineMidiBurst);
+
+}  // namespace
