@@ -7,14 +7,22 @@
 #include "VpRecordLayout.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
-// Index-linked lists over the engine's fixed pools.
+// Index-linked lists over the engine's fixed pools. Nodes with a `prev` link
+// (the lane nodes, moved between lists on every note) unlink in constant time.
+template <class Node>
+constexpr bool kDoublyLinked = requires(Node& node) { node.prev; };
+
 template <class Node>
 void PushTail(Node* pool, NodeList& list, int n)
 {
     pool[n].next = -1;
+    if constexpr (kDoublyLinked<Node>)
+        pool[n].prev = list.tail;
     if (list.tail < 0)
         list.head = n;
     else
@@ -31,27 +39,50 @@ int PopHead(Node* pool, NodeList& list)
     list.head = pool[n].next;
     if (list.head < 0)
         list.tail = -1;
+    else if constexpr (kDoublyLinked<Node>)
+        pool[list.head].prev = -1;
     pool[n].next = -1;
     return n;
 }
 
+// False (and nothing changed) when n is not in the list.
 template <class Node>
 bool Unlink(Node* pool, NodeList& list, int n)
 {
-    int previous = -1;
-    for (int i = list.head; i >= 0; previous = i, i = pool[i].next) {
-        if (i != n)
-            continue;
+    if constexpr (kDoublyLinked<Node>) {
+        const int previous = pool[n].prev;
+        const int following = pool[n].next;
+        const bool linkedBefore = previous < 0 ? list.head == n : pool[previous].next == n;
+        const bool linkedAfter = following < 0 ? list.tail == n : pool[following].prev == n;
+        if (!linkedBefore || !linkedAfter)
+            return false;
         if (previous < 0)
-            list.head = pool[i].next;
+            list.head = following;
         else
-            pool[previous].next = pool[i].next;
-        if (list.tail == i)
+            pool[previous].next = following;
+        if (following < 0)
             list.tail = previous;
-        pool[i].next = -1;
+        else
+            pool[following].prev = previous;
+        pool[n].next = -1;
+        pool[n].prev = -1;
         return true;
+    } else {
+        int previous = -1;
+        for (int i = list.head; i >= 0; previous = i, i = pool[i].next) {
+            if (i != n)
+                continue;
+            if (previous < 0)
+                list.head = pool[i].next;
+            else
+                pool[previous].next = pool[i].next;
+            if (list.tail == i)
+                list.tail = previous;
+            pool[i].next = -1;
+            return true;
+        }
+        return false;
     }
-    return false;
 }
 
 template <class Node>
@@ -61,6 +92,36 @@ void FillFree(Node* pool, NodeList& used, NodeList& free, int count)
     free = NodeList{};
     for (int n = 0; n < count; ++n)
         PushTail(pool, free, n);
+}
+
+void SetFreeBit(CVoiceEngine& engine, int n, bool free)
+{
+    const std::uint64_t bit = std::uint64_t{1} << (n & 63);
+    if (free)
+        engine.freeLaneBits[n >> 6] |= bit;
+    else
+        engine.freeLaneBits[n >> 6] &= ~bit;
+}
+
+// Lowest lane of the free list that no longer sounds; -1 when every free lane
+// still releases.
+int LowestSilentFreeLane(const CVoiceEngine& engine)
+{
+    for (int w = 0; w < CVoiceEngine::kMaxLanes / 64; ++w) {
+        const std::uint64_t free = engine.freeLaneBits[w];
+        if (free == 0)
+            continue;
+        std::uint64_t sounding = 0;
+        for (int b = 0; b < 16; ++b) {
+            const VoiceBlock* block = engine.blocks[w * 16 + b];
+            if (block != nullptr)
+                sounding |= static_cast<std::uint64_t>(block->activeMask & 0xFu) << (4 * b);
+        }
+        const std::uint64_t candidates = free & ~sounding;
+        if (candidates != 0)
+            return w * 64 + std::countr_zero(candidates);
+    }
+    return -1;
 }
 
 int SignedByte(unsigned char b) { return static_cast<int>(static_cast<signed char>(b)); }
@@ -92,6 +153,7 @@ void FreeNode(CVoiceEngine& engine, int n)
         return;
     Unlink(engine.allocNodes, engine.activeList, n);
     PushTail(engine.allocNodes, engine.freeList, n);
+    SetFreeBit(engine, n, true);
     node.active = 0;
     node.heldBySustain = 0;
     --engine.activeCount;
@@ -200,11 +262,16 @@ void CVoiceAllocator::RebuildNoteLists(CVoiceEngine& engine)
     engine.highestKey = -1;
 
     FillFree(engine.allocNodes, engine.activeList, engine.freeList, count);
+    for (std::uint64_t& bits : engine.freeLaneBits)
+        bits = 0;
     for (int n = 0; n < CVoiceEngine::kMaxLanes; ++n) {
         AllocNode& node = engine.allocNodes[n];
         const int next = node.next;
+        const int previous = node.prev;
         node = AllocNode{};
         node.next = n < count ? next : -1;
+        node.prev = n < count ? previous : -1;
+        SetFreeBit(engine, n, n < count);
         node.lane = n;
         node.lanesPerNote = 1;
         std::fill(std::begin(node.partners), std::end(node.partners), -1);
@@ -419,15 +486,13 @@ int CVoiceAllocator::AllocateVoice(CVoiceEngine& engine, const int* building, in
                 KillLane(engine, partners[s]);
         KillLane(engine, oldest);
     }
-    int chosen = -1;
-    for (int n = engine.freeList.head; n >= 0; n = engine.allocNodes[n].next)
-        if (!engine.LaneActive(n) && (chosen < 0 || n < chosen))
-            chosen = n;
+    int chosen = LowestSilentFreeLane(engine);
     if (chosen < 0)
         chosen = engine.freeList.head;  // every free lane still releases: the one freed longest ago
     if (chosen < 0)
         return -1;
     Unlink(engine.allocNodes, engine.freeList, chosen);
+    SetFreeBit(engine, chosen, false);
     PushTail(engine.allocNodes, engine.activeList, chosen);
     AllocNode& node = engine.allocNodes[chosen];
     DampLane(engine, chosen);

@@ -217,6 +217,7 @@ public:
     std::int32_t highestKey = -1;
     AllocNode allocNodes[kMaxLanes] = {};   // node n serves lane n
     NodeList activeList, freeList;
+    std::uint64_t freeLaneBits[kMaxLanes / 64] = {};  // bit n: node n is in the free list
     std::int32_t activeCount = 0;
     DelayedNote delayedNodes[kMaxLanes] = {};
     NodeList delayedList, delayedFree;

@@ -46,6 +46,7 @@ struct AllocNode {
     std::int32_t muted;
     std::int32_t active;                // 1 while in the active list
     std::int32_t next;                  // node index in its list, -1 at the tail
+    std::int32_t prev;                  // node index in its list, -1 at the head
 };
 
 // A note waiting for its part's delay.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <algorithm>
 
 namespace {
@@ -486,14 +488,24 @@ TEST(VoiceAllocator, ManyNotesOnAllPartsKeepTheListsConsistent)
         if (i % 50 == 0)
             Controller(rig, 64, (i / 50) % 2 == 0 ? 127 : 0);
         rig.Render(7);
-        // Every node is in exactly one list.
+        // Every node is in exactly one list, linked both ways, and the free
+        // lane bits name exactly the free list.
         int active = 0, free = 0;
-        for (int n = rig.engine->activeList.head; n >= 0 && active <= 8; n = rig.engine->allocNodes[n].next)
-            ++active;
-        for (int n = rig.engine->freeList.head; n >= 0 && free <= 8; n = rig.engine->allocNodes[n].next)
-            ++free;
+        std::uint64_t freeBits = 0;
+        for (const NodeList* list : {&rig.engine->activeList, &rig.engine->freeList}) {
+            int previous = -1, count = 0;
+            for (int n = list->head; n >= 0 && count <= 8; n = rig.engine->allocNodes[n].next, ++count) {
+                ASSERT_EQ(rig.engine->allocNodes[n].prev, previous) << i;
+                previous = n;
+                if (list == &rig.engine->freeList)
+                    freeBits |= std::uint64_t{1} << n;
+            }
+            ASSERT_EQ(list->tail, previous) << i;
+            (list == &rig.engine->activeList ? active : free) = count;
+        }
         ASSERT_EQ(active + free, 8) << i;
         ASSERT_EQ(active, rig.engine->activeCount) << i;
+        ASSERT_EQ(rig.engine->freeLaneBits[0], freeBits) << i;
     }
 }
 
