@@ -5,8 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -64,5 +69,36 @@ void InstrumentBlock(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 32);
 }
 BENCHMARK(InstrumentBlock)->Arg(0)->Arg(8)->Arg(32)->Arg(64);
+
+#if defined(__GLIBC__)
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// Heap of one plug-in instance (banks, voices, effect section), and of the
+// wave data that the first instance loads and every other one shares.
+void InstanceMemory(benchmark::State& state)
+{
+    if (!InstallWaveData()) {
+        state.SkipWithError("no wave data");
+        return;
+    }
+    std::size_t first = 0;
+    std::size_t second = 0;
+    for (auto _ : state) {
+        const std::size_t start = HeapInUse();
+        auto a = std::make_unique<CVPCore>();
+        first = HeapInUse() - start;
+        const std::size_t before = HeapInUse();
+        auto b = std::make_unique<CVPCore>();
+        second = HeapInUse() - before;
+    }
+    state.counters["instance_bytes"] = static_cast<double>(second);
+    state.counters["shared_wave_data_bytes"] = static_cast<double>(first - second);
+}
+BENCHMARK(InstanceMemory)->Iterations(1);
+#endif
 
 }  // namespace
