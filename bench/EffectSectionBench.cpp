@@ -6,15 +6,14 @@
 #include "effects/FxSectionBlock.h"
 #include "effects/FxWorkBlock.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -99,11 +98,7 @@ void BM_TypeSwitch(benchmark::State& state)
 BENCHMARK(BM_TypeSwitch);
 
 #if defined(__GLIBC__)
-std::size_t HeapInUse()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
+using benchsupport::HeapInUse;
 
 // Heap held by one section, and by the same pool with an 8,192-event queue
 // per effect object instead of one per slot.

@@ -3,41 +3,15 @@
 #include "engine/CVpHost.h"
 #include "plugin/CVPCore.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-// Points the loader at a private copy of the generated data file.
-bool InstallWaveData()
-{
-    static const bool ready = [] {
-        const fs::path root = fs::temp_directory_path() / "calderaphon-bench-rom";
-        fs::create_directories(root / "ZUNO" / "CALDERAPHON");
-        std::error_code ec;
-        fs::copy_file(fs::path(CALDERAPHON_BINARY_DIR) / "bin" / "vpdatex", root / "ZUNO" / "CALDERAPHON" / "vpdatex",
-                      fs::copy_options::overwrite_existing, ec);
-        if (ec)
-            return false;
-#ifdef _WIN32
-        _putenv_s("CALDERAPHON_COMMON_FILES", root.string().c_str());
-#else
-        setenv("CALDERAPHON_COMMON_FILES", root.string().c_str(), 1);
-#endif
-        return true;
-    }();
-    return ready;
-}
+using benchsupport::InstallWaveData;
 
 void InstrumentBlock(benchmark::State& state)
 {
@@ -71,11 +45,7 @@ void InstrumentBlock(benchmark::State& state)
 BENCHMARK(InstrumentBlock)->Arg(0)->Arg(8)->Arg(32)->Arg(64);
 
 #if defined(__GLIBC__)
-std::size_t HeapInUse()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
+using benchsupport::HeapInUse;
 
 // Heap of one plug-in instance (banks, voices, effect section), and of the
 // wave data that the first instance loads and every other one shares.

@@ -5,37 +5,15 @@
 #include "engine/VpRecordLayout.h"
 #include "engine/WaveRomConstants.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-bool PointLoaderAtWaveData()
-{
-    static const bool ready = [] {
-        const fs::path root = fs::temp_directory_path() / "calderaphon-bench-rom";
-        fs::create_directories(root / "ZUNO" / "CALDERAPHON");
-        std::error_code ec;
-        fs::copy_file(fs::path(CALDERAPHON_BINARY_DIR) / "bin" / "vpdatex", root / "ZUNO" / "CALDERAPHON" / "vpdatex",
-                      fs::copy_options::overwrite_existing, ec);
-        if (ec)
-            return false;
-#ifdef _WIN32
-        _putenv_s("CALDERAPHON_COMMON_FILES", root.string().c_str());
-#else
-        setenv("CALDERAPHON_COMMON_FILES", root.string().c_str(), 1);
-#endif
-        return true;
-    }();
-    return ready;
-}
 
 // Wave number of a ROM multisample found by its name; -1 when missing.
 int RomWave(const char* name)
@@ -134,7 +112,7 @@ void ReportRealtime(benchmark::State& state)
 
 void EngineFullLoad(benchmark::State& state)
 {
-    if (!PointLoaderAtWaveData()) {
+    if (!benchsupport::InstallWaveData()) {
         state.SkipWithError("no wave data");
         return;
     }
@@ -158,7 +136,7 @@ BENCHMARK(EngineFullLoad)->Arg(16)->Arg(32)->Arg(64);
 
 void EngineIdle(benchmark::State& state)
 {
-    if (!PointLoaderAtWaveData()) {
+    if (!benchsupport::InstallWaveData()) {
         state.SkipWithError("no wave data");
         return;
     }
@@ -172,7 +150,7 @@ BENCHMARK(EngineIdle);
 // 500 note-ons and 500 note-offs spread over the block, every block.
 void EngineMidiBurst(benchmark::State& state)
 {
-    if (!PointLoaderAtWaveData()) {
+    if (!benchsupport::InstallWaveData()) {
         state.SkipWithError("no wave data");
         return;
     }
