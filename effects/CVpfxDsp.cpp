@@ -86,10 +86,17 @@ CVpfxDsp::CVpfxDsp(FxWorkBlock* block, int eventCapacity, int effectType)
 }
 
 CVpfxDsp::CVpfxDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int effectType)
-    : workBlock_(OwnBlock(block)), ownedBlock_(block == nullptr ? workBlock_ : nullptr), queue_(sharedQueue != nullptr ? sharedQueue : new FxEventQueue(kSectionQueueCapacity)),
-      ownsQueue_(sharedQueue == nullptr),
-      effectType_(effectType)
+    : workBlock_(OwnBlock(block)), ownedBlock_(block == nullptr ? workBlock_ : nullptr), queue_(sharedQueue),
+      ownsQueue_(sharedQueue == nullptr), effectType_(effectType)
 {
+    if (queue_ != nullptr)
+        return;
+    try {
+        queue_ = new FxEventQueue(kSectionQueueCapacity);
+    } catch (...) {
+        FreeFxWorkBlock(ownedBlock_);
+        throw;
+    }
 }
 
 CVpfxDsp::~CVpfxDsp()

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -320,6 +321,31 @@ TEST(CVpfxREVDsp, FadeOutEndsAfterAbout919Samples)
     r.rig.runSilence(EffectRig::kBlock);
     EXPECT_TRUE(r.fx->isFadeOutDone());
     EXPECT_TRUE(r.fx->isWetSilent());
+}
+
+// The write index runs down from 0 through every 32-bit value; crossing 0
+// or 2^31 (hours into a session) changes nothing in the sound.
+TEST(CVpfxREVDsp, RingIndexWrapsWithoutChangingTheSound)
+{
+    std::vector<float> reference[2];
+    for (std::uint32_t start : {0u, 0x80000000u + 777u, 777u, 0xFFFFFFFFu}) {
+        Reverb r(2);
+        r.rig.install(100);
+        r.rig.set(21, 99);
+        auto* state = std::launder(reinterpret_cast<CVpfxREVDsp::State*>(r.fx->workBlock()->familyState));
+        state->writeIndex = start;
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+        r.rig.run(3 * kRate, [&](long i, float& l, float& rr) { l = rr = i < 2000 ? u(rng) : 0.0f; });
+        EXPECT_EQ(state->writeIndex, start - static_cast<std::uint32_t>(r.rig.sample)) << start;
+        if (reference[0].empty()) {
+            reference[0] = r.rig.left;
+            reference[1] = r.rig.right;
+            continue;
+        }
+        EXPECT_EQ(r.rig.left, reference[0]) << start;
+        EXPECT_EQ(r.rig.right, reference[1]) << start;
+    }
 }
 
 TEST(CVpfxREVDsp, AccumulatingFormAddsTheSameSignal)

@@ -94,6 +94,20 @@ double Energy(const std::vector<float>& v, long from, long to)
     return e;
 }
 
+// A smoothed level whose target 0 were stored as a literal 0 would glide
+// towards -2: every level of the section and both wet levels stay at or above 0.
+void ExpectNoLevelBelowZero(const SectionRig& r, int block)
+{
+    const FxSectionBlock& sb = r.fx.sectionBlock();
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_GE(sb.gain[k], 0.0f) << "gain " << k << ", block " << block;
+        ASSERT_GE(sb.mix[k], 0.0f) << "mix " << k << ", block " << block;
+    }
+    ASSERT_GE(sb.master, 0.0f) << block;
+    ASSERT_GE(r.fx.currentEffect(0).wetLevel(), 0.0f) << block;
+    ASSERT_GE(r.fx.currentEffect(1).wetLevel(), 0.0f) << block;
+}
+
 TEST(CVpfx, NewSectionDefaults)
 {
     SectionRig r;
@@ -334,6 +348,7 @@ TEST(CVpfx, TypeSwitchFadesAndInstallsAtTheSpecifiedBlock)
         r.run(1, gen);
         ++blocks;
         ASSERT_LT(blocks, 200);
+        ExpectNoLevelBelowZero(r, blocks);
         if (w > kFxDenormalGuard) {
             ASSERT_EQ(&r.fx.currentEffect(0), old) << "installed early, block " << blocks;
             EXPECT_LT(old->wetLevel(), previousWet);
@@ -451,6 +466,7 @@ TEST(CVpfx, RoutingChange)
         r.constant(1, 0.5f, 0.5f, 0.5f, 0.5f);
         ++blocks;
         ASSERT_LT(blocks, 400);
+        ExpectNoLevelBelowZero(r, blocks);
         const FxSectionBlock& sb = r.fx.sectionBlock();
         const bool quiet = sb.gain[0] <= 0.01f && sb.gain[1] <= 0.01f && sb.gain[2] <= 0.01f && sb.gain[3] <= 0.01f;
         if (r.fx.routing() != CVpfx::kSeries) {
@@ -534,6 +550,28 @@ TEST(CVpfx, VocoderDelayTypesStayInFx1)
         EXPECT_NEAR(r.last(0), 0.4f * (kDry - 0.5f), kTol);
         EXPECT_NEAR(r.last(1), 0.4f * (kDry - 0.5f), kTol);
     }
+}
+
+// The objects of a slot share one queue: it holds 8,192 changes of one
+// block and drops the 8,193rd, and each slot has its own.
+TEST(CVpfx, EachSlotQueueHolds8192ChangesPerBlock)
+{
+    SectionRig r;
+    r.section(0, 1);
+    r.section(1, 2);
+    r.settle();
+    for (int slot = 0; slot < 2; ++slot) {
+        for (int k = 0; k < CVpfx::kQueueCapacity; ++k)
+            r.fx.setParameterValue(slot, 3, 40, 1);
+        r.fx.setParameterValue(slot, 3, 90, 1);  // the 8,193rd of this slot
+    }
+    r.silence(1);
+    for (int slot = 0; slot < 2; ++slot)
+        EXPECT_EQ(r.fx.currentEffect(slot).workBlock()->common.target[0], FxSmoothTarget(FxDryWetLevel(0.4f))) << slot;
+    // The next block starts with an empty queue.
+    r.fx.setParameterValue(CVpfx::kUnitFx1, 3, 90, 1);
+    r.silence(1);
+    EXPECT_EQ(r.fx.currentEffect(0).workBlock()->common.target[0], FxSmoothTarget(FxDryWetLevel(0.9f)));
 }
 
 // A reverb in FX1 fed an impulse on bus A: its tail reaches the main pair
@@ -626,8 +664,9 @@ TEST(CVpfx, BadInputChangesNothingAndNeverCrashes)
         EXPECT_TRUE(std::isfinite(o0[i])) << i;
 }
 
-// Ten seconds of ±10 noise with 1,000 type switches in both slots and
-// routing changes: nothing allocates and every output is finite in [-1, 1].
+// Ten seconds of ±10 noise with 1,000 type switches in both slots, routing
+// changes and timed parameter and modulation changes: neither the audio nor
+// a setter allocates, and every output is finite in [-1, 1].
 TEST(CVpfx, NoAllocationAndBoundedOutputUnderSwitching)
 {
     SectionRig r;
@@ -640,6 +679,18 @@ TEST(CVpfx, NoAllocationAndBoundedOutputUnderSwitching)
         c = noise(rng);
         d = noise(rng);
     };
+    long setterAllocations = 0;
+    auto counted = [&](auto&& change) {
+        const long before = EffectRig::Count();
+        EffectRig::Arm(true);
+        change();
+        EffectRig::Arm(false);
+        setterAllocations += EffectRig::Count() - before;
+    };
+    std::uniform_int_distribution<int> param(3, 25);
+    std::uniform_int_distribution<int> value(0, 400);
+    std::uniform_int_distribution<int> source(1, 14);
+    std::uniform_real_distribution<float> level(0.0f, 1.0f);
     int switches = 0;
     float worst = 0.0f;
     bool finite = true;
@@ -657,19 +708,27 @@ TEST(CVpfx, NoAllocationAndBoundedOutputUnderSwitching)
     while (blocks < 10 * kRate / kBlock || switches < 1000) {
         const int slot = switches % 2;
         if (switches < 1000 && !r.fx.isSwitching(slot)) {
-            r.section(slot, type(rng));
-            ++switches;
-            if (switches % 97 == 0)
-                r.section(2, (switches / 97) % 2);
-            if (switches % 53 == 0)
-                r.section(12, switches % 2);
+            counted([&] {
+                r.section(slot, type(rng));
+                ++switches;
+                if (switches % 97 == 0)
+                    r.section(2, (switches / 97) % 2);
+                if (switches % 53 == 0)
+                    r.section(12, switches % 2);
+            });
         }
+        // Parameter and modulation changes while running and while switching.
+        counted([&] {
+            r.fx.setParameterValue(slot, param(rng), value(rng), 1 + static_cast<int>(blocks % 31));
+            r.fx.setModSourceValue(source(rng), level(rng), static_cast<int>(blocks % 32));
+        });
         r.run(1, gen, check);
         ++blocks;
     }
     r.run(200, gen, check);
     EXPECT_EQ(switches, 1000);
     EXPECT_EQ(r.allocations, 0);
+    EXPECT_EQ(setterAllocations, 0);
     EXPECT_TRUE(finite);
     EXPECT_LE(worst, 1.0f);
 }

@@ -2,7 +2,13 @@
 // through selection, and what a listener hears proves it.
 #include "CAudioMeasure.h"
 #include "SinePatchRig.h"
+#include "effects/CVpfx.h"
+#include "effects/CVpfxDsp.h"
+#include "effects/FxBlockCodec.h"
+#include "effects/FxEffectFactory.h"
 #include "engine/CVpHost.h"
+#include "engine/FactoryImage.h"
+#include "engine/VpRecordLayout.h"
 #include "plugin/CVPCore.h"
 
 #include <gtest/gtest.h>
@@ -15,21 +21,40 @@ namespace {
 
 constexpr float kRate = 44100.0f;
 
-// FX1 = type in PARALLEL routing, every slot at the type's default; FX2 off.
-FxSettings Fx1Only(CVpHost& host, int type)
+// Both slots at the types' defaults; Mix3 and Mix4 at 11.
+FxSettings Effects(CVpHost& host, int routing, int fx1, int fx2)
 {
     FxSettings s{};
-    s.routing = 0;
-    s.fx1Code = type + 2;
-    s.fx2Code = 2;
+    s.routing = routing;
+    s.fx1Code = fx1 + 2;
+    s.fx2Code = fx2 + 2;
     s.mix3Level = 11;
     s.mix4Level = 11;
     for (int i = 0; i < 14; ++i) {
-        const int id = CVpHost::MapEffectParamId(type, i);
-        if (id >= 0)
-            s.fx1Slots[i] = host.Effects().getEffectParamDefault(type, id);
+        const int id1 = CVpHost::MapEffectParamId(fx1, i);
+        if (id1 >= 0)
+            s.fx1Slots[i] = host.Effects().getEffectParamDefault(fx1, id1);
+        const int id2 = CVpHost::MapEffectParamId(fx2, i);
+        if (id2 >= 0)
+            s.fx2Slots[i] = host.Effects().getEffectParamDefault(fx2, id2);
     }
     return s;
+}
+
+// The halls (types 1 to 3) ring longest.
+bool IsHall(int code) { return code - 2 >= 1 && code - 2 <= 3; }
+
+// The first factory performance whose hall hears buses A and B: in FX1, or in
+// FX2 behind FX1 in SERIES.
+bool FindFactoryHall(FxSettings& found)
+{
+    for (int bank = 0; bank < factory::kBanks; ++bank)
+        for (int n = 0; n < 50; ++n) {
+            DecodeFxBlock(factory::kPerformances[bank] + n * vplayout::kPerformanceSize + vplayout::kPerfFxBlock, found);
+            if (IsHall(found.fx1Code) || (found.routing == 1 && IsHall(found.fx2Code)))
+                return true;
+        }
+    return false;
 }
 
 double MaxStep(const std::vector<float>& x, std::size_t begin, std::size_t end)
@@ -40,16 +65,38 @@ double MaxStep(const std::vector<float>& x, std::size_t begin, std::size_t end)
     return step;
 }
 
-TEST(EffectsThroughThePlugin, AReverbPerformanceRingsOnAfterNoteOff)
+// A factory performance's effect block with a hall, on a plain sine part,
+// against the same block with both effects off.
+TEST(EffectsThroughThePlugin, AFactoryHallPerformanceRingsOnAfterNoteOff)
 {
+    FxSettings hall;
+    ASSERT_TRUE(FindFactoryHall(hall));
+    FxSettings dry = hall;
+    dry.fx1Code = dry.fx2Code = 2;
     double tails[2] = {};
-    const int types[2] = {0, 3};  // No Effect, then a large hall
+    const FxSettings* blocks[2] = {&dry, &hall};
     for (int k = 0; k < 2; ++k) {
         SinePatchRig rig;
         ASSERT_TRUE(rig.Ready());
-        rig.SetEffects(0, Fx1Only(rig.Instrument(), types[k]));
+        rig.SetEffects(0, *blocks[k]);
         rig.Start(0, kRate);
-        EXPECT_EQ(rig.Instrument().Effects().selectedType(0), types[k]);
+        const CVpfx& fx = rig.Instrument().Effects();
+        EXPECT_EQ(fx.requestedRouting(), blocks[k]->routing);
+        EXPECT_EQ(fx.selectedType(0), blocks[k]->fx1Code - 2);
+        EXPECT_EQ(fx.selectedType(1), blocks[k]->fx2Code - 2);
+        // Every mapped slot of each built effect reached the section.
+        for (int unit = 0; unit < 2; ++unit) {
+            const int type = (unit == 0 ? blocks[k]->fx1Code : blocks[k]->fx2Code) - 2;
+            if (!IsFxTypeBuilt(type))
+                continue;
+            const int* slots = unit == 0 ? blocks[k]->fx1Slots : blocks[k]->fx2Slots;
+            for (int i = 0; i < 14; ++i) {
+                const int id = CVpHost::MapEffectParamId(type, i);
+                if (id >= 0) {
+                    EXPECT_EQ(fx.getParameterValue(unit, id), slots[i]) << "unit " << unit << " slot " << i;
+                }
+            }
+        }
         rig.Note(0x90, 69, 100);
         rig.Render(static_cast<int>(kRate * 0.5f));
         rig.Note(0x80, 69, 0);
@@ -63,22 +110,68 @@ TEST(EffectsThroughThePlugin, AReverbPerformanceRingsOnAfterNoteOff)
     EXPECT_GT(tails[1], 100.0 * tails[0]);
 }
 
-TEST(EffectsThroughThePlugin, ChangingProgramSwitchesEffectsWithoutAClick)
+// MIDI into the plug-in reaches the section as the engine's modulation
+// sources and, for the footswitch, as "Footswitch Status" of both effects.
+TEST(EffectsThroughThePlugin, EngineSourcesAndFootswitchReachTheSection)
 {
     SinePatchRig rig;
     ASSERT_TRUE(rig.Ready());
-    rig.SetEffects(0, Fx1Only(rig.Instrument(), 3));
-    rig.SetEffects(1, Fx1Only(rig.Instrument(), 4));
+    rig.SetEffects(0, Effects(rig.Instrument(), 0, 1, 2));
     rig.Start(0, kRate);
+    rig.Render(2048);
+    const CVpfx& fx = rig.Instrument().Effects();
+    rig.Note(0xB0, 1, 64);    // wheel
+    rig.Note(0xB0, 4, 127);   // foot pedal
+    rig.Note(0xB0, 12, 127);  // footswitch pressed
+    rig.Note(0x90, 60, 100);
+    rig.Render(512);
+    EXPECT_FLOAT_EQ(fx.getModSourceValue(1), 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ(fx.getModSourceValue(9), 1.0f);
+    EXPECT_FLOAT_EQ(fx.getModSourceValue(7), 1.0f);
+    EXPECT_FLOAT_EQ(fx.getModSourceValue(8), 1.0f);
+    EXPECT_FLOAT_EQ(fx.getModSourceValue(6), 1.0f);
+    EXPECT_EQ(fx.getParameterValue(CVpfx::kUnitSection, 12), 1);
+    EXPECT_EQ(fx.getParameterValue(CVpfx::kUnitFx1, 2), 1);
+    EXPECT_EQ(fx.getParameterValue(CVpfx::kUnitFx2, 2), 1);
+    rig.Note(0xB0, 12, 0);  // released: the toggle keeps its state
+    rig.Note(0x80, 60, 0);
+    rig.Render(512);
+    EXPECT_FLOAT_EQ(fx.getModSourceValue(7), 0.0f);
+    EXPECT_FLOAT_EQ(fx.getModSourceValue(8), 1.0f);
+    EXPECT_FLOAT_EQ(fx.getModSourceValue(6), 0.0f);
+    EXPECT_EQ(fx.getParameterValue(CVpfx::kUnitSection, 12), 1);
+    rig.Note(0xB0, 12, 127);  // pressed again: the toggle flips back
+    rig.Render(512);
+    EXPECT_FLOAT_EQ(fx.getModSourceValue(8), 0.0f);
+    EXPECT_EQ(fx.getParameterValue(CVpfx::kUnitSection, 12), 0);
+    EXPECT_EQ(fx.getParameterValue(CVpfx::kUnitFx1, 2), 0);
+}
+
+// Both slots change type on a program change: both old reverbs fade out and
+// both new ones are installed, with no step steeper than the held sine's own.
+TEST(EffectsThroughThePlugin, ChangingProgramSwitchesBothEffectsWithoutAClick)
+{
+    SinePatchRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.SetEffects(0, Effects(rig.Instrument(), 1, 3, 1));  // SERIES: FX1 feeds FX2, both heard
+    rig.SetEffects(1, Effects(rig.Instrument(), 1, 4, 6));
+    rig.Start(0, kRate);
+    const CVpfx& fx = rig.Instrument().Effects();
     rig.Note(0x90, 69, 100);
     const std::vector<float> before = rig.Render(static_cast<int>(kRate * 1.0f));
+    ASSERT_EQ(fx.currentEffect(0).effectType(), 3);
+    ASSERT_EQ(fx.currentEffect(1).effectType(), 1);
     rig.Core().setProgram(1);
+    EXPECT_TRUE(fx.isSwitching(0));
+    EXPECT_TRUE(fx.isSwitching(1));
     const std::vector<float> after = rig.Render(static_cast<int>(kRate * 0.5f));
-    EXPECT_EQ(rig.Instrument().Effects().selectedType(0), 4);
-    EXPECT_FALSE(rig.Instrument().Effects().isSwitching(0));
+    EXPECT_EQ(fx.selectedType(0), 4);
+    EXPECT_EQ(fx.selectedType(1), 6);
+    EXPECT_EQ(fx.currentEffect(0).effectType(), 4);
+    EXPECT_EQ(fx.currentEffect(1).effectType(), 6);
+    EXPECT_FALSE(fx.isSwitching(0));
+    EXPECT_FALSE(fx.isSwitching(1));
     ASSERT_TRUE(CAudioMeasure::AllFinite(after));
-    // The steepest step while the old hall fades and the room comes in is no
-    // steeper than the held sine's own.
     const double steady = MaxStep(before, before.size() / 2, before.size());
     ASSERT_GT(steady, 0.0);
     EXPECT_LE(MaxStep(after, 0, after.size()), 1.25 * steady);
