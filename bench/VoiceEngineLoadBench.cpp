@@ -58,10 +58,11 @@ public:
         part[kPartVelocityLow] = 1;
         part[kPartVelocityHigh] = 127;
         patch[kPatchStructure] = 2;  // four waves
-        const char* names[4] = {"Saw Warm", "Square Warm", "Pad Sweep", "Air Pad"};
+        const char* names[4] = {"Saw Warm", "Sqr Warm", "Pad Sweep", "Air Pad"};
         for (int w = 0; w < 4; ++w) {
             unsigned char* wave = patch.data() + WaveOffset(w);
             const int number = RomWave(names[w]);
+            waveNumbers[w] = number;
             wave[kWaveNumber] = static_cast<unsigned char>(number >> 8);
             wave[kWaveNumber + 1] = static_cast<unsigned char>(number);
             wave[kWaveSlope] = 50;
@@ -76,6 +77,14 @@ public:
         owner.patch = patch.data();
         engine = std::make_unique<CVoiceEngine>();
         loaded = engine->LoadWaveRom() == 1 || engine->HasWaveRom();
+        // Every wave must be a looping multisample over the keys the notes play.
+        for (int number : waveNumbers) {
+            for (int key = kFirstKey; key < kFirstKey + 64 && loaded; ++key) {
+                CWaveRomTables::Zone zone;
+                loaded = number >= vplayout::kFirstMultisample && engine->WaveRom().ResolveZone(0, number, key, &zone) &&
+                         zone.loop && zone.kind == 0;
+            }
+        }
         engine->SetOutput(&owner);
         engine->SetPerformanceSource(&performancePointer);
         engine->SetVoiceCount(CVoiceEngine::kMaxLanes);
@@ -91,8 +100,10 @@ public:
         return n;
     }
 
+    static constexpr int kFirstKey = 30;
     std::unique_ptr<CVoiceEngine> engine;
     bool loaded = false;
+    int waveNumbers[4] = {-1, -1, -1, -1};
 
 private:
     SilentOwner owner;
@@ -118,12 +129,12 @@ void EngineFullLoad(benchmark::State& state)
     }
     LoadedEngine rig;
     if (!rig.loaded) {
-        state.SkipWithError("wave data did not load");
+        state.SkipWithError("wave data did not load, or a wave is not a looping multisample");
         return;
     }
     const int notes = static_cast<int>(state.range(0));
     for (int n = 0; n < notes; ++n)
-        rig.engine->PushMidiEvent(0x90, 30 + n, 100, 0, false);
+        rig.engine->PushMidiEvent(0x90, LoadedEngine::kFirstKey + n, 100, 0, false);
     for (int i = 0; i < 100; ++i)
         rig.Block();
     const int lanes = rig.ActiveLanes();

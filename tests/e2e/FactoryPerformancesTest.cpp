@@ -84,6 +84,34 @@ TEST_P(FactoryPerformances, EveryPerformanceSoundsAndFallsSilent)
     }
 }
 
+// MIDI bank select and program change from the host pick the performance
+// (bank value mod 18, program mod 50) that then plays.
+TEST(FactoryPerformancesByMidi, BankSelectAndProgramChangeSelectAndPlay)
+{
+    WaveRomTestFolder folder;
+    folder.InstallGenerated();
+    std::string expectedName;
+    {
+        CPluginHarness reference{testpaths::kPlugin};
+        ASSERT_NE(reference.Create(), nullptr);
+        reference.Start(kRate, kBlock);
+        reference.Render(kBlock, kBlock, {Midi(0, 0xB0, 32, 2)});
+        reference.Dispatch(vst::effSetProgram, 0, 10);
+        expectedName = reference.Text(vst::effGetProgramName);
+    }
+    CPluginHarness host{testpaths::kPlugin};
+    ASSERT_NE(host.Create(), nullptr);
+    host.Start(kRate, kBlock);
+    host.Render(kBlock, kBlock, {Midi(0, 0xB3, 32, 20), Midi(0, 0xC3, 60, 0)});
+    EXPECT_EQ(host.Dispatch(vst::effGetProgram), 10);
+    EXPECT_EQ(host.Text(vst::effGetProgramName), expectedName);
+    const auto held = host.Render(static_cast<int>(kRate * 0.4f), kBlock, {Midi(0, 0x90, 60, 100)});
+    float peak = 0.0f;
+    for (const auto& channel : held)
+        peak = std::max(peak, CAudioMeasure::Peak(channel, 0, channel.size()));
+    EXPECT_GT(peak, 1e-3f);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllBanks, FactoryPerformances, ::testing::Range(0, 18),
                          [](const ::testing::TestParamInfo<int>& i) { return "Bank" + std::to_string(i.param); });
 

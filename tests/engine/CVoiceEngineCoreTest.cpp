@@ -2,6 +2,7 @@
 // timing to the sample, a full ring), controller handling, the tempo clock,
 // polyphony changes and the construction tables.
 #include "VoiceEngineTestRig.h"
+#include "WaveRomTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,44 @@ TEST(VoiceEngineTiming, NoteOnWithDelayAppliesAtThatEngineFrame)
         }
         EXPECT_EQ(rig.out.OffsetsOf(CVoiceEngine::kModKeyDown, 1.0f).size(), 1u) << "delay " << delay;
         EXPECT_EQ(rig.HeldKeys(), std::vector<int>{60});
+    }
+}
+
+// The lane starts on the 32nd frame counted from its allocation (the note's
+// frame); the output stage hands the filter's value on one sample later.
+TEST(VoiceEngineTiming, ALaneSoundsOnTheBuses32SamplesAfterItsNoteOn)
+{
+    WaveRomTestFolder folder;
+    folder.InstallGenerated();
+    for (int delay : {0, 7, 40}) {
+        VoiceEngineRig rig;
+        ASSERT_TRUE(rig.engine->HasWaveRom());
+        rig.EnablePart(0, VoiceEngineRig::kSingle);
+        unsigned char* wave = rig.patchRecords[0].data() + vplayout::WaveOffset(0);
+        wave[vplayout::kWaveCutoff] = 99;   // open filter, no exciter: the output stage only delays
+        // A wave whose first sample for key 60 is not zero, so its first sample shows.
+        int number = -1;
+        for (int n = 32; n <= 515 && number < 0; ++n) {
+            CWaveRomTables::Zone zone;
+            if (rig.engine->WaveRom().ResolveZone(0, n, 60, &zone) && rig.engine->WaveRom().Samples()[zone.start] != 0)
+                number = n;
+        }
+        ASSERT_GE(number, 32);
+        wave[vplayout::kWaveNumber] = static_cast<unsigned char>(number >> 8);
+        wave[vplayout::kWaveNumber + 1] = static_cast<unsigned char>(number);
+        rig.engine->PushMidiEvent(0x90, 60, 100, delay, false);
+        int started = -1, sounded = -1;
+        for (int i = 0; i < 128 && sounded < 0; ++i) {
+            float buses[4][1] = {};
+            float* outputs[4] = {buses[0], buses[1], buses[2], buses[3]};
+            rig.engine->Render(outputs, 1);
+            if (started < 0 && rig.engine->LaneActive(0))
+                started = i;
+            if (buses[0][0] != 0.0f)
+                sounded = i;
+        }
+        EXPECT_EQ(started, delay + 31) << "delay " << delay;
+        EXPECT_EQ(sounded, delay + 32) << "delay " << delay;
     }
 }
 

@@ -14,11 +14,6 @@
 
 namespace {
 
-vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? 2400 : 0;
-}
-
 // The first ROM wave whose list name is "Sine".
 int SineWaveNumber(const CVpHost& host)
 {
@@ -32,15 +27,30 @@ int SineWaveNumber(const CVpHost& host)
 
 }  // namespace
 
+vst::intptr SinePatchRig::Callback(vst::AEffect* effect, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
+{
+    if (opcode == vst::audioMasterVersion)
+        return 2400;
+    auto* rig = effect != nullptr ? static_cast<SinePatchRig*>(effect->user) : nullptr;
+    if (opcode != vst::audioMasterGetTime || rig == nullptr || rig->hostTempo_ <= 0.0)
+        return 0;
+    rig->timeInfo_ = vst::VstTimeInfo{};
+    rig->timeInfo_.tempo = rig->hostTempo_;
+    rig->timeInfo_.flags = vst::kVstTempoValid;
+    return reinterpret_cast<vst::intptr>(&rig->timeInfo_);
+}
+
 SinePatchRig::SinePatchRig()
 {
     folder_.InstallGenerated();
     core_ = new CVPCore();
     vst_ = new CVPVst(&Callback, core_);
+    vst_->getAeffect()->user = this;
     vst_->Setup();
     core_->SetVst(vst_);
     host_ = core_->GetInstrument();
-    const int sine = SineWaveNumber(*host_);
+    sine_ = SineWaveNumber(*host_);
+    const int sine = sine_;
     if (!host_->Engine().HasWaveRom() || sine < 32)
         return;
 
@@ -76,6 +86,26 @@ void SinePatchRig::SetPartTranspose(int performance, int semitones)
     host_->Banks().GetPerformance(0, performance)[vplayout::PartOffset(0) + 9] = static_cast<unsigned char>(semitones);
 }
 
+unsigned char* SinePatchRig::Part(int performance)
+{
+    return host_->Banks().GetPerformance(0, performance) + vplayout::PartOffset(0);
+}
+
+unsigned char* SinePatchRig::Wave(int w) { return host_->Banks().GetPatch(0, 0) + vplayout::WaveOffset(w); }
+
+void SinePatchRig::PlayWaveSeq(int number)
+{
+    unsigned char* patch = host_->Banks().GetPatch(0, 0);
+    CVpBankMemory::EncodeWaveBank(patch, 0, 0);
+    unsigned char* waveA = patch + vplayout::WaveOffset(0);
+    waveA[3] = 0;
+    waveA[4] = static_cast<unsigned char>(number);
+    waveA[83] = 0;
+}
+
+unsigned char* SinePatchRig::WaveSeqHeader(int number) { return host_->Banks().GetWaveSeqHeader(0, number); }
+unsigned char* SinePatchRig::WaveSeqPool(int number) { return host_->Banks().GetWaveSeqPool(0, number); }
+
 void SinePatchRig::Start(int performance, float rate)
 {
     core_->setBank(0);
@@ -85,11 +115,12 @@ void SinePatchRig::Start(int performance, float rate)
     vst_->resume();
 }
 
-void SinePatchRig::Note(int status, int key, int velocity)
+void SinePatchRig::Note(int status, int key, int velocity, int deltaFrames)
 {
     vst::VstMidiEvent e{};
     e.type = vst::kVstMidiType;
     e.byteSize = sizeof e;
+    e.deltaFrames = deltaFrames;
     e.midiData[0] = static_cast<char>(status);
     e.midiData[1] = static_cast<char>(key);
     e.midiData[2] = static_cast<char>(velocity);
