@@ -2,6 +2,7 @@
 // four outputs, 32-sample blocks. Levels are measured at the outputs once the
 // smoothed gains have settled; switches are followed block by block.
 #include "EffectRig.h"
+#include "SectionRig.h"
 #include "effects/CVpfx.h"
 #include "effects/CVpfxDsp.h"
 #include "effects/FxDisplay.h"
@@ -24,67 +25,6 @@ constexpr float kDry = 511.0f / 512.0f;
 constexpr float kTol = 2e-4f;
 
 float Curve(int level) { return level == 0 ? 0.0f : static_cast<float>(FxDryWetCurve[level - 1]) / 512.0f; }
-
-// Drives a section in engine blocks and records its four outputs.
-struct SectionRig {
-    std::unique_ptr<CVpfx> owned = std::make_unique<CVpfx>();
-    CVpfx& fx = *owned;
-    std::vector<float> out[4];
-    long allocations = 0;
-    long sample = 0;
-    float bus[4][kBlock] = {};
-    float dst[4][kBlock] = {};
-
-    // gen(sample, a, b, c, d); after each block check() runs.
-    template <class Gen, class Check>
-    void run(long blocks, Gen&& gen, Check&& check)
-    {
-        float* in[4] = {bus[0], bus[1], bus[2], bus[3]};
-        float* o[4] = {dst[0], dst[1], dst[2], dst[3]};
-        for (long b = 0; b < blocks; ++b) {
-            for (int i = 0; i < kBlock; ++i)
-                gen(sample + i, bus[0][i], bus[1][i], bus[2][i], bus[3][i]);
-            const long before = EffectRig::Count();
-            EffectRig::Arm(true);
-            fx.processReplacing(in, o, kBlock);
-            EffectRig::Arm(false);
-            allocations += EffectRig::Count() - before;
-            for (int c = 0; c < 4; ++c)
-                out[c].insert(out[c].end(), dst[c], dst[c] + kBlock);
-            sample += kBlock;
-            check();
-        }
-    }
-    template <class Gen>
-    void run(long blocks, Gen&& gen)
-    {
-        run(blocks, gen, [] {});
-    }
-    void silence(long blocks)
-    {
-        run(blocks, [](long, float& a, float& b, float& c, float& d) { a = b = c = d = 0.0f; });
-    }
-    void constant(long blocks, float a, float b, float c, float d)
-    {
-        run(blocks, [=](long, float& A, float& B, float& C, float& D) { A = a, B = b, C = c, D = d; });
-    }
-    // Runs silence until neither slot is switching, then lets the levels settle.
-    void settle()
-    {
-        for (int guard = 0; guard < 2000 && (fx.isSwitching(0) || fx.isSwitching(1)); ++guard)
-            silence(1);
-        ASSERT_FALSE(fx.isSwitching(0) || fx.isSwitching(1));
-        silence(200);
-    }
-    float last(int channel) const { return out[channel].back(); }
-    std::string display(int index) const
-    {
-        char text[kFxTextLength] = {};
-        fx.getParameterDisplay(index, text);
-        return text;
-    }
-    void section(int index, int value) { fx.setParameterValue(CVpfx::kUnitSection, index, value, 0); }
-};
 
 double Energy(const std::vector<float>& v, long from, long to)
 {
