@@ -63,6 +63,9 @@ void BM_ConverterProcessReplacing(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * frames);
+    // Seconds per output frame (all four channels).
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetLabel("frames, 4 channels");
 }
 

@@ -103,7 +103,9 @@ protected:
     void Broadcast(Fn&& fn)
     {
         ReaderScope scope(*this);
-        const ListenerArray* a = listeners_.load(std::memory_order_acquire);
+        // Sequentially consistent with the reader count, so a registration that
+        // sees no reader knows no broadcast still holds the array it replaced.
+        const ListenerArray* a = listeners_.load(std::memory_order_seq_cst);
         if (a == nullptr)
             return;
         for (int i = a->count - 1; i >= 0; --i)

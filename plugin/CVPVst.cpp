@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
+// The converter's cap on messages between two engine blocks is the engine's MIDI ring.
+static_assert(CFsConverter::kInstrumentRingSize <= CVoiceEngine::kRingSize);
+
 namespace {
 
 const char* const kCanDo[] = {"sendVstEvents",       "sendVstMidiEvent",    "sendVstTimeInfo",

@@ -35,21 +35,30 @@ TEST(HostProgramPlugin, DeclaresItselfToTheHost)
         {"vendorVersion", "17235968"},
         {"identify", "0x4e764566"},
         {"keysRequired", "1"},
+        {"initialDelay", "0"},
         {"param[0].name", "MASTER VOLUME"},
         {"param[1].name", "JOYSTICK X"},
         {"param[2].name", "JOYSTICK Y"},
         {"param[0].label", ""},
+        {"param[1].label", ""},
+        {"param[2].label", ""},
         {"param[0].display", "99"},
         {"param[0].value", "1.000000"},
         {"param[1].display", "  0"},
+        {"param[1].value", "0.000000"},
+        {"param[2].display", "  0"},
+        {"param[2].value", "0.000000"},
         {"param[0].canBeAutomated", "1"},
+        {"param[1].canBeAutomated", "1"},
+        {"param[2].canBeAutomated", "1"},
         {"output[0].label", "VP Main"},
         {"output[1].label", "VP Main"},
         {"output[2].label", "VP Sub"},
         {"output[3].label", "VP Sub"},
-        {"output[0].flags", "0x00000003"},
-        {"output[3].flags", "0x00000003"},
-        {"output[0].arrangement", "1"},
+        {"output[0].shortLabel", "VPMainL"},
+        {"output[1].shortLabel", "VPMainR"},
+        {"output[2].shortLabel", "VPSubL"},
+        {"output[3].shortLabel", "VPSubR"},
         {"canDo[sendVstEvents]", "1"},
         {"canDo[sendVstMidiEvent]", "1"},
         {"canDo[sendVstTimeInfo]", "1"},
@@ -64,6 +73,12 @@ TEST(HostProgramPlugin, DeclaresItselfToTheHost)
     };
     for (const auto& [key, value] : expected)
         EXPECT_EQ(r.Value(key), value) << key;
+    for (int i = 0; i < 4; ++i) {
+        const std::string pin = "output[" + std::to_string(i) + "].";
+        EXPECT_EQ(r.Value(pin + "result"), "1") << i;
+        EXPECT_EQ(r.Value(pin + "flags"), "0x00000003") << i;  // active, stereo
+        EXPECT_EQ(r.Value(pin + "arrangement"), "1") << i;     // stereo
+    }
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(r.Value("program[" + std::to_string(i) + "].name").size(), 15u) << i;
     EXPECT_EQ(r.values.count("output[4].label"), 0u);

@@ -3,8 +3,13 @@
 #include "CPluginHarness.h"
 #include "TestPaths.h"
 #include "WaveRomTestFolder.h"
+#include "framework/platform/Platform.h"
 
 #include <gtest/gtest.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -32,6 +37,60 @@ TEST(PluginLibrary, HostVersionZeroGetsNullAndCreatesNothing)
     const auto calls = host.TakeCallbacks();
     ASSERT_EQ(calls.size(), 1u);  // asked for the version and nothing else
     EXPECT_EQ(calls[0].opcode, vst::audioMasterVersion);
+}
+
+TEST(PluginLibrary, BothEntryNamesAreOneFunction)
+{
+    void* library = platform::LibraryOpen(testpaths::kPlugin);
+    ASSERT_NE(library, nullptr);
+    void* entry = platform::LibrarySymbol(library, "VSTPluginMain");
+    EXPECT_NE(entry, nullptr);
+    EXPECT_EQ(platform::LibrarySymbol(library, "main"), entry);
+    platform::LibraryClose(library);
+}
+
+// Every way the entry can decline: a host without a version, and a host callback
+// failing at each call made while the instance is being built. Each returns null,
+// and whatever was built is freed again (the heap is back where it was; the
+// sanitizer build checks the same with its leak detector).
+TEST(PluginLibrary, AnEntryThatDeclinesLeavesNothingBehind)
+{
+    WaveRomTestFolder noWaveData;
+    CPluginHarness host(testpaths::kPlugin);
+    ASSERT_TRUE(host.Loaded());
+    // One full life first, so that lazily made process-wide things already exist.
+    ASSERT_NE(host.Create(), nullptr);
+    const std::size_t creationCalls = host.TakeCallbacks().size();
+    ASSERT_GE(creationCalls, 2u);  // at least the version and the product string
+    host.Close();
+
+    auto declineEveryWay = [&] {
+        host.versionAnswer = 0;
+        EXPECT_EQ(host.Create(), nullptr);
+        host.versionAnswer = 2400;
+#if !defined(_WIN32)
+        // (Not on Windows: there the test program and the DLL each carry their own
+        // static C++ runtime, and an exception is not to cross between them.)
+        for (std::size_t at = 0; at < creationCalls; ++at) {
+            host.throwAtCallback = static_cast<int>(at);
+            EXPECT_EQ(host.Create(), nullptr) << "callback " << at << " failed";
+        }
+        host.throwAtCallback = -1;
+#endif
+        host.TakeCallbacks();
+    };
+    declineEveryWay();
+#if defined(__GLIBC__)
+    const std::size_t before = mallinfo2().uordblks;
+    for (int round = 0; round < 5; ++round)
+        declineEveryWay();
+    const std::size_t after = mallinfo2().uordblks;
+    // One leaked converter alone would be about 750 KB.
+    EXPECT_LT(after, before + 64 * 1024) << "heap grew from " << before << " to " << after;
+#endif
+    // The library still works afterwards.
+    ASSERT_NE(host.Create(), nullptr);
+    EXPECT_EQ(host.Dispatch(vst::effGetVstVersion), 2400);
 }
 
 TEST_F(PluginEntry, DescriptorDeclaresTheInstrument)
@@ -190,6 +249,25 @@ TEST_F(PluginEntry, RendersSilentFiniteAudioAtAnyRateAndBlockSize)
         }
     }
 }
+
+#if !defined(_WIN32)
+// A host callback that throws inside a call of the plug-in: the exception stops
+// at the plug-in's C interface and the plug-in goes on working.
+TEST_F(PluginEntry, NothingThrowsAcrossTheInterface)
+{
+    host.Start(48000.0f, 64);
+    host.throwOnOpcode = vst::audioMasterGetTime;
+    EXPECT_NO_THROW(host.Render(256, 64));
+    host.throwOnOpcode = vst::audioMasterWantMidi;
+    EXPECT_NO_THROW(host.Dispatch(vst::effMainsChanged, 0, 1));
+    host.throwOnOpcode = -1;
+    const auto out = host.Render(256, 64);
+    for (const auto& channel : out)
+        for (float s : channel)
+            ASSERT_TRUE(std::isfinite(s));
+    EXPECT_EQ(host.Dispatch(vst::effGetVstVersion), 2400);
+}
+#endif
 
 TEST_F(PluginEntry, ProcessingAsksForTempoAndResumeAsksForMidi)
 {

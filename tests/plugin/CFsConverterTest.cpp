@@ -506,11 +506,15 @@ TEST(CFsConverter, RestartsThatSilenceTheStartOfTheHistory)
 {
     struct Case {
         const char* name;
+        float rateAfter;
         std::function<void(CFsConverter&)> restart;
     };
     const Case cases[] = {
-        {"Reset", [](CFsConverter& c) { c.Reset(); }},
-        {"same rate again", [](CFsConverter& c) { c.setSampleRate(31250.0f); }},
+        {"Reset", 31250.0f, [](CFsConverter& c) { c.Reset(); }},
+        {"same rate again", 31250.0f, [](CFsConverter& c) { c.setSampleRate(31250.0f); }},
+        // Material from before a rate change belongs to another time base.
+        {"another rate", 48000.0f, [](CFsConverter& c) { c.setSampleRate(48000.0f); }},
+        {"a lower rate", 22050.0f, [](CFsConverter& c) { c.setSampleRate(22050.0f); }},
     };
     for (const Case& k : cases) {
         TestListener listener;
@@ -521,12 +525,16 @@ TEST(CFsConverter, RestartsThatSilenceTheStartOfTheHistory)
         k.restart(conv);
         Outputs o(64);
         conv.processReplacing(nullptr, o.ptrs(), 64);
-        // Frames 0..31 read history indices 1..55 only, all silenced; frame 44 on is new sound.
+        // Frames whose 24 taps stay below history index 56 (the first new engine
+        // sample) read only what the restart silenced.
+        const float ratio = 31250.0f / k.rateAfter;
         for (int c = 0; c < kCh; ++c) {
-            for (int i = 0; i < 32; ++i) {
+            for (int i = 0; 1.0f + static_cast<float>(i) * ratio + 23.0f < 56.0f; ++i) {
                 ASSERT_EQ(o.at(c, i), 0.0f) << k.name << " channel " << c << " frame " << i;
             }
-            EXPECT_NEAR(o.at(c, 50), CFsConverter::SoftClip(0.3f) * 0.99985f, 1e-5) << k.name;
+            if (k.rateAfter == 31250.0f) {  // frame 44 on is new sound
+                EXPECT_NEAR(o.at(c, 50), CFsConverter::SoftClip(0.3f) * 0.99985f, 1e-5) << k.name;
+            }
         }
     }
 }

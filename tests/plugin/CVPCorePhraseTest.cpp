@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -181,6 +183,32 @@ TEST(CorePhraseLifetime, TheNameListLivesFromTheFirstCoreToTheLast)
     second->getPhraseName(3, text, sizeof text);
     EXPECT_STREQ(text, "Octave  ");
     second.reset();
+    EXPECT_EQ(CVPCore::PhraseNameCount(), 0);
+}
+
+// Instances made and destroyed on several threads at once (hosts scan plug-ins
+// in parallel): the count of living cores and the shared name list stay right.
+TEST(CorePhraseLifetime, ConcurrentCoresShareTheNameListSafely)
+{
+    if (CVPCore::LivingCores() != 0)
+        GTEST_SKIP() << "another core is alive in this process";
+    std::atomic<int> wrongNames{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 3; ++round) {
+                CVPCore core;
+                char text[32] = {};
+                core.getPhraseName(3, text, sizeof text);
+                if (std::strcmp(text, "Octave  ") != 0 || CVPCore::PhraseNameCount() != CVPCore::kNumPhrases)
+                    ++wrongNames;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(wrongNames.load(), 0);
+    EXPECT_EQ(CVPCore::LivingCores(), 0);
     EXPECT_EQ(CVPCore::PhraseNameCount(), 0);
 }
 

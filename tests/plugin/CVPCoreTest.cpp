@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,31 +91,58 @@ TEST_F(CoreTest, ProgramsSelectPerformancesOfTheCurrentBank)
 
 TEST_F(CoreTest, HostParametersFollowTheValueHelpers)
 {
-    core.setParameter(0, 1, 1.0f, 0);
-    EXPECT_EQ(core.GetInstrument()->GetEffectController(1), 127);
-    EXPECT_FLOAT_EQ(core.getParameter(0, 1), 1.0f);
-    core.setParameter(0, 1, 0.5f, 0);
-    EXPECT_EQ(core.GetInstrument()->GetEffectController(1), 63);
-    core.setParameter(0, 2, 0.0f, 0);
-    EXPECT_FLOAT_EQ(core.getParameter(0, 2), 0.0f);
+    // Set a value, then read back the stored position, the value and its display;
+    // every listener hears the value as it was set.
+    const struct {
+        int index;
+        float value;
+        int position;  // effect controller (joysticks), -1 for the master level
+        float readBack;
+        const char* display;
+    } cases[] = {
+        {1, 1.0f, 127, 1.0f, "100"},
+        {1, 0.0f, 0, 0.0f, "  0"},
+        {1, 0.5f, 63, 63.0f / 127.0f, " 50"},
+        {2, 1.0f, 127, 1.0f, "100"},
+        {2, 0.5f, 63, 63.0f / 127.0f, " 50"},
+        {2, 0.0f, 0, 0.0f, "  0"},
+        {0, 1.0f, -1, 1.0f, "99"},
+        {0, 0.0f, -1, 0.0f, " 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("parameter " + std::to_string(c.index) + " set to " + std::to_string(c.value));
+        log.clear();
+        core.setParameter(0, c.index, c.value, 0);
+        if (c.position >= 0)  // "JOYSTICK X" is effect controller 1, "JOYSTICK Y" controller 0
+            EXPECT_EQ(core.GetInstrument()->GetEffectController(c.index == 1 ? 1 : 0), c.position);
+        EXPECT_FLOAT_EQ(core.getParameter(0, c.index), c.readBack);
+        char text[24] = {};
+        core.getParameterDisplay(0, c.index, text, 24);
+        EXPECT_STREQ(text, c.display);
+        EXPECT_EQ(log, (std::vector<std::string>{"A:param 0 " + std::to_string(c.index) + " " + std::to_string(c.value)}));
+    }
 
+    // The texts of the values themselves.
     const struct {
         int index;
         float value;
         const char* text;
-    } texts[] = {{0, 1.0f, "99"}, {0, 0.0f, " 0"}, {1, 1.0f, "100"}, {1, 0.5f, " 50"}, {2, 0.0f, "  0"}};
+    } texts[] = {{0, 1.0f, "99"}, {0, 0.0f, " 0"}, {1, 1.0f, "100"}, {1, 0.5f, " 50"}, {2, 0.5f, " 50"}, {2, 0.0f, "  0"}};
     for (const auto& t : texts) {
         char text[24] = {};
         core.getParameterText(t.index, text, t.value, 24);
         EXPECT_STREQ(text, t.text);
     }
+    // A short buffer gets a cut, terminated text.
+    char shortText[3] = {'x', 'x', 'x'};
+    core.getParameterText(1, shortText, 1.0f, 3);
+    EXPECT_STREQ(shortText, "10");
 
     log.clear();
     core.setParameter(0, 0, 0.5f, 0);
     core.setParameter(0, 0, 1.5f, 0);  // refused by the instrument, broadcast all the same
     EXPECT_FLOAT_EQ(core.getParameter(0, 0), 0.5f);
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[1], "A:param 0 0 1.500000");
+    EXPECT_EQ(log, (std::vector<std::string>{"A:param 0 0 0.500000", "A:param 0 0 1.500000"}));
 }
 
 TEST_F(CoreTest, OtherParameterGroupsDoNothing)
@@ -129,6 +157,15 @@ TEST_F(CoreTest, OtherParameterGroupsDoNothing)
     EXPECT_STREQ(text, "untouched");
     core.getParameterDisplay(0, 3, text, 24);
     EXPECT_STREQ(text, "untouched");
+    core.getParameterDisplay(1, 0, text, 24);
+    core.getParameterLabel(1, 0, text, 24);
+    EXPECT_STREQ(text, "untouched");
+    EXPECT_FALSE(core.canParameterBeAutomated(1, 0));
+    EXPECT_TRUE(core.canParameterBeAutomated(0, 2));
+    EXPECT_FALSE(core.canParameterBeAutomated(0, 3));
+    core.setParameter(0, 3, 0.2f, 0);
+    core.setParameter(0, -1, 0.2f, 0);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(CoreTest, HeldNoteCountsFollowNotesAndControllers)
@@ -212,11 +249,28 @@ TEST_F(CoreTest, BankChunksAreCheckedBeforeAnythingIsRead)
         copy[9] = c.version1;
         if (std::string(c.what).find("FFFF") != std::string::npos)
             copy[10] = copy[11] = 0xFF;
+        copy.resize(static_cast<std::size_t>(c.size));  // exactly the bytes offered: no read beyond them
+        copy.shrink_to_fit();
+        // The instrument's output setting differs from the core's, so a re-sync would show.
+        core.setSubOutputs(0);
+        core.GetInstrument()->SetSubOutputs(1);
         log.clear();
         EXPECT_EQ(core.setBankChunk(copy.data(), c.size), c.applied) << c.what;
-        EXPECT_EQ(log.empty(), !c.applied) << c.what;
+        EXPECT_EQ(log, c.applied ? std::vector<std::string>{"A:chunk " + std::to_string(size)} : std::vector<std::string>{})
+            << c.what;
+        if (!c.applied)
+            EXPECT_EQ(core.getSubOutputs(), 0) << c.what;
+    }
+    // Shorter than the version word, each length on a buffer of exactly that size.
+    for (int n = 0; n < 12; ++n) {
+        std::unique_ptr<unsigned char[]> tiny(new unsigned char[static_cast<std::size_t>(n > 0 ? n : 1)]);
+        std::memcpy(tiny.get(), chunk.data(), static_cast<std::size_t>(n));
+        log.clear();
+        EXPECT_FALSE(core.setBankChunk(tiny.get(), n)) << n;
+        EXPECT_TRUE(log.empty()) << n;
     }
     EXPECT_FALSE(core.setBankChunk(nullptr, size));
+    EXPECT_FALSE(core.setBankChunk(chunk.data(), -1));
 }
 
 TEST_F(CoreTest, ARestoredChunkBringsItsOutputSettings)

@@ -2,11 +2,13 @@
 
 #include "editor/CLYXInstallerInfo.h"
 #include "engine/CVpHost.h"
+#include "framework/CBrnSeqPlayer.h"
 #include "plugin/CFsConverter.h"
 #include "plugin/CVPCore.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,15 +66,16 @@ protected:
         delete vst;  // deletes the core
         g_host = nullptr;
     }
-    void RenderOneBlock()
+    // One host block over outputs that start at 1.0, so every frame the plug-in
+    // leaves unwritten shows.
+    std::vector<std::vector<float>> RenderOneBlock()
     {
-        std::vector<float> buffers[4];
+        std::vector<std::vector<float>> buffers(4, std::vector<float>(64, 1.0f));
         float* outs[4];
-        for (int c = 0; c < 4; ++c) {
-            buffers[c].assign(64, 1.0f);
-            outs[c] = buffers[c].data();
-        }
+        for (int c = 0; c < 4; ++c)
+            outs[c] = buffers[static_cast<std::size_t>(c)].data();
         vst->processReplacing(nullptr, outs, 64);
+        return buffers;
     }
     HostState host;
     CVPCore* core = nullptr;
@@ -94,10 +97,12 @@ TEST_F(VstObjectTest, HostTempoIsClampedAndEveryValidChangePassedOn)
         host.time.flags = c.valid ? vst::kVstTempoValid : 0;
         RenderOneBlock();
         EXPECT_DOUBLE_EQ(core->GetInstrument()->GetHostTempo(), c.expected) << c.tempo;
+        EXPECT_FLOAT_EQ(core->GetPhrasePlayer()->GetHostTempo(), static_cast<float>(c.expected)) << c.tempo;
     }
     host.answerTime = false;
     RenderOneBlock();
     EXPECT_DOUBLE_EQ(core->GetInstrument()->GetHostTempo(), 120.0);
+    EXPECT_FLOAT_EQ(core->GetPhrasePlayer()->GetHostTempo(), 120.0f);
 }
 
 TEST_F(VstObjectTest, SubOutputsSwitchTheSubPairFromTheNextBlock)
@@ -105,15 +110,35 @@ TEST_F(VstObjectTest, SubOutputsSwitchTheSubPairFromTheNextBlock)
     CFsConverter* conv = vst->Converter();
     core->setSubOutputs(0);
     EXPECT_TRUE(conv->IsChannelEnabled(2));  // applied lazily
-    RenderOneBlock();
+    for (int block = 0; block < 3; ++block) {
+        const auto out = RenderOneBlock();
+        for (int c = 0; c < 4; ++c)
+            for (float s : out[static_cast<std::size_t>(c)]) {
+                ASSERT_TRUE(std::isfinite(s));
+                ASSERT_LE(std::fabs(s), 1.0f);
+            }
+        // The sub pair is written with zeros, not left alone.
+        for (int c = 2; c < 4; ++c)
+            for (float s : out[static_cast<std::size_t>(c)])
+                ASSERT_EQ(s, 0.0f) << "channel " << c;
+    }
     EXPECT_TRUE(conv->IsChannelEnabled(0));
     EXPECT_TRUE(conv->IsChannelEnabled(1));
     EXPECT_FALSE(conv->IsChannelEnabled(2));
     EXPECT_FALSE(conv->IsChannelEnabled(3));
+    EXPECT_EQ(core->GetInstrument()->GetSubOutputs(), 0);
     core->setSubOutputs(1);
+    EXPECT_FALSE(conv->IsChannelEnabled(2));  // again only from the next block
     RenderOneBlock();
     EXPECT_TRUE(conv->IsChannelEnabled(2));
     EXPECT_TRUE(conv->IsChannelEnabled(3));
+    EXPECT_EQ(core->GetInstrument()->GetSubOutputs(), 1);
+    // A resume re-applies the instrument's setting to the outputs.
+    core->GetInstrument()->SetSubOutputs(0);
+    vst->resume();
+    RenderOneBlock();
+    EXPECT_FALSE(conv->IsChannelEnabled(2));
+    EXPECT_FALSE(conv->IsChannelEnabled(3));
 }
 
 TEST_F(VstObjectTest, EditorAutomationReachesInstrumentAndListenersBeforeTheHost)

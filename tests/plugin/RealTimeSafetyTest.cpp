@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <pthread.h>
@@ -95,8 +97,10 @@ vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, 
 }
 
 struct Instance {
-    Instance()
+    explicit Instance(bool withWaveData = false)
     {
+        if (withWaveData)
+            waveData.InstallGenerated();  // the voices sound: the whole render path runs
         core = new CVPCore();
         vst = new CVPVst(&Callback, core);
         vst->Setup();
@@ -131,7 +135,7 @@ struct Instance {
         vst->processReplacing(nullptr, outs, frames);
     }
 
-    WaveRomTestFolder noWaveData;  // no wave data: the render path is the same, and silence is checkable
+    WaveRomTestFolder waveData;  // empty unless asked for: then silence is checkable
     CVPCore* core;
     CVPVst* vst;
     std::vector<float> buffers[4];
@@ -140,30 +144,53 @@ struct Instance {
 
 TEST(RealTimeSafety, RenderingAllocatesNothingAndTakesOnlyTheEngineLock)
 {
-    Instance p;
-    p.Block(512, 60);  // the first block may settle things
-    std::set<const void*> locks;
-    std::set<const void*> engineLock;
-    t_locks = &engineLock;
-    t_armed = true;
-    p.core->EngineLock().Enter();
-    p.core->EngineLock().Leave();
-    t_locks = &locks;
-    t_allocations = 0;
-    for (int i = 0; i < 400; ++i)
-        p.Block(i % 7 == 0 ? 1 : 512 - i % 5, 40 + i % 40);
-    t_armed = false;
-    t_locks = nullptr;
-    EXPECT_EQ(t_allocations, 0);
+    for (bool withWaveData : {false, true}) {
+        SCOPED_TRACE(withWaveData ? "with wave data" : "without wave data");
+        Instance p(withWaveData);
+        p.Block(512, 60);  // the first block may settle things
+        std::set<const void*> locks;
+        std::set<const void*> engineLock;
+        t_locks = &engineLock;
+        t_armed = true;
+        p.core->EngineLock().Enter();
+        p.core->EngineLock().Leave();
+        t_locks = &locks;
+        t_allocations = 0;
+        float peak = 0.0f;
+        for (int i = 0; i < 400; ++i) {
+            const int frames = i % 7 == 0 ? 1 : 512 - i % 5;
+            p.Block(frames, 40 + i % 40);
+            for (const auto& b : p.buffers)
+                for (int j = 0; j < frames; ++j)
+                    peak = std::max(peak, std::fabs(b[static_cast<std::size_t>(j)]));
+        }
+        // A block far larger than the host announced (512).
+        std::vector<float> big[4];
+        float* bigOuts[4];
+        t_armed = false;
+        for (int c = 0; c < 4; ++c) {
+            big[c].assign(8192, 0.0f);
+            bigOuts[c] = big[c].data();
+        }
+        t_armed = true;
+        p.vst->processReplacing(nullptr, bigOuts, 8192);
+        t_armed = false;
+        t_locks = nullptr;
+        EXPECT_EQ(t_allocations, 0);
 #if defined(CALDERAPHON_WRAP_ALLOCATORS)
-    ASSERT_EQ(engineLock.size(), 1u);
-    EXPECT_EQ(locks, engineLock);
+        ASSERT_EQ(engineLock.size(), 1u);
+        EXPECT_EQ(locks, engineLock);
 #endif
+        if (withWaveData)
+            EXPECT_GT(peak, 0.001f);  // the notes really played
+        else
+            EXPECT_EQ(peak, 0.0f);
+    }
 }
 
 TEST(RealTimeSafetyStress, RenderingWhileAnotherThreadChangesEverything)
 {
-    Instance p;
+    Instance p(true);
     std::atomic<bool> stop{false};
     std::thread audio([&] {
         int i = 0;
@@ -186,6 +213,10 @@ TEST(RealTimeSafetyStress, RenderingWhileAnotherThreadChangesEverything)
         p.core->setSubOutputs(n % 2);
         p.core->setVoiceNum(8 + n % 200);
         p.core->sendMidiFromGui(0xB0, 1, n % 128, 0);
+        if (n % 20 == 0) {
+            p.core->suspend();
+            p.core->resume();
+        }
         if (n % 50 == 0) {
             void* chunk = nullptr;
             const int size = p.core->getBankChunk(&chunk);
@@ -200,8 +231,10 @@ TEST(RealTimeSafetyStress, RenderingWhileAnotherThreadChangesEverything)
         p.core->RemoveListener(&l);
     EXPECT_GT(n, 100);
     for (const auto& b : p.buffers)
-        for (float s : b)
-            EXPECT_EQ(s, 0.0f);
+        for (float s : b) {
+            ASSERT_TRUE(std::isfinite(s));
+            ASSERT_LE(std::fabs(s), 1.0f);
+        }
 }
 
 }  // namespace

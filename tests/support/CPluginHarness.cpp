@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 namespace {
 std::mutex g_registryMutex;
@@ -32,6 +33,10 @@ vst::AEffect* CPluginHarness::Create()
     {
         std::lock_guard<std::mutex> guard(g_registryMutex);
         g_creating = this;
+    }
+    {
+        std::lock_guard<std::mutex> guard(callbackMutex_);
+        callbackNumber_ = 0;
     }
     vst::AEffect* effect = entry_(&CPluginHarness::HostCallback);
     std::lock_guard<std::mutex> guard(g_registryMutex);
@@ -133,6 +138,8 @@ vst::intptr CPluginHarness::Answer(vst::int32 opcode, vst::int32 index, vst::int
     {
         std::lock_guard<std::mutex> guard(callbackMutex_);
         callbacks_.push_back({opcode, index, value, opt});
+        if (callbackNumber_++ == throwAtCallback || opcode == throwOnOpcode)
+            throw std::runtime_error("host callback failed");
     }
     switch (opcode) {
     case vst::audioMasterVersion: return versionAnswer;

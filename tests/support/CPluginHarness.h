@@ -43,6 +43,11 @@ public:
     bool tempoValid = true;
     double tempo = 120.0;
     std::string productString = "calderaphon-tests";
+    // When 0 or more: the callback with this number (counted from the entry call
+    // on) throws instead of answering, as a broken host might.
+    int throwAtCallback = -1;
+    // Every callback with this opcode throws (-1: none).
+    vst::int32 throwOnOpcode = -1;
 
     std::vector<Callback> TakeCallbacks();
 
@@ -57,4 +62,5 @@ private:
     vst::VstTimeInfo timeInfo_{};
     std::mutex callbackMutex_;
     std::vector<Callback> callbacks_;
+    int callbackNumber_ = 0;
 };
