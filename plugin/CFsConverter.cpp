@@ -354,14 +354,17 @@ void CFsConverter::RenderSlice(float** outputs, std::int32_t offset, std::int32_
     }
     w.endIndex = endIndex;
     // The stepped read position can drift a little past the product above over a long
-    // slice; render far enough for where the reads really go.
-    float last = w.readPosition;
-    for (std::int32_t i = 1; i < frames; ++i) {
-        last += w.ratio;
-    }
-    std::int32_t needIndex = static_cast<std::int32_t>(last);
-    if (needIndex < endIndex) {
-        needIndex = endIndex;
+    // slice; render far enough for where the reads really go. An empty block reads
+    // nothing and so renders nothing.
+    std::int32_t needIndex = endIndex;
+    if (frames > 0) {
+        float last = w.readPosition;
+        for (std::int32_t i = 1; i < frames; ++i) {
+            last += w.ratio;
+        }
+        if (static_cast<std::int32_t>(last) > needIndex) {
+            needIndex = static_cast<std::int32_t>(last);
+        }
     }
 
     while (w.writeIndex <= needIndex + kRenderAhead) {

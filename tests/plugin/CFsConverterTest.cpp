@@ -696,6 +696,26 @@ TEST(CFsConverter, ListenerHearsTheEngineRateAndBlockSize)
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"BlockBegin", "BlockEnd"}));
 }
 
+TEST(CFsConverter, AnEmptyHostBlockNeverRendersAnEngineBlock)
+{
+    for (float rate : {8000.0f, 22050.0f, 31250.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
+        TestListener listener;
+        CFsConverter conv(&listener);
+        conv.setSampleRate(rate);
+        std::uint32_t h = 12345u;
+        for (int i = 0; i < 3000; ++i) {
+            h = h * 1664525u + 1013904223u;
+            const int frames = 1 + static_cast<int>((h >> 16) % 300u);
+            Outputs o(frames);
+            conv.processReplacing(nullptr, o.ptrs(), frames);
+            const int before = listener.blocks;
+            Outputs none(0);
+            conv.processReplacing(nullptr, none.ptrs(), 0);
+            ASSERT_EQ(listener.blocks, before) << "rate " << rate << " after block " << i << " of " << frames;
+        }
+    }
+}
+
 // ---- MIDI ----------------------------------------------------------------------------
 
 TEST(CFsConverterMidi, EventsLandOnTheEngineBlockGrid)
