@@ -53,7 +53,8 @@ bool CBrnFile::GetPosition(std::uint32_t* position)
     if (file_ == nullptr || position == nullptr)
         return false;
     const long p = std::ftell(file_);
-    if (p < 0)
+    // A position that does not fit would pass for a different, smaller one.
+    if (p < 0 || static_cast<unsigned long long>(p) > 0xFFFFFFFFull)
         return false;
     *position = static_cast<std::uint32_t>(p);
     return true;

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -60,36 +62,44 @@ TEST(CVoiceEngineWaveRom, GeneratedFileLoadsAndIsSharedUntilTheLastEngineGoes)
     EXPECT_TRUE(again.HasWaveRom());
 }
 
+void InstallResized(WaveRomTestFolder& folder, long long change)
+{
+    std::vector<std::uint8_t> bytes = WaveRomTestFolder::GeneratedFile();
+    bytes.resize(static_cast<std::size_t>(static_cast<long long>(bytes.size()) + change), 0x5A);
+    folder.Install(bytes);
+}
+
 TEST(CVoiceEngineWaveRom, BadFilesAndFoldersLeaveNoTablesAndALaterEngineRetries)
 {
     struct Case {
         const char* what;
-        int sizeChange;     // bytes added to or cut from the generated file
-        bool removeFile;
-        bool noFolder;
+        void (*spoil)(WaveRomTestFolder&);
     };
     const Case cases[] = {
-        {"one byte short", -1, false, false},
-        {"one byte long", +1, false, false},
-        {"empty", -static_cast<int>(kFileSize), false, false},
-        {"missing file", 0, true, false},
-        {"no common folder", 0, false, true},
+        {"one byte short", [](WaveRomTestFolder& f) { InstallResized(f, -1); }},
+        {"one byte long", [](WaveRomTestFolder& f) { InstallResized(f, +1); }},
+        {"empty", [](WaveRomTestFolder& f) { InstallResized(f, -static_cast<long long>(kFileSize)); }},
+        {"missing file", [](WaveRomTestFolder& f) { f.RemoveFile(); }},
+        {"no product folder", [](WaveRomTestFolder& f) { f.RemoveProductFolder(); }},
+        {"no common folder", [](WaveRomTestFolder& f) { f.UnusableFolder(); }},
+#ifndef _WIN32
+        // Sparse, so it costs no disk: a size that only matches in its low 32 bits.
+        {"longer by 4 GiB", [](WaveRomTestFolder& f) {
+             f.InstallGenerated();
+             std::filesystem::resize_file(f.FilePath(), (std::uintmax_t{1} << 32) + kFileSize);
+         }},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WaveRomTestFolder folder;
-        std::vector<std::uint8_t> bytes = WaveRomTestFolder::GeneratedFile();
-        bytes.resize(static_cast<std::size_t>(static_cast<long long>(bytes.size()) + c.sizeChange), 0x5A);
-        folder.Install(bytes);
-        if (c.removeFile)
-            folder.RemoveFile();
-        if (c.noFolder)
-            folder.UnusableFolder();
+        c.spoil(folder);
 
         CVoiceEngine failed;
         EXPECT_FALSE(failed.HasWaveRom());
         EXPECT_EQ(CVoiceEngine::SharedWaveRomData(), nullptr);
         EXPECT_EQ(failed.LoadWaveRom(), 0) << "a failed load must not report success";
+        EXPECT_FALSE(failed.HasWaveRom());
         CWaveRomTables::Zone zone;
         EXPECT_FALSE(failed.WaveRom().ResolveZone(0, 32, 60, &zone));
         EXPECT_EQ(zone.start, waverom::kParkPosition);
@@ -104,6 +114,24 @@ TEST(CVoiceEngineWaveRom, BadFilesAndFoldersLeaveNoTablesAndALaterEngineRetries)
     }
     EXPECT_EQ(CVoiceEngine::EngineCount(), 0);
     EXPECT_EQ(CVoiceEngine::SharedWaveRomData(), nullptr);
+}
+
+TEST(CVoiceEngineWaveRom, LoadReportsSuccessOnlyWhenItSetsUpTheTables)
+{
+    WaveRomTestFolder folder;
+    CVoiceEngine engine;   // no file yet
+    ASSERT_FALSE(engine.HasWaveRom());
+    EXPECT_EQ(engine.LoadWaveRom(), 0);
+    folder.InstallGenerated();
+    EXPECT_EQ(engine.LoadWaveRom(), 1);
+    ASSERT_TRUE(engine.HasWaveRom());
+    const std::int16_t* samples = engine.WaveRom().Samples();
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(samples), CVoiceEngine::SharedWaveRomData());
+    CWaveRomTables::Zone zone;
+    EXPECT_TRUE(engine.WaveRom().ResolveZone(0, 32, 60, &zone));
+    // Already held: nothing is read again and the tables stay.
+    EXPECT_EQ(engine.LoadWaveRom(), 0);
+    EXPECT_EQ(engine.WaveRom().Samples(), samples);
 }
 
 TEST(CVoiceEngineWaveRom, DataFolderIsTheProductFolderUnderCommonFiles)
@@ -143,20 +171,34 @@ TEST(CVoiceEngineWaveRom, ConcurrentCreationAndDestructionShareOneBuffer)
 {
     WaveRomTestFolder folder;
     folder.InstallGenerated();
-    std::atomic<int> withoutData{0};
+    std::mutex poolLock;
+    std::vector<std::unique_ptr<CVoiceEngine>> pool;   // engines any thread may destroy
     std::atomic<int> created{0};
+    std::atomic<int> withoutData{0};
+    std::atomic<int> notShared{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t) {
         threads.emplace_back([&, t] {
             std::mt19937 rng(static_cast<unsigned>(t) + 1);
-            std::vector<std::unique_ptr<CVoiceEngine>> held;
             for (int i = 0; i < 12; ++i) {
-                held.push_back(std::make_unique<CVoiceEngine>());
+                auto engine = std::make_unique<CVoiceEngine>();
                 ++created;
-                if (!held.back()->HasWaveRom())
+                // While this engine lives the buffer cannot go, so it must read the process's one.
+                if (!engine->HasWaveRom())
                     ++withoutData;
-                if (rng() % 2 && !held.empty())
-                    held.erase(held.begin() + static_cast<long>(rng() % held.size()));
+                else if (reinterpret_cast<const std::uint8_t*>(engine->WaveRom().Samples()) != CVoiceEngine::SharedWaveRomData())
+                    ++notShared;
+                std::unique_ptr<CVoiceEngine> victim;
+                {
+                    std::lock_guard<std::mutex> guard(poolLock);
+                    pool.push_back(std::move(engine));
+                    if (rng() % 2) {
+                        const auto it = pool.begin() + static_cast<long>(rng() % pool.size());
+                        victim = std::move(*it);
+                        pool.erase(it);
+                    }
+                }
+                victim.reset();   // often an engine another thread created
             }
         });
     }
@@ -164,6 +206,10 @@ TEST(CVoiceEngineWaveRom, ConcurrentCreationAndDestructionShareOneBuffer)
         t.join();
     EXPECT_EQ(created.load(), 72);
     EXPECT_EQ(withoutData.load(), 0);
+    EXPECT_EQ(notShared.load(), 0);
+    EXPECT_EQ(CVoiceEngine::EngineCount(), static_cast<int>(pool.size()));
+    EXPECT_EQ(CVoiceEngine::SharedWaveRomData() != nullptr, !pool.empty());
+    pool.clear();
     EXPECT_EQ(CVoiceEngine::EngineCount(), 0);
     EXPECT_EQ(CVoiceEngine::SharedWaveRomData(), nullptr);
 }

@@ -248,12 +248,18 @@ TEST(WaveRomValidator, LoopsContinueAcrossTheSeamAndOneShotsEndInSilence)
             EXPECT_LE(std::abs(static_cast<int>(w.Sample(z.end - 1))), 64) << what;
             continue;
         }
-        int maxStep = 0;
-        for (std::int32_t i = z.loopStart; i + 1 < z.end; ++i)
-            maxStep = std::max(maxStep, std::abs(w.Sample(i + 1) - w.Sample(i)));
-        // The seam step (last sample to loop start) is no jump: it is no larger than
-        // the steps the waveform takes inside the loop.
-        EXPECT_LE(std::abs(w.Sample(z.loopStart) - w.Sample(z.end - 1)), maxStep * 1.1 + 4) << what;
+        // The sample read after position p, wrapping at the loop end.
+        auto at = [&](std::int32_t p) { return static_cast<int>(w.Sample(p >= z.end ? p - z.end + z.loopStart : p)); };
+        int maxStep = 0, maxBend = 0;
+        for (std::int32_t i = z.loopStart; i + 2 < z.end; ++i) {
+            maxStep = std::max(maxStep, std::abs(at(i + 1) - at(i)));
+            maxBend = std::max(maxBend, std::abs(at(i + 2) - 2 * at(i + 1) + at(i)));
+        }
+        // Across the seam the waveform takes no larger step and no sharper bend
+        // than anywhere inside the loop: no jump and no kink.
+        EXPECT_LE(std::abs(at(z.end) - at(z.end - 1)), maxStep * 1.1 + 4) << what;
+        for (std::int32_t i = z.end - 2; i < z.end; ++i)
+            EXPECT_LE(std::abs(at(i + 2) - 2 * at(i + 1) + at(i)), maxBend * 1.1 + 4) << what << " at " << i;
         if (z.kind == 2) {
             // No guard samples in set 2: the next cycle starts where this one does, at 0.
             EXPECT_LE(std::abs(w.Sample(z.end) - w.Sample(z.loopStart)), 2) << what;
@@ -324,16 +330,17 @@ double MeasureCents(std::vector<double> x, double expected)
 TEST(WaveRomValidator, EveryPitchedZoneSoundsItsRootKeyWithinTwoCents)
 {
     const Walk& w = WalkAll();
-    int measured = 0;
+    int measured = 0, tooShort = 0;
     double worstKind2 = 0;
     for (const Zone& z : w.zones) {
         if (!z.tonal || z.root < 0)
             continue;
-        // A zone sounds its root key only where its key range plays it; beyond
-        // key 127 or beyond a one-shot's length there is nothing to hear.
+        // Every pitched one-shot lasts long enough at its root key to be heard as a pitch.
         const std::vector<double> x = Play(w, z, Increment(z.pitchAtRoot), z.root < 60 ? 8192 : 4096);
-        if (x.size() < 1024)
+        if (x.size() < 1024) {
+            ++tooShort;
             continue;
+        }
         const double cents = MeasureCents(x, KeyHz(z.root));
         ++measured;
         const std::string what = "set " + std::to_string(z.set) + " wave " + std::to_string(z.wave) + " root " + std::to_string(z.root);
@@ -346,6 +353,7 @@ TEST(WaveRomValidator, EveryPitchedZoneSoundsItsRootKeyWithinTwoCents)
         }
     }
     EXPECT_GT(measured, 2000);
+    EXPECT_EQ(tooShort, 0) << "pitched zones too short to measure at their root key";
     RecordProperty("WorstSecondSetCents", std::to_string(worstKind2));
 }
 

@@ -72,6 +72,8 @@ void WaveRomTestFolder::ApplyKeystream(std::vector<std::uint8_t>& bytes)
 void WaveRomTestFolder::Install(const std::vector<std::uint8_t>& bytes)
 {
     SetOverride(root_);
+    std::error_code ec;
+    fs::create_directories(fs::path(filePath_).parent_path(), ec);
     std::ofstream out(filePath_, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -80,6 +82,12 @@ void WaveRomTestFolder::RemoveFile()
 {
     std::error_code ec;
     fs::remove(filePath_, ec);
+}
+
+void WaveRomTestFolder::RemoveProductFolder()
+{
+    std::error_code ec;
+    fs::remove_all(fs::path(root_) / "ZUNO", ec);
 }
 
 void WaveRomTestFolder::UnusableFolder()

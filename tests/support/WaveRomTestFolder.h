@@ -24,9 +24,12 @@ public:
     void Install(const std::vector<std::uint8_t>& bytes);
     void InstallGenerated() { Install(GeneratedFile()); }
     void RemoveFile();
+    // The common folder stays, the product's folder under it goes.
+    void RemoveProductFolder();
     // Points the override somewhere the folder cannot be built.
     void UnusableFolder();
     const std::string& Root() const { return root_; }
+    const std::string& FilePath() const { return filePath_; }
 
 private:
     static void SetOverride(const std::string& value);
