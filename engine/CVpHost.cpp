@@ -1635,8 +1635,11 @@ void CVpHost::ImportListener::GiveUpPatchEdits(int bank, int number, bool repoin
             continue;
         const int held = origin.number;
         origin = Origin{};
+        // A file import re-selects afterwards and reports nothing here.
+        if (!repointParts)
+            continue;
         // A part still playing the given-up buffer plays the freshly stored patch instead.
-        if (repointParts && host_.partPatchRecords_[p] == host_.patchEdit_[p]) {
+        if (host_.partPatchRecords_[p] == host_.patchEdit_[p]) {
             unsigned char* patch = host_.banks_.GetPatch(bank, held);
             if (patch != nullptr)
                 UpdatePatchDerived(patch);

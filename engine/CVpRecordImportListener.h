@@ -14,8 +14,10 @@ public:
     // Every part's patch edit origin that is (bank, number), or lies in the bank
     // for number -1, becomes none. With `repointParts`, each such part that was
     // playing its edit buffer is pointed at the stored patch (derived fields
-    // recomputed) and code 7 (part, bank, patch) is sent, so no part keeps
-    // playing a buffer that no longer matches what is stored.
+    // recomputed), so no part keeps playing a buffer that no longer matches
+    // what is stored, and code 7 (part, bank, patch) is sent for every buffer
+    // given up. Without it nothing is re-pointed or reported: the caller
+    // re-selects the current performance afterwards.
     virtual void GiveUpPatchEdits(int bank, int number, bool repointParts) = 0;
     // Wave-sequence edit origin in the bank becomes none, without a change code.
     virtual void GiveUpWaveSeqEdit(int bank) = 0;

@@ -633,20 +633,18 @@ bool CVPCore::loadPhrase(int n)
 
 void CVPCore::startPhrase()
 {
+    CBrnLockGuard guard(engineLock_);
     // Modulation back to 0 on channel 1 before the phrase moves it.
     dispatchMidi(0xB0, 1, 0, 0, false);
-    if (player_ == nullptr)
-        return;
-    CBrnLockGuard guard(engineLock_);
-    player_->Rewind();
+    if (player_ != nullptr)
+        player_->Rewind();
 }
 
 void CVPCore::stopPhrase()
 {
-    if (player_ != nullptr) {
-        CBrnLockGuard guard(engineLock_);
+    CBrnLockGuard guard(engineLock_);
+    if (player_ != nullptr)
         player_->AllSoundOff();
-    }
     dispatchMidi(0xB0, 1, 0, 0, false);
 }
 

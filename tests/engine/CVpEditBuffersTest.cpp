@@ -281,10 +281,12 @@ TEST_F(EditBuffersTest, ChangingAnEffectTypeLoadsItsValuesFromTheSection)
     EXPECT_EQ(host->GetEffectCommon(0, 0, 1, false), newType);
     EXPECT_EQ(host->GetEffectCommon(0, 0, 1, true), oldType);
     EXPECT_EQ(host->Effects().getParameterValue(CVpfx::kUnitSection, 0), newType);
-    const Codes codes = owner.Take();
-    ASSERT_GE(codes.size(), 2u);
-    EXPECT_EQ(codes.front(), (Code{0, 0, 0, 0}));
-    EXPECT_EQ(codes.back(), (Code{9, 0, 0, 0}));
+    // The buffer is loaded (0), each of the 14 values written reports the
+    // performance edited (9), and so does the type change itself.
+    Codes expectedCodes{{0, 0, 0, 0}};
+    for (int i = 0; i < 15; ++i)
+        expectedCodes.push_back({9, 0, 0, 0});
+    EXPECT_EQ(owner.Take(), expectedCodes);
     // Each slot holds the section's value of the new effect, and a revert
     // would give the new type's default where the stored type differs.
     for (int i = 0; i < 14; ++i) {
@@ -305,6 +307,39 @@ TEST_F(EditBuffersTest, ChangingAnEffectTypeLoadsItsValuesFromTheSection)
                   host->Effects().getParameterValue(CVpfx::kUnitSection, sectionParam[f]))
             << f;
     EXPECT_FALSE(host->SetEffectCommon(0, 1, 0, 0));
+}
+
+// A buffer that holds another record is given up with a code naming that
+// record, before the new record is loaded.
+TEST_F(EditBuffersTest, GivenUpCodesNameTheRecordEachBufferHeld)
+{
+    UseSharedPatchPerformance();
+    ASSERT_TRUE(host->SetPatchParam(3, 7, 0, host->GetPatchParam(3, 7, 0, true) ^ 1));
+    // Part 2 moves on to patch (3, 8): it plays the stored patch while its
+    // buffer still holds (3, 7).
+    ASSERT_TRUE(host->SetPartParam(0, 0, 2, 1, 8));
+    owner.Take();
+    EXPECT_EQ(host->PartPatchRecord(2), host->Banks().GetPatch(3, 8));
+    EXPECT_EQ(host->PatchEditOrigin(2).number, 7);
+
+    // Editing (3, 8) gives part 2's buffer up (4 with the patch it held) and
+    // loads the new one; part 5 keeps editing (3, 7).
+    ASSERT_TRUE(host->SetPatchParam(3, 8, 0, host->GetPatchParam(3, 8, 0, true) ^ 1));
+    EXPECT_EQ(owner.Take(), (Codes{{4, 3, 7, 0}, {1, 2, 3, 8}, {10, 2, 3, 8}}));
+    EXPECT_EQ(host->PatchEditOrigin(2).number, 8);
+    EXPECT_EQ(host->PatchEditOrigin(5).number, 7);
+    EXPECT_EQ(host->PartPatchRecord(5)[16], host->GetPatchParam(3, 7, 0));
+
+    // Another performance: its first change gives up the buffer of performance 0 (3).
+    ASSERT_TRUE(host->SelectPerformance(0, 1));
+    EXPECT_EQ(owner.Take(), (Codes{{6, 0, 1, 0}}));
+    ASSERT_TRUE(host->SetPartParam(0, 1, 0, 2, host->GetPartParam(0, 1, 0, 2, true) ^ 1));
+    EXPECT_EQ(owner.Take(), (Codes{{3, 0, 0, 0}, {0, 0, 1, 0}, {9, 0, 1, 0}}));
+    // Back on performance 0 its edits are gone; an effect edit gives up performance 1.
+    ASSERT_TRUE(host->SelectPerformance(0, 0));
+    EXPECT_EQ(owner.Take(), (Codes{{6, 0, 0, 0}}));
+    ASSERT_TRUE(host->SetEffectCommon(0, 0, 3, host->GetEffectCommon(0, 0, 3, true) ^ 1));
+    EXPECT_EQ(owner.Take(), (Codes{{3, 0, 1, 0}, {0, 0, 0, 0}, {9, 0, 0, 0}}));
 }
 
 TEST_F(EditBuffersTest, SelectionFindsTheEditsAgain)

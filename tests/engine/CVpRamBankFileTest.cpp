@@ -1,9 +1,12 @@
 #include "engine/CVpRamBankFile.h"
 
+#include "CodeRecorder.h"
 #include "ImportTestSupport.h"
+#include "engine/CVpHost.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -163,4 +166,48 @@ TEST(CVpRamBankFile, RefusedImportsChangeNothing) {
         EXPECT_TRUE(importtest::SnapshotRamBanks(*target.banks) == before) << c.name;
         EXPECT_TRUE(target.listener.calls.empty()) << c.name;
     }
+}
+
+// Through the instrument: an import gives up the edits of its own bank without
+// a code of its own; only the re-selection reports.
+TEST(CVpRamBankFile, ImportIntoTheInstrumentEndsTheEditsOfThatBankOnly) {
+    CodeRecorder owner;
+    auto host = std::make_unique<CVpHost>(&owner, nullptr);
+    // RAM2 performance 7: part 1 plays RAM2 patch 3, part 4 RAM3 patch 5.
+    unsigned char* perf = host->Banks().GetPerformance(1, 7);
+    for (int p = 0; p < 8; ++p) PointPart(perf, p, 0, 255);
+    PointPart(perf, 1, 1, 3);
+    PointPart(perf, 4, 2, 5);
+    ASSERT_TRUE(host->SelectPerformance(1, 7));
+    ASSERT_TRUE(host->SetPartParam(1, 7, 1, 2, host->GetPartParam(1, 7, 1, 2, true) ^ 1));
+    ASSERT_TRUE(host->SetPatchParam(1, 3, 0, host->GetPatchParam(1, 3, 0, true) ^ 1));
+    ASSERT_TRUE(host->SetPatchParam(2, 5, 0, host->GetPatchParam(2, 5, 0, true) ^ 1));
+    ASSERT_TRUE(host->SetWaveSeqParam(1, 2, 6, host->GetWaveSeqParam(1, 2, 6, true) ^ 1));
+    const unsigned char* ram3Edit = host->PartPatchRecord(4);
+
+    // RAM2 as a file, with patch 3 renamed, back into RAM2.
+    std::vector<unsigned char> image(kFile);
+    ASSERT_EQ(host->ExportBank(1, image.data(), kFile), kFile);
+    std::memcpy(image.data() + 9066 + 426 * 3, "Imported Patch ", 15);
+    owner.Take();
+    ASSERT_TRUE(host->ImportBank(1, image.data(), kFile));
+    EXPECT_EQ(owner.Take(), (Codes{{6, 1, 7, 0}}));
+
+    EXPECT_EQ(host->PerformanceEditOrigin().bank, -2);
+    EXPECT_EQ(host->CurrentPerformanceRecord(), host->Banks().GetPerformance(1, 7));
+    EXPECT_EQ(host->WaveSeqEditOrigin().bank, -2);
+    EXPECT_EQ(host->PatchEditOrigin(1).bank, -2);
+    EXPECT_EQ(host->PartPatchRecord(1), host->Banks().GetPatch(1, 3));
+    EXPECT_EQ(std::memcmp(host->PartPatchRecord(1), "Imported Patch ", 15), 0);
+    // The RAM3 patch keeps its edit and part 4 keeps playing it.
+    EXPECT_EQ(host->PatchEditOrigin(4).bank, 2);
+    EXPECT_EQ(host->PatchEditOrigin(4).number, 5);
+    EXPECT_EQ(host->PartPatchRecord(4), ram3Edit);
+    EXPECT_NE(host->GetPatchParam(2, 5, 0), host->GetPatchParam(2, 5, 0, true));
+
+    // Refused: nothing changes, nothing is reported.
+    image[5] ^= 1;
+    EXPECT_FALSE(host->ImportBank(1, image.data(), kFile));
+    EXPECT_FALSE(host->ImportBank(3, image.data(), kFile));
+    EXPECT_TRUE(owner.Take().empty());
 }

@@ -1,11 +1,14 @@
 #include "engine/CVpSysexReceiver.h"
 
+#include "CodeRecorder.h"
 #include "ImportTestSupport.h"
 #include "SysexTestMessage.h"
+#include "engine/CVpHost.h"
 #include "engine/FactoryImage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -535,4 +538,57 @@ TEST(CVpSysexReceiver, AllDataDumpFillsRam1AndRam2AndAppliesWhatFollows) {
             "perf 1 -1 dropped",  "select",    "select",             "patch 2 30 repoint"};
         EXPECT_EQ(rig.listener.calls, expected) << kind;
     }
+}
+
+// Through the instrument: dumps over records being edited end those edits, and
+// what they carry plays at once.
+TEST(CVpSysexReceiver, DumpsIntoTheInstrumentEndTheEditsTheyReplace) {
+    CodeRecorder owner;
+    auto host = std::make_unique<CVpHost>(&owner, nullptr);
+    unsigned char* perf = host->Banks().GetPerformance(0, 2);
+    for (int p = 0; p < 8; ++p) PointPart(perf, p, 0, 255);
+    PointPart(perf, 2, 0, 4);
+    PointPart(perf, 5, 0, 4);
+    PointPart(perf, 6, 1, 9);
+    ASSERT_TRUE(host->SelectPerformance(0, 2));
+    ASSERT_TRUE(host->SetPatchParam(0, 4, 0, host->GetPatchParam(0, 4, 0, true) ^ 1));
+    ASSERT_TRUE(host->SetPatchParam(1, 9, 0, host->GetPatchParam(1, 9, 0, true) ^ 1));
+    const unsigned char* otherEdit = host->PartPatchRecord(6);
+    auto receive = [&](const Bytes& m) {
+        const int kind = host->CountSysexMessages(m.data(), static_cast<int>(m.size()));
+        return host->ReceiveSysex(m.data(), static_cast<int>(m.size()), kind, -1, -1);
+    };
+
+    // A patch dump over the edited patch: both parts give their buffers up
+    // and play the dumped patch; the other edit stays.
+    const Bytes patch = Noise(426, 77);
+    owner.Take();
+    ASSERT_TRUE(receive(Message(0x40, {0, 4}, patch)));
+    EXPECT_EQ(owner.Take(), (Codes{{7, 2, 0, 4}, {7, 5, 0, 4}}));
+    for (int part : {2, 5}) {
+        EXPECT_EQ(host->PatchEditOrigin(part).bank, -2) << part;
+        EXPECT_EQ(host->PartPatchRecord(part), host->Banks().GetPatch(0, 4)) << part;
+    }
+    EXPECT_EQ(std::memcmp(host->Banks().GetPatch(0, 4), patch.data(), 16), 0);
+    EXPECT_EQ(host->PartPatchRecord(6), otherEdit);
+
+    // A performance dump over the current performance while it is being
+    // edited: the edit is given up and the dumped performance plays (6).
+    ASSERT_TRUE(host->SetPartParam(0, 2, 2, 2, host->GetPartParam(0, 2, 2, 2, true) ^ 1));
+    Bytes dumped(host->Banks().GetPerformance(0, 2), host->Banks().GetPerformance(0, 2) + 181);
+    std::memcpy(dumped.data(), "Dumped Perform ", 15);
+    owner.Take();
+    ASSERT_TRUE(receive(Message(0x49, {0, 2}, dumped)));
+    EXPECT_EQ(owner.Take(), (Codes{{6, 0, 2, 0}}));
+    EXPECT_EQ(host->PerformanceEditOrigin().bank, -2);
+    EXPECT_EQ(host->CurrentPerformanceRecord(), host->Banks().GetPerformance(0, 2));
+    EXPECT_EQ(Bytes(host->CurrentPerformanceRecord(), host->CurrentPerformanceRecord() + 181), dumped);
+
+    // A refused dump changes nothing and reports nothing.
+    Bytes bad = Message(0x40, {0, 4}, Noise(426, 78));
+    bad[bad.size() - 2] ^= 1;
+    const Bytes before(host->Banks().GetPatch(0, 4), host->Banks().GetPatch(0, 4) + 426);
+    EXPECT_FALSE(host->ReceiveSysex(bad.data(), static_cast<int>(bad.size()), 0, -1, -1));
+    EXPECT_EQ(Bytes(host->Banks().GetPatch(0, 4), host->Banks().GetPatch(0, 4) + 426), before);
+    EXPECT_TRUE(owner.Take().empty());
 }

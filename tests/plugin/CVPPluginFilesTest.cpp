@@ -8,15 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -44,6 +54,13 @@ void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<unsigned char> ChunkOf(CVPCore& core)
+{
+    void* data = nullptr;
+    const int size = core.getBankChunk(&data);
+    return std::vector<unsigned char>(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
 }
 
 // A private folder with per-user and all-users application data below it.
@@ -115,10 +132,13 @@ TEST_F(PluginFiles, ProgramFileHoldsTheNameAndLoadingItChangesNothing)
     ASSERT_TRUE(core.saveFxbFxp(Path("p.fxp").c_str(), true, true));
     const auto bytes = ReadAll(Path("p.fxp"));
     ASSERT_EQ(bytes.size(), 60u);
-    EXPECT_EQ(std::memcmp(bytes.data() + 8, "FPCh", 4), 0);
-    EXPECT_EQ(ReadBE32(bytes.data() + 24), 3u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 28)), "Reference Tone ");
-    EXPECT_EQ(ReadBE32(bytes.data() + 56), 0u);
+    // Every byte: magics, versions, 3 parameters, the name with its zeros, an empty chunk.
+    std::vector<unsigned char> expected = {'C', 'c', 'n', 'K', 0, 0, 0, 0, 'F', 'P', 'C', 'h', 0, 0, 0, 1,
+                                           'R', 'X', 'T', 'D', 0, 0, 0, 1, 0, 0, 0, 3};
+    const char programName[] = "Reference Tone ";
+    expected.insert(expected.end(), programName, programName + 15);
+    expected.resize(60, 0);
+    EXPECT_EQ(bytes, expected);
     EXPECT_STREQ(core.LastBankPath(), "");  // program paths are not kept
 
     void* before = nullptr;
@@ -141,6 +161,10 @@ TEST_F(PluginFiles, DamagedBankFilesAreRefusedAndChangeNothing)
     CVPCore core;
     ASSERT_TRUE(core.saveFxbFxp(Path("good.fxb").c_str(), false, true));
     const auto good = ReadAll(Path("good.fxb"));
+    // The instance differs from what the file holds, so an applied load would show.
+    core.setProgram(9);
+    core.setVoiceNum(8);
+    const std::vector<unsigned char> state = ChunkOf(core);
     struct Case {
         const char* what;
         std::size_t offset;
@@ -163,6 +187,8 @@ TEST_F(PluginFiles, DamagedBankFilesAreRefusedAndChangeNothing)
         WriteAll(Path("bad.fxb"), bytes);
         EXPECT_FALSE(core.loadFxbFxp(Path("bad.fxb").c_str(), false)) << c.what;
         EXPECT_STREQ(core.LastBankPath(), Path("good.fxb").c_str()) << c.what;
+        EXPECT_EQ(ChunkOf(core), state) << c.what;
+        EXPECT_EQ(core.getVoiceNum(), 8) << c.what;
     }
     EXPECT_FALSE(core.loadFxbFxp(Path("missing.fxb").c_str(), false));
 }
@@ -204,9 +230,26 @@ TEST_F(PluginFiles, DefaultBankPerUserFirstThenAllUsers)
         writer.setVoiceNum(128);
         ASSERT_TRUE(writer.saveFxbFxp((root / "common" / "ZUNO" / "CALDERAPHON" / "CALDERAPHON.fxb").string().c_str(), false, false));
     }
-    CVPCore core;
-    EXPECT_EQ(core.getVoiceNum(), 128);
-    EXPECT_STREQ(core.LastBankPath(), "");  // the default bank is not a remembered path
+    {
+        CVPCore core;
+        EXPECT_EQ(core.getVoiceNum(), 128);
+        EXPECT_STREQ(core.LastBankPath(), "");  // the default bank is not a remembered path
+        core.setVoiceNum(16);
+        ASSERT_TRUE(core.saveDefaultBank());
+    }
+    // Both present: the per-user one wins.
+    {
+        CVPCore core;
+        EXPECT_EQ(core.getVoiceNum(), 16);
+    }
+    // A per-user bank that cannot be applied gives way to the all-users one.
+    auto damaged = ReadAll(path);
+    damaged[160] = 'X';
+    WriteAll(path, damaged);
+    {
+        CVPCore core;
+        EXPECT_EQ(core.getVoiceNum(), 128);
+    }
 }
 
 TEST_F(PluginFiles, RamBankFilesRoundTripBetweenRamBanks)
@@ -270,6 +313,190 @@ TEST_F(PluginFiles, DumpFilesAreJudgedWholeAndByKind)
     EXPECT_FALSE(core.importSysexFile(Path("huge.syx").c_str(), -1));
     WriteAll(Path("empty.syx"), {});
     EXPECT_FALSE(core.importSysexFile(Path("empty.syx").c_str(), -1));
+}
+
+#ifndef _WIN32
+// A file-size limit makes every write beyond it fail, as a full disk would.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// Runs `save` in a child process that cannot write into read-only folders
+// (tests may run as root, who can); true when the save reported success.
+template <typename Save>
+bool SavesWithoutPrivileges(Save&& save)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        _exit(save() ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return true;
+    EXPECT_NE(WEXITSTATUS(status), 3) << "could not drop privileges";
+    return WEXITSTATUS(status) != 0;
+}
+
+// Every save whose write fails - a read-only folder, a full disk, a target
+// that cannot be replaced - reports failure, leaves the previous file as it
+// was and leaves no temporary file behind.
+TEST_F(PluginFiles, FailedSavesReportFailureAndKeepThePreviousFile)
+{
+    CVPCore core;
+    char defaultBank[1024] = {};
+    core.getDefaultBankPath(defaultBank, sizeof defaultBank, 1);
+    fs::create_directories(fs::path(defaultBank).parent_path());
+    fs::create_directories(root / "ro");
+
+    enum Failure { kReadOnlyFolder, kFullDisk };
+    struct Save {
+        const char* what;
+        std::string path;
+        std::function<bool()> save;
+        rlim_t room;  // bytes the full disk takes before it fails
+    };
+    const std::string ro = (root / "ro").string();
+    const Save saves[] = {
+        {"bank file", ro + "/a.fxb", [&] { return core.saveFxbFxp((ro + "/a.fxb").c_str(), false, true); }, 100000},
+        {"program file", ro + "/a.fxp", [&] { return core.saveFxbFxp((ro + "/a.fxp").c_str(), true, true); }, 40},
+        {"RAM-bank file", ro + "/a.vpram", [&] { return core.saveRamBank((ro + "/a.vpram").c_str(), 1); }, 100000},
+        {"default bank", defaultBank, [&] { return core.saveDefaultBank(); }, 100000},
+    };
+    const std::vector<unsigned char> old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+    for (Failure failure : {kReadOnlyFolder, kFullDisk}) {
+        for (const Save& s : saves) {
+            const std::string what = std::string(s.what) + (failure == kFullDisk ? ", full disk" : ", read-only folder");
+            const fs::path folder = fs::path(s.path).parent_path();
+            fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+            WriteAll(s.path, old);
+            bool saved;
+            if (failure == kFullDisk) {
+                FullDisk full(s.room);
+                saved = s.save();
+            } else {
+                fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                fs::perm_options::remove);
+                saved = SavesWithoutPrivileges(s.save);
+            }
+            EXPECT_FALSE(saved) << what;
+            EXPECT_EQ(ReadAll(s.path), old) << what;
+            EXPECT_FALSE(fs::exists(s.path + ".part")) << what;
+            EXPECT_STREQ(core.LastBankPath(), "") << what;
+        }
+    }
+    fs::permissions(root / "ro", fs::perms::owner_all, fs::perm_options::add);
+
+    // A target that is a folder cannot be replaced: the written temporary goes again.
+    fs::create_directories(root / "taken.fxb" / "inside");
+    EXPECT_FALSE(core.saveFxbFxp(Path("taken.fxb").c_str(), false, true));
+    EXPECT_TRUE(fs::is_directory(root / "taken.fxb" / "inside"));
+    EXPECT_FALSE(fs::exists(Path("taken.fxb.part")));
+
+    // With room again the same saves succeed over the old files.
+    for (const Save& s : saves)
+        EXPECT_TRUE(s.save()) << s.what;
+    EXPECT_EQ(ReadAll(ro + "/a.fxb").size(), 476144u);
+    EXPECT_EQ(ReadAll(ro + "/a.fxp").size(), 60u);
+    EXPECT_EQ(ReadAll(ro + "/a.vpram").size(), 155820u);
+}
+
+// Without any application-data folder there is no default bank: a file of
+// that name in the current folder is neither read nor written.
+TEST_F(PluginFiles, WithoutAnApplicationDataFolderTheCurrentFolderIsNeverUsed)
+{
+    fs::create_directories(root / "cwd");
+    const std::string bank = (root / "cwd" / "CALDERAPHON.fxb").string();
+    int fresh = 0;
+    {
+        CVPCore writer;
+        fresh = writer.getVoiceNum();
+        writer.setVoiceNum(fresh == 16 ? 128 : 16);
+        ASSERT_TRUE(writer.saveFxbFxp(bank.c_str(), false, false));
+    }
+    const auto written = ReadAll(bank);
+
+    const fs::path previous = fs::current_path();
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    const std::string savedXdg = xdg != nullptr ? xdg : "";
+    SetEnv("CALDERAPHON_APPDATA", "");
+    SetEnv("CALDERAPHON_COMMON_APPDATA", "");
+    SetEnv("HOME", "");
+    SetEnv("XDG_DATA_HOME", "");
+    fs::current_path(root / "cwd");
+    int voices = 0;
+    bool savedDefault = true;
+    {
+        CVPCore core;
+        voices = core.getVoiceNum();
+        savedDefault = core.saveDefaultBank();
+    }
+    fs::current_path(previous);
+    SetEnv("HOME", savedHome);
+    SetEnv("XDG_DATA_HOME", savedXdg);
+
+    EXPECT_EQ(voices, fresh);
+    EXPECT_FALSE(savedDefault);
+    EXPECT_EQ(ReadAll(bank), written);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "cwd"), fs::directory_iterator()), 1);
+}
+#endif
+
+// Loads and saves from outside the render wait for the engine lock, so the
+// audio thread never renders from half-replaced banks.
+TEST_F(PluginFiles, FileOperationsWaitForTheEngineLock)
+{
+    CVPCore core;
+    ASSERT_TRUE(core.saveFxbFxp(Path("a.fxb").c_str(), false, false));
+    ASSERT_TRUE(core.saveRamBank(Path("a.vpram").c_str(), 0));
+    WriteAll(Path("a.syx"), sysextest::Message(0x40, {0, 3}, sysextest::Bytes(factory::kInitPatch, factory::kInitPatch + 426)));
+    const struct {
+        const char* what;
+        std::function<bool()> operation;
+    } operations[] = {
+        {"bank load", [&] { return core.loadFxbFxp(Path("a.fxb").c_str(), false); }},
+        {"bank save", [&] { return core.saveFxbFxp(Path("b.fxb").c_str(), false, false); }},
+        {"RAM-bank load", [&] { return core.loadRamBank(Path("a.vpram").c_str(), 2); }},
+        {"RAM-bank save", [&] { return core.saveRamBank(Path("b.vpram").c_str(), 2); }},
+        {"dump import", [&] { return core.importSysexFile(Path("a.syx").c_str(), -1); }},
+    };
+    for (const auto& op : operations) {
+        std::atomic<bool> done{false};
+        bool result = false;
+        core.EngineLock().Enter();
+        std::thread worker([&] {
+            result = op.operation();
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(done) << op.what << " went ahead while the render held the lock";
+        core.EngineLock().Leave();
+        worker.join();
+        EXPECT_TRUE(result) << op.what;
+    }
 }
 
 }  // namespace
