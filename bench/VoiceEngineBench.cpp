@@ -67,6 +67,9 @@ void InstanceMemory(benchmark::State& state)
     }
     state.counters["instance_bytes"] = static_cast<double>(second);
     state.counters["shared_wave_data_bytes"] = static_cast<double>(first - second);
+    // Within one instance: the instrument object and the banks it keeps behind one allocation.
+    state.counters["instrument_object_bytes"] = static_cast<double>(sizeof(CVpHost));
+    state.counters["bank_bytes"] = static_cast<double>(CVpBankMemory::HeapBytes());
 }
 BENCHMARK(InstanceMemory)->Iterations(1);
 #endif

@@ -50,6 +50,9 @@ public:
     virtual void Process(float** inputs, float** outputs, int frames);
     virtual void ProcessReplacing(float** inputs, float** outputs, int frames);
 
+    // Frames each bus buffer holds.
+    int GetBlockSize() const { return blockSize_; }
+
     // Called by the core.
     void QueueMidiMessage(int status, int data1, int data2, int delay, bool internalSource);
     void AllSoundOff();
@@ -336,7 +339,7 @@ private:
     const unsigned char* currentPerformanceRecord_ = nullptr;
     const unsigned char* partPatchRecords_[kParts] = {};
 
-    std::atomic<double> hostTempo_{104.1666641};
+    std::atomic<double> hostTempo_{0.0};  // none given yet, as in the engine
     std::atomic<int> polyphony_{CVoiceEngine::kDefaultLanes};
     std::int8_t effectX_ = 0;
     std::int8_t effectY_ = 0;

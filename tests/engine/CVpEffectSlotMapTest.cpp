@@ -3,6 +3,8 @@
 // beside its bits, and a slot the layout does not decode feeds nothing.
 #include "engine/CVpEffectSlotMap.h"
 
+#include "effects/FxTables.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -355,6 +357,31 @@ TEST(CVpEffectSlotMapTest, EverySlotOfEveryTypeMatchesItsLayout)
         for (int slot = 0; slot < CVpEffectSlotMap::kSlots; ++slot) {
             EXPECT_EQ(CVpEffectSlotMap::MapEffectParamId(type, slot), LayoutFeed(type, slot))
                 << "type " << type << " slot " << slot;
+        }
+    }
+}
+
+// The codec packs and unpacks the blocks by its own layout tables; the map must
+// send each slot those tables decode to the parameter they name beside it, and
+// nothing from a slot they leave out.
+TEST(CVpEffectSlotMapTest, MapAgreesWithTheCodecLayouts)
+{
+    for (int type = 0; type < CVpEffectSlotMap::kEffectTypes; ++type) {
+        const int layoutIndex = FxBlockLayoutOfType[type];
+        const FxBlockLayout* layout = layoutIndex >= 0 ? &FxBlockLayouts[layoutIndex] : nullptr;
+        EXPECT_EQ(layout == nullptr, type == 0) << "type " << type;
+        if (layout != nullptr) {
+            EXPECT_LE(layout->firstType, type);
+            EXPECT_GE(layout->lastType, type);
+        }
+        for (int slot = 0; slot < CVpEffectSlotMap::kSlots; ++slot) {
+            int fed = -1;
+            for (int f = 0; layout != nullptr && f < layout->fieldCount; ++f) {
+                if (layout->fields[f].slot == slot) {
+                    fed = layout->fields[f].dspParam;
+                }
+            }
+            EXPECT_EQ(CVpEffectSlotMap::MapEffectParamId(type, slot), fed) << "type " << type << " slot " << slot;
         }
     }
 }

@@ -2,13 +2,17 @@
 
 #include "engine/FactoryImage.h"
 #include "engine/VpRecordLayout.h"
+#include "effects/FxBlockCodec.h"
 
 #include "WaveRomTestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -58,6 +62,34 @@ TEST_F(InstrumentTest, ConstructionBuildsTheBanksAndTheDefaults)
         EXPECT_EQ(host->PatchEditOrigin(p).bank, -2);
     EXPECT_EQ(host->GetCurrentPart(), 0);
     EXPECT_EQ(host->GetCurrentWave(), 0);
+    EXPECT_EQ(host->GetSelectedWaveSeqStep(), -1);
+    EXPECT_EQ(host->GetBlockSize(), 1024);
+    EXPECT_EQ(host->GetPolyphony(), 32);
+    EXPECT_DOUBLE_EQ(host->GetHostTempo(), 0.0);
+    EXPECT_EQ(host->GetEffectController(1), 0);
+    EXPECT_EQ(host->GetEffectController(0), 0);
+    EXPECT_FALSE(host->IsAuditioning());
+
+    // Every global setting at its default, in the engine's live copy and in the saved one.
+    EXPECT_EQ(&host->Globals().Live(), &host->Engine().live);
+    for (const GlobalSettings* g : {&host->Globals().Live(), &host->Globals().Saved()}) {
+        EXPECT_FLOAT_EQ(g->a4Tuning, 440.0f);
+        EXPECT_FLOAT_EQ(g->tuningRatio, 1.0f);
+        EXPECT_EQ(std::vector<int>(g->controllerNumbers, g->controllerNumbers + 4), (std::vector<int>{1, 2, 16, 17}));
+        EXPECT_EQ(g->controllerBipolar[0], 0);
+        EXPECT_EQ(g->controllerBipolar[1], 0);
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(g->midiFilters[f], 0);
+        EXPECT_EQ(g->transpose, 0);
+        EXPECT_EQ(g->bendRange, 2);
+        EXPECT_EQ(g->clockSync, 1);
+        for (int t = 0; t < 12; ++t)
+            for (int n = 0; n < 12; ++n)
+                EXPECT_EQ(g->userScales[t][n], 0) << t << "/" << n;
+        EXPECT_EQ(g->controllerPolarity, 0);
+        EXPECT_FLOAT_EQ(g->outputGain, 1.0f);
+        EXPECT_FLOAT_EQ(g->masterLevel, 1.0f);
+    }
 
     // The effect section heard the output gain and master level; the owner heard code 12.
     const CVpfx& fx = host->Effects();
@@ -81,6 +113,13 @@ TEST_F(InstrumentTest, ConstructionBuildsTheBanksAndTheDefaults)
             for (int part = 0; part < 8; ++part) {
                 const unsigned char* p = host->Banks().GetPerformance(bank, n) + vplayout::PartOffset(part);
                 EXPECT_FALSE(p[0] == 3 && (p[4] & 0xC0) == 0) << bank << " " << n << " " << part;
+            }
+    for (int bank = 11; bank <= 16; ++bank)
+        for (int n = 0; n < 35; ++n)
+            for (int w = 0; w < 4; ++w) {
+                const unsigned char* patch = host->Banks().GetPatch(bank, n);
+                EXPECT_FALSE(patch[vplayout::WaveOffset(w) + 2] == 3 && (patch[88] & (0x11 << w)) == 0)
+                    << bank << " " << n << " " << w;
             }
 }
 
@@ -204,6 +243,111 @@ TEST_F(InstrumentTest, MidiEventsAreQueuedAndProcessAndReplacingAgree)
     host->ProcessReplacing(nullptr, pb, 32);
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(a[c], b[c]);
+}
+
+// Selecting a performance hands its effect slots to the section through the
+// slot map: with FX1 of type 9, slots 0 to 6, 11 and 12 arrive at their
+// parameters, and slots 7 and 8, which stay in the record, change nothing there.
+TEST_F(InstrumentTest, SelectionFeedsOnlyTheMappedEffectSlots)
+{
+    FxSettings fx{};
+    fx.routing = 1;
+    fx.fx1Code = 9 + 2;
+    fx.fx2Code = 2;
+    fx.mix3Level = 11;
+    fx.mix4Level = 11;
+    const int slots[14] = {60, 3, -4, 250, 6, 70, 40, 9, -7, 0, 0, 5, -6, 0};
+    std::copy(std::begin(slots), std::end(slots), fx.fx1Slots);
+    EncodeFxBlock(host->Banks().GetPerformance(0, 1) + vplayout::kPerfFxBlock, fx);
+    fx.fx1Slots[7] = 2;
+    fx.fx1Slots[8] = 5;
+    EncodeFxBlock(host->Banks().GetPerformance(0, 2) + vplayout::kPerfFxBlock, fx);
+
+    ASSERT_TRUE(host->SelectPerformance(0, 1));
+    EXPECT_EQ(host->Effects().selectedType(0), 9);
+    int fed = 0;
+    for (int slot = 0; slot < 14; ++slot) {
+        const int id = CVpHost::MapEffectParamId(9, slot);
+        if (id < 0)
+            continue;
+        ++fed;
+        EXPECT_EQ(host->Effects().getParameterValue(0, id), slots[slot]) << "slot " << slot << " id " << id;
+    }
+    EXPECT_EQ(fed, 9);
+    auto sectionValues = [&] {
+        std::vector<int> values;
+        for (int id = 0; id < 32; ++id)
+            values.push_back(host->Effects().getParameterValue(0, id));
+        return values;
+    };
+    const std::vector<int> before = sectionValues();
+    ASSERT_TRUE(host->SelectPerformance(0, 2));
+    EXPECT_EQ(sectionValues(), before);
+}
+
+// Any bytes in a RAM bank: selecting its performances, every getter by
+// address, the names and a few rendered blocks stay inside the records (the
+// sanitizer build checks every read).
+TEST_F(InstrumentTest, AnyBytesInARamBankAreReadSafely)
+{
+    std::mt19937 rng(4);
+    CVpBankMemory& banks = host->Banks();
+    std::vector<float> out[4];
+    float* outs[4];
+    for (int c = 0; c < 4; ++c) {
+        out[c].assign(32, 0.0f);
+        outs[c] = out[c].data();
+    }
+    for (int round = 0; round < 4; ++round) {
+        auto fill = [&](unsigned char* p, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i)
+                p[i] = round == 0 ? 0xFF : static_cast<unsigned char>(rng());
+        };
+        fill(banks.GetPerformance(0, 0), 50 * 181);
+        fill(banks.GetPatch(0, 0), 35 * 426);
+        fill(banks.GetWaveSeqBankBlock(0), 131840);
+        if (round == 3) {
+            // Short links, so that chains, cycles and loops form.
+            for (int j = 0; j < 32; ++j) {
+                banks.GetWaveSeqHeader(0, j)[0] = 0;
+                unsigned char* pool = banks.GetWaveSeqPool(0, j);
+                for (int s = 0; s < 256; ++s)
+                    pool[16 * s] = static_cast<unsigned char>(pool[16 * s] & 0x01);
+            }
+        }
+        long long sink = 0;
+        char name[16];
+        for (int n = 0; n < 50; n += 7) {
+            ASSERT_TRUE(host->SelectPerformance(0, n));
+            sink += host->GetPerformanceName(0, n, name, 0);
+            for (int part = 0; part < 8; ++part)
+                for (int index = 0; index <= 17; ++index)
+                    sink += host->GetPartParam(0, n, part, index) + host->GetPartParam(0, n, part, index, true);
+            for (int patch = 0; patch < 35; patch += 3) {
+                sink += host->GetPatchName(0, patch, name, 0);
+                for (int index = 0; index <= 26; ++index)
+                    sink += host->GetPatchParam(0, patch, index) + host->GetPatchParam(0, patch, index, true);
+                for (int wave = 0; wave < 4; ++wave)
+                    for (int index = 0; index <= 75; ++index)
+                        sink += host->GetWaveParam(0, patch, wave, index);
+            }
+            host->QueueMidiMessage(0x90, 40 + n, 100, 0, false);
+            for (int block = 0; block < 4; ++block)
+                host->ProcessReplacing(nullptr, outs, 32);
+            host->QueueMidiMessage(0x80, 40 + n, 0, 0, false);
+            host->ProcessReplacing(nullptr, outs, 32);
+        }
+        for (int j = 0; j < 32; ++j) {
+            sink += host->GetWaveName(0, j, name, 0);
+            ASSERT_LE(banks.GetWaveSeqStepCount(0, j), 255);
+            for (int index = 0; index <= 8; ++index) {
+                sink += host->GetWaveSeqParam(0, j, index);
+                for (int position = 0; position <= 256; position += 15)
+                    sink += host->GetWaveSeqStepParam(0, j, position, index);
+            }
+        }
+        (void)sink;
+    }
 }
 
 }  // namespace

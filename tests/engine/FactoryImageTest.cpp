@@ -396,6 +396,9 @@ TEST_P(FactoryBank, PatchesAreInRangeAndPlayExistingWaves)
             EXPECT_LE(number, LastWave(waveBank)) << "wave " << number << " of bank " << waveBank;
             if (number < 32) {
                 EXPECT_TRUE(SequenceExists(waveBank, number)) << "sequence " << number << " of bank " << waveBank;
+                EXPECT_EQ(waveBank, bank) << "a patch plays a sequence of another bank";
+            } else if (!IsCard(bank)) {
+                EXPECT_TRUE(waveBank >= 3 && waveBank <= 10) << "a waveform outside the ROM: bank " << waveBank;
             }
             // A card's sounds stay on that card (or its sequences).
             if (IsCard(bank)) {
