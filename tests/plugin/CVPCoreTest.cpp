@@ -113,8 +113,9 @@ TEST_F(CoreTest, HostParametersFollowTheValueHelpers)
         SCOPED_TRACE("parameter " + std::to_string(c.index) + " set to " + std::to_string(c.value));
         log.clear();
         core.setParameter(0, c.index, c.value, 0);
-        if (c.position >= 0)  // "JOYSTICK X" is effect controller 1, "JOYSTICK Y" controller 0
+        if (c.position >= 0) {  // "JOYSTICK X" is effect controller 1, "JOYSTICK Y" controller 0
             EXPECT_EQ(core.GetInstrument()->GetEffectController(c.index == 1 ? 1 : 0), c.position);
+        }
         EXPECT_FLOAT_EQ(core.getParameter(0, c.index), c.readBack);
         char text[24] = {};
         core.getParameterDisplay(0, c.index, text, 24);
@@ -258,8 +259,9 @@ TEST_F(CoreTest, BankChunksAreCheckedBeforeAnythingIsRead)
         EXPECT_EQ(core.setBankChunk(copy.data(), c.size), c.applied) << c.what;
         EXPECT_EQ(log, c.applied ? std::vector<std::string>{"A:chunk " + std::to_string(size)} : std::vector<std::string>{})
             << c.what;
-        if (!c.applied)
+        if (!c.applied) {
             EXPECT_EQ(core.getSubOutputs(), 0) << c.what;
+        }
     }
     // Shorter than the version word, each length on a buffer of exactly that size.
     for (int n = 0; n < 12; ++n) {

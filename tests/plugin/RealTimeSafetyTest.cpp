@@ -181,10 +181,11 @@ TEST(RealTimeSafety, RenderingAllocatesNothingAndTakesOnlyTheEngineLock)
         ASSERT_EQ(engineLock.size(), 1u);
         EXPECT_EQ(locks, engineLock);
 #endif
-        if (withWaveData)
+        if (withWaveData) {
             EXPECT_GT(peak, 0.001f);  // the notes really played
-        else
+        } else {
             EXPECT_EQ(peak, 0.0f);
+        }
     }
 }
 
