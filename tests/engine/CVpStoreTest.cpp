@@ -419,4 +419,39 @@ TEST_F(StoreTest, AWaveAuditionPlaysOneWaveAlone)
     }
 }
 
+// The write mode's block: 0 sets it, 1 clears it, anything else leaves it.
+// While it is set, MIDI program changes and bank selects reach nobody.
+TEST(ProgramChangeBlock, HoldsOffProgramChangesAndBankSelects)
+{
+    struct Requests : CodeRecorder {
+        std::vector<std::array<int, 2>> calls;  // {0 program | 1 bank, value}
+        void setProgram(int program, int, int) override { calls.push_back({0, program}); }
+        void setBank(int bank, int, int) override { calls.push_back({1, bank}); }
+    } owner;
+    auto host = std::make_unique<CVpHost>(&owner, nullptr);
+    std::vector<float> buffers[4];
+    float* outputs[4];
+    for (int c = 0; c < 4; ++c) {
+        buffers[c].assign(64, 0.0f);
+        outputs[c] = buffers[c].data();
+    }
+    auto send = [&] {
+        owner.calls.clear();
+        host->QueueMidiMessage(0xB0, 32, 3, 0, false);
+        host->QueueMidiMessage(0xC0, 12, 0, 0, false);
+        host->ProcessReplacing(nullptr, outputs, 64);
+        return owner.calls;
+    };
+    using Calls = std::vector<std::array<int, 2>>;
+    EXPECT_EQ(send(), (Calls{{1, 3}, {0, 12}}));
+    const struct {
+        int allow;
+        bool blocked;
+    } steps[] = {{0, true}, {2, true}, {-1, true}, {1, false}, {7, false}, {0, true}, {1, false}};
+    for (const auto& step : steps) {
+        host->SetProgramChangeBlock(step.allow);
+        EXPECT_EQ(send(), step.blocked ? Calls{} : (Calls{{1, 3}, {0, 12}})) << step.allow;
+    }
+}
+
 }  // namespace
