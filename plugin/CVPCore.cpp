@@ -149,6 +149,8 @@ float CVPCore::getParameter(int group, int index)
 {
     if (group != 0 || instrument_ == nullptr)
         return 0.0f;
+    // MIDI program changes in the render write what this reads.
+    CBrnLockGuard guard(engineLock_);
     switch (index) {
     case 0: return instrument_->GetMasterLevel();
     case 1: return IndexToNormalized(instrument_->GetEffectController(1), 128);
@@ -230,7 +232,11 @@ void CVPCore::setProgram(int program, int, int)
     notifyProgramChanged(current);
 }
 
-int CVPCore::getProgram() { return instrument_->GetCurrentPerformanceNumber(); }
+int CVPCore::getProgram()
+{
+    CBrnLockGuard guard(engineLock_);
+    return instrument_->GetCurrentPerformanceNumber();
+}
 
 void CVPCore::setProgramName(const char* name)
 {
@@ -261,14 +267,19 @@ int CVPCore::getProgramNameOf(int bank, int program, char* text, int, int flag)
     return instrument_->GetPerformanceName(bank, program, text, flag);
 }
 
+// The bank, the number and the name are read together, so a program change or
+// a rename on another thread never shows half a name or another bank's.
 void CVPCore::getProgramNameIndexed(int index, char* text, int length)
 {
-    if (index >= 0 && index < kNumPrograms)
-        getProgramNameOf(instrument_->GetCurrentPerformanceBank(), index, text, length, 0);
+    if (index < 0 || index >= kNumPrograms)
+        return;
+    CBrnLockGuard guard(engineLock_);
+    getProgramNameOf(instrument_->GetCurrentPerformanceBank(), index, text, length, 0);
 }
 
 void CVPCore::getProgramName(char* text, int length)
 {
+    CBrnLockGuard guard(engineLock_);
     getProgramNameIndexed(instrument_->GetCurrentPerformanceNumber(), text, length);
 }
 
@@ -280,7 +291,11 @@ void CVPCore::setBank(int bank, int, int)
         currentBank_.store(bank, std::memory_order_relaxed);
 }
 
-int CVPCore::getBank() { return instrument_->GetCurrentPerformanceBank(); }
+int CVPCore::getBank()
+{
+    CBrnLockGuard guard(engineLock_);
+    return instrument_->GetCurrentPerformanceBank();
+}
 
 bool CVPCore::setBankChunk(const void* data, int size)
 {

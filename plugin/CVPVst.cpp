@@ -164,6 +164,10 @@ void CVPVst::SetBlockSize(std::int32_t frames) { CBrnVstPlugin::setBlockSize(fra
 
 void CVPVst::MidiShortMessage(std::uint32_t message, std::int32_t)
 {
+    // Queueing a message can also change state at once (NRPN part parameters,
+    // the effect section's modulation sources) that a program change or a chunk
+    // load on another thread writes under the engine lock.
+    CBrnLockGuard guard(core_->EngineLock());
     core_->dispatchMidi(static_cast<int>((message >> 24) & 0xFF), static_cast<int>((message >> 16) & 0xFF),
                         static_cast<int>((message >> 8) & 0xFF), 0, false);
 }

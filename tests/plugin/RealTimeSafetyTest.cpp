@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <new>
 #include <pthread.h>
 #include <set>
@@ -97,7 +99,7 @@ vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, 
 }
 
 struct Instance {
-    explicit Instance(bool withWaveData = false)
+    explicit Instance(bool withWaveData = false, float rate = 44100.0f, int block = 512)
     {
         if (withWaveData)
             waveData.InstallGenerated();  // the voices sound: the whole render path runs
@@ -105,8 +107,8 @@ struct Instance {
         vst = new CVPVst(&Callback, core);
         vst->Setup();
         core->SetVst(vst);
-        vst->setSampleRate(44100.0f);
-        vst->setBlockSize(512);
+        vst->setSampleRate(rate);
+        vst->setBlockSize(block);
         vst->resume();
         for (int c = 0; c < 4; ++c) {
             buffers[c].assign(512, 0.0f);
@@ -115,22 +117,37 @@ struct Instance {
     }
     ~Instance() { delete vst; }
 
+    // One block with a note and, with it, every kind of host MIDI that changes
+    // state as it arrives: an NRPN part parameter (99, 98, data entry 6), the
+    // modulation wheel, the foot pedal and footswitch (1, 4, 12) and channel pressure.
     void Block(int frames, int note)
     {
-        vst::VstMidiEvent events[2] = {};
-        for (int i = 0; i < 2; ++i) {
-            events[i].type = vst::kVstMidiType;
-            events[i].byteSize = sizeof(vst::VstMidiEvent);
-            events[i].deltaFrames = i * (frames / 2);
-            events[i].midiData[0] = static_cast<char>(i == 0 ? 0x90 : 0x80);
-            events[i].midiData[1] = static_cast<char>(note);
-            events[i].midiData[2] = 100;
-        }
+        const unsigned char messages[][3] = {
+            {0x90, static_cast<unsigned char>(note), 100},
+            {0xB0, 99, static_cast<unsigned char>(note % 6)},
+            {0xB0, 98, static_cast<unsigned char>(note % 8)},
+            {0xB0, 6, static_cast<unsigned char>(note * 3 % 128)},
+            {0xB0, 1, static_cast<unsigned char>(note * 5 % 128)},
+            {0xB0, 4, static_cast<unsigned char>(note * 7 % 128)},
+            {0xB0, 12, static_cast<unsigned char>(note % 2 != 0 ? 127 : 0)},
+            {0xD0, static_cast<unsigned char>(note * 11 % 128), 0},
+            {0x80, static_cast<unsigned char>(note), 100},
+        };
+        constexpr int kCount = sizeof messages / sizeof messages[0];
+        vst::VstMidiEvent events[kCount] = {};
         struct {
             vst::int32 numEvents;
             vst::intptr reserved;
-            vst::VstEvent* events[2];
-        } list{2, 0, {reinterpret_cast<vst::VstEvent*>(&events[0]), reinterpret_cast<vst::VstEvent*>(&events[1])}};
+            vst::VstEvent* events[kCount];
+        } list{kCount, 0, {}};
+        for (int i = 0; i < kCount; ++i) {
+            events[i].type = vst::kVstMidiType;
+            events[i].byteSize = sizeof(vst::VstMidiEvent);
+            events[i].deltaFrames = i == kCount - 1 ? frames / 2 : 0;
+            for (int b = 0; b < 3; ++b)
+                events[i].midiData[b] = static_cast<char>(messages[i][b]);
+            list.events[i] = reinterpret_cast<vst::VstEvent*>(&events[i]);
+        }
         vst->processEvents(reinterpret_cast<vst::VstEvents*>(&list));
         vst->processReplacing(nullptr, outs, frames);
     }
@@ -189,26 +206,42 @@ TEST(RealTimeSafety, RenderingAllocatesNothingAndTakesOnlyTheEngineLock)
     }
 }
 
+// The audio thread renders 256-frame blocks at 48 kHz, each with a note, an
+// NRPN part parameter, controllers 1, 4 and 12 and channel pressure, while the
+// user-interface thread changes programs, banks, parameters, listeners, outputs,
+// voices and chunks and reads back the program, its name and the parameters.
+// Run under ThreadSanitizer, any of these touching instrument state unlocked is a report.
 TEST(RealTimeSafetyStress, RenderingWhileAnotherThreadChangesEverything)
 {
-    Instance p(true);
+    Instance p(true, 48000.0f, 256);
     std::atomic<bool> stop{false};
     std::thread audio([&] {
         int i = 0;
         while (!stop.load()) {
-            p.Block(256 + (i % 3) * 100, 36 + i % 50);
+            p.Block(256, 36 + i % 50);
             ++i;
         }
     });
     class Idle : public CBrnAudioPluginListener {};
     std::vector<Idle> listeners(8);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    vst::AEffect* effect = p.vst->getAeffect();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     int n = 0;
+    int badReads = 0;
     while (std::chrono::steady_clock::now() < until) {
-        p.core->setProgram(n % 50);
+        effect->dispatcher(effect, vst::effSetProgram, 0, n % 50, nullptr, 0.0f);
         p.core->setBank(n % 18);
         p.vst->setParameter(n % 3, static_cast<float>(n % 100) / 99.0f);
-        (void)p.vst->getParameter(n % 3);
+        for (int index = 0; index < 3; ++index) {
+            const float value = effect->getParameter(effect, index);
+            badReads += value >= 0.0f && value <= 1.0f ? 0 : 1;
+        }
+        const vst::intptr program = effect->dispatcher(effect, vst::effGetProgram, 0, 0, nullptr, 0.0f);
+        badReads += program >= 0 && program < 50 ? 0 : 1;
+        char name[64] = {};
+        effect->dispatcher(effect, vst::effGetProgramName, 0, 0, name, 0.0f);
+        badReads += std::strlen(name) == 15 ? 0 : 1;
+        effect->dispatcher(effect, vst::effGetProgramNameIndexed, n % 50, 0, name, 0.0f);
         p.core->AddListener(&listeners[static_cast<std::size_t>(n % 8)]);
         p.core->RemoveListener(&listeners[static_cast<std::size_t>((n + 3) % 8)]);
         p.core->setSubOutputs(n % 2);
@@ -218,11 +251,11 @@ TEST(RealTimeSafetyStress, RenderingWhileAnotherThreadChangesEverything)
             p.core->suspend();
             p.core->resume();
         }
-        if (n % 50 == 0) {
+        if (n % 10 == 0) {
             void* chunk = nullptr;
-            const int size = p.core->getBankChunk(&chunk);
+            const auto size = static_cast<int>(effect->dispatcher(effect, vst::effGetChunk, 0, 0, &chunk, 0.0f));
             std::vector<unsigned char> copy(static_cast<unsigned char*>(chunk), static_cast<unsigned char*>(chunk) + size);
-            EXPECT_TRUE(p.core->setBankChunk(copy.data(), size));
+            EXPECT_EQ(effect->dispatcher(effect, vst::effSetChunk, 0, size, copy.data(), 0.0f), 1);
         }
         ++n;
     }
@@ -231,11 +264,56 @@ TEST(RealTimeSafetyStress, RenderingWhileAnotherThreadChangesEverything)
     for (auto& l : listeners)
         p.core->RemoveListener(&l);
     EXPECT_GT(n, 100);
+    EXPECT_EQ(badReads, 0);
     for (const auto& b : p.buffers)
         for (float s : b) {
             ASSERT_TRUE(std::isfinite(s));
             ASSERT_LE(std::fabs(s), 1.0f);
         }
+}
+
+// Host MIDI that changes instrument or effect state as it arrives, and the
+// host's reads of the program and the parameters, wait while another thread
+// holds the engine lock, as a program change or a chunk load does.
+TEST(EngineLock, HostMidiAndHostReadsWaitForIt)
+{
+    Instance p;
+    vst::AEffect* effect = p.vst->getAeffect();
+    auto send = [&](int status, int data1, int data2) {
+        p.vst->MidiShortMessage((std::uint32_t(status) << 24) | (std::uint32_t(data1) << 16) | (std::uint32_t(data2) << 8), 0);
+    };
+    send(0xB0, 99, 0);  // NRPN 0, which sets part parameter 2, ...
+    send(0xB0, 98, 2);  // ... of part 2
+    char name[64] = {};
+    const struct {
+        const char* what;
+        std::function<void()> operation;
+    } operations[] = {
+        {"NRPN data entry", [&] { send(0xB0, 6, 90); }},
+        {"modulation wheel", [&] { send(0xB0, 1, 100); }},
+        {"foot pedal", [&] { send(0xB0, 4, 100); }},
+        {"footswitch", [&] { send(0xB0, 12, 127); }},
+        {"channel pressure", [&] { send(0xD0, 100, 0); }},
+        {"program number", [&] { effect->dispatcher(effect, vst::effGetProgram, 0, 0, nullptr, 0.0f); }},
+        {"program name", [&] { effect->dispatcher(effect, vst::effGetProgramName, 0, 0, name, 0.0f); }},
+        {"parameter", [&] { effect->getParameter(effect, 1); }},
+    };
+    for (const auto& op : operations) {
+        std::atomic<bool> done{false};
+        p.core->EngineLock().Enter();
+        std::thread worker([&] {
+            op.operation();
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(done) << op.what << " went ahead while another thread held the lock";
+        p.core->EngineLock().Leave();
+        worker.join();
+    }
+    // The data entry reached the performance edit buffer: 100 * 90 / 128.
+    CVpHost& instrument = *p.core->GetInstrument();
+    EXPECT_EQ(instrument.GetPartParam(instrument.GetCurrentPerformanceBank(), instrument.GetCurrentPerformanceNumber(), 2, 2), 70);
+    EXPECT_EQ(std::strlen(name), 15u);
 }
 
 }  // namespace
