@@ -222,6 +222,10 @@ bool CVpHost::SelectPerformance(int bank, int performance)
     engine_.partMuteMask = 0;
     engine_.waveMuteMask = 0;
     engine_.ResetJoystick();
+    // The host parameters read the joystick back, so they follow it to the centre
+    // (silently: nothing is automated).
+    effectX_ = kJoystickCentre;
+    effectY_ = kJoystickCentre;
 
     const bool edited = performanceOrigin_.bank == bank && performanceOrigin_.number == performance;
     currentPerformanceRecord_ = edited ? performanceEdit_ : stored;

@@ -341,8 +341,9 @@ private:
 
     std::atomic<double> hostTempo_{0.0};  // none given yet, as in the engine
     std::atomic<int> polyphony_{CVoiceEngine::kDefaultLanes};
-    std::int8_t effectX_ = 0;
-    std::int8_t effectY_ = 0;
+    static constexpr std::int8_t kJoystickCentre = 64;
+    std::int8_t effectX_ = kJoystickCentre;  // the engine's joystick starts centred too
+    std::int8_t effectY_ = kJoystickCentre;
 
     int blockSize_ = 0;
     std::vector<float> buses_[4];

@@ -66,8 +66,11 @@ TEST_F(InstrumentTest, ConstructionBuildsTheBanksAndTheDefaults)
     EXPECT_EQ(host->GetBlockSize(), 1024);
     EXPECT_EQ(host->GetPolyphony(), 32);
     EXPECT_DOUBLE_EQ(host->GetHostTempo(), 0.0);
-    EXPECT_EQ(host->GetEffectController(1), 0);
-    EXPECT_EQ(host->GetEffectController(0), 0);
+    // The stored effect controllers agree with the engine's centred joystick.
+    EXPECT_EQ(host->GetEffectController(1), 64);
+    EXPECT_EQ(host->GetEffectController(0), 64);
+    EXPECT_EQ(host->Engine().joystickX, 64);
+    EXPECT_EQ(host->Engine().joystickY, 64);
     EXPECT_FALSE(host->IsAuditioning());
 
     // Every global setting at its default, in the engine's live copy and in the saved one.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,48 @@ TEST_F(CoreTest, HostParametersFollowTheValueHelpers)
     core.setParameter(0, 0, 1.5f, 0);  // refused by the instrument, broadcast all the same
     EXPECT_FLOAT_EQ(core.getParameter(0, 0), 0.5f);
     EXPECT_EQ(log, (std::vector<std::string>{"A:param 0 0 0.500000", "A:param 0 0 1.500000"}));
+}
+
+// A program change centres the engine's joystick; the host parameters read that
+// centre without any broadcast, and written back they leave it centred.
+TEST_F(CoreTest, AProgramChangeCentresTheJoystickTheHostReads)
+{
+    const float centre = 64.0f / 127.0f;
+    EXPECT_FLOAT_EQ(core.getParameter(0, 1), centre);  // as built
+    EXPECT_FLOAT_EQ(core.getParameter(0, 2), centre);
+    const CVoiceEngine& engine = core.GetInstrument()->Engine();
+    float left[64], right[64], subLeft[64], subRight[64];
+    float* outputs[4] = {left, right, subLeft, subRight};
+    const struct {
+        const char* how;
+        std::function<void()> change;
+    } changes[] = {
+        {"host program change", [&] { core.setProgram(7); }},
+        {"MIDI program change", [&] {
+             core.processMidiEvent(0xC0, 9, 0, 0);
+             core.processReplacing(nullptr, outputs, 32);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.how);
+        core.setParameter(0, 1, 1.0f, 0);
+        core.setParameter(0, 2, 0.0f, 0);
+        ASSERT_EQ(engine.joystickX, 127);
+        ASSERT_EQ(engine.joystickY, 0);
+        log.clear();
+        c.change();
+        EXPECT_EQ(engine.joystickX, 64);
+        EXPECT_EQ(engine.joystickY, 64);
+        EXPECT_FLOAT_EQ(core.getParameter(0, 1), centre);
+        EXPECT_FLOAT_EQ(core.getParameter(0, 2), centre);
+        for (const std::string& entry : log)
+            EXPECT_EQ(entry.find("param"), std::string::npos) << entry;
+        // A host writing back what it read keeps the vector in the middle.
+        core.setParameter(0, 1, core.getParameter(0, 1), 0);
+        core.setParameter(0, 2, core.getParameter(0, 2), 0);
+        EXPECT_EQ(engine.joystickX, 64);
+        EXPECT_EQ(engine.joystickY, 64);
+    }
 }
 
 TEST_F(CoreTest, OtherParameterGroupsDoNothing)
