@@ -17,6 +17,9 @@ void CBrnCriticalSection::Leave() { platform::LockLeave(lock_); }
 
 CBrnCriticalSection& ProcessMutex()
 {
-    static CBrnCriticalSection mutex;
-    return mutex;
+    // Never destroyed: a host may close its last instance from an exit handler,
+    // after the static objects are gone. It stays reachable from here, so leak
+    // checkers do not count it.
+    static CBrnCriticalSection* const mutex = new CBrnCriticalSection;
+    return *mutex;
 }

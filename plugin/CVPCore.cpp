@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,25 +23,30 @@ constexpr char kVendorName[] = "ZUNO";
 constexpr std::int32_t kVendorVersion = 0x1070000;
 constexpr std::uint32_t kIgnoredChunkVersion = 0x0106FFFF;
 
-int g_livingCores = 0;  // guarded by the process mutex
-std::vector<std::string> g_phraseNames;  // guarded by the process mutex
+// Guarded by the process mutex. The name list lives from the first core to the
+// last, on the heap: a static list would be destroyed at exit before a core that
+// a host closes from its exit handler.
+int g_livingCores = 0;
+std::vector<std::string>* g_phraseNames = nullptr;
 
 // Called by the first core of the process, under the process mutex.
 void BuildPhraseNames()
 {
-    g_phraseNames.clear();
+    auto names = std::make_unique<std::vector<std::string>>();
     CBrnSeqPlayer player;
     for (int n = 0; n < CVPCore::kNumPhrases; ++n) {
         const bool loaded = player.LoadFromResource("MIDI", CVPCore::kFirstPhraseId + n);
         const char* name = loaded ? player.GetTrackName() : nullptr;
-        g_phraseNames.emplace_back(name != nullptr ? name : "Untitled");
+        names->emplace_back(name != nullptr ? name : "Untitled");
     }
+    delete g_phraseNames;
+    g_phraseNames = names.release();
 }
 
 void FreePhraseNames()
 {
-    g_phraseNames.clear();
-    g_phraseNames.shrink_to_fit();
+    delete g_phraseNames;
+    g_phraseNames = nullptr;
 }
 
 // Copies at most length - 1 characters and always terminates.
@@ -670,9 +676,9 @@ void CVPCore::getPhraseName(int n, char* text, int length)
     std::string name;
     {
         CBrnLockGuard guard(ProcessMutex());
-        if (n < 0 || static_cast<std::size_t>(n) >= g_phraseNames.size())
+        if (g_phraseNames == nullptr || n < 0 || static_cast<std::size_t>(n) >= g_phraseNames->size())
             return;
-        name = g_phraseNames[static_cast<std::size_t>(n)];
+        name = (*g_phraseNames)[static_cast<std::size_t>(n)];
     }
     // Menus take "&" as a mnemonic mark: the first one is doubled to show it.
     const std::size_t amp = name.find('&');
@@ -684,7 +690,7 @@ void CVPCore::getPhraseName(int n, char* text, int length)
 int CVPCore::PhraseNameCount()
 {
     CBrnLockGuard guard(ProcessMutex());
-    return static_cast<int>(g_phraseNames.size());
+    return g_phraseNames != nullptr ? static_cast<int>(g_phraseNames->size()) : 0;
 }
 
 void CVPCore::OnMidiMessage(const unsigned char* bytes, int, int offset)

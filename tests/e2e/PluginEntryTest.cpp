@@ -1,5 +1,6 @@
 // The built plug-in library loaded in this process through its entry point,
 // as a host loads it.
+#include "CHostRun.h"
 #include "CPluginHarness.h"
 #include "TestPaths.h"
 #include "WaveRomTestFolder.h"
@@ -12,6 +13,8 @@
 #endif
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -91,6 +94,72 @@ TEST(PluginLibrary, AnEntryThatDeclinesLeavesNothingBehind)
     // The library still works afterwards.
     ASSERT_NE(host.Create(), nullptr);
     EXPECT_EQ(host.Dispatch(vst::effGetVstVersion), 2400);
+}
+
+// A host that registered an exit handler before loading the library, and closes
+// the instance from it: by then the library's own static objects are destroyed,
+// yet the close must find the process-wide lock and data it shares with other
+// instances. The child is this program, fresh, running only this test.
+constexpr char kExitCloseChild[] = "CALDERAPHON_TEST_EXIT_CLOSE_CHILD";
+CPluginHarness* g_closedAtExit = nullptr;  // lives to the end, like the host's
+
+void CloseAtExit()
+{
+    g_closedAtExit->Close();
+    std::fputs("closed at exit\n", stdout);
+    std::fflush(stdout);
+}
+
+void SetVariable(const char* name, const char* value)
+{
+#if defined(_WIN32)
+    _putenv_s(name, value);
+#else
+    if (*value == '\0')
+        unsetenv(name);
+    else
+        setenv(name, value, 1);
+#endif
+}
+
+TEST(PluginLibrary, AnInstanceClosedFromAnExitHandlerCloses)
+{
+    const char* role = std::getenv(kExitCloseChild);
+    if (role != nullptr && *role != '\0') {
+        std::atexit(CloseAtExit);
+        g_closedAtExit = new CPluginHarness(testpaths::kPlugin);
+        if (g_closedAtExit->Create() == nullptr)
+            std::_Exit(3);
+        g_closedAtExit->Start(48000.0f, 256);
+        g_closedAtExit->Render(4096, 256);
+        std::exit(0);
+    }
+
+    WaveRomTestFolder waveData;  // inherited by the child: its close frees shared wave data too
+    waveData.InstallGenerated();
+    const std::string output = TestFile("child.txt");
+#if defined(_WIN32)
+    const std::string program = std::string(testpaths::kBinaryDir) + "\\bin\\e2e_tests.exe";
+    const std::string command = "\"\"" + program + "\" --gtest_filter=PluginLibrary.AnInstanceClosedFromAnExitHandlerCloses > \"" +
+                                output + "\" 2>&1\"";
+#else
+    const std::string program = std::string(testpaths::kBinaryDir) + "/bin/e2e_tests";
+    // A hang at exit is cut short and counts as a failure.
+    const std::string command = "timeout -s KILL 60 \"" + program +
+                                "\" --gtest_filter=PluginLibrary.AnInstanceClosedFromAnExitHandlerCloses > \"" + output +
+                                "\" 2>&1";
+#endif
+    SetVariable(kExitCloseChild, "1");
+    const int status = std::system(command.c_str());
+    SetVariable(kExitCloseChild, "");
+    const std::string printed = ReadText(output);
+#if defined(_WIN32)
+    EXPECT_EQ(status, 0) << printed;
+#else
+    EXPECT_TRUE(status != -1 && (status & 0x7F) == 0 && ((status >> 8) & 0xFF) == 0)
+        << "wait status " << status << "\n" << printed;
+#endif
+    EXPECT_NE(printed.find("closed at exit"), std::string::npos) << printed;
 }
 
 TEST_F(PluginEntry, DescriptorDeclaresTheInstrument)
