@@ -58,6 +58,14 @@ float FiniteOrZero(float x) { return IsFinite(x) ? x : 0.0f; }
 
 bool IsVocoderDelay(int type) { return type == 54 || type == 55; }
 
+// The sub pair in SERIES follows the smoothed gains of buses C and D, so a
+// routing change fades it out and in like every other path. A settled gain
+// glides to just below 1 in float arithmetic; from here on it counts as 1, and
+// the settled sub pair carries the buses exactly.
+constexpr float kSettledGain = 0.9999f;
+
+float SubLevel(float gain) { return gain >= kSettledGain ? 1.0f : gain; }
+
 }  // namespace
 
 void CVpfx::WorkBlockDeleter::operator()(FxWorkBlock* block) const { FreeFxWorkBlock(block); }
@@ -407,6 +415,11 @@ int CVpfx::getEffectParamDefault(int type, int index) const
 
 void CVpfx::pushMixLevels(int mix, int offset)
 {
+    // While a routing change is pending every mix coefficient stays on its way
+    // to 0: raised now, it would carry the old routing's paths at full level
+    // into the switch. applyRouting pushes the levels once the fade is over.
+    if (requestedRouting_ != routing_)
+        return;
     const Mix& mx = mix_[mix];
     float a = 0.0f;
     float b = 0.0f;
@@ -605,12 +618,16 @@ void CVpfx::runSeries(float** outputs, int offset, int n)
     float* const* buf = b.channels;
     const float* busC = buf[6];
     const float* busD = buf[7];
+    const float gain = IsFinite(outputGain_) ? outputGain_ : 0.0f;
     for (int i = 0; i < n; ++i) {
         applyDueEvents(i);
         for (int k = 0; k < 4; ++k)
             b.gain[k] = SmoothTowards(b.gain[k], b.gainCoef[k], b.gainTarget[k]);
         buf[0][i] = buf[4][i] * b.gain[0];
         buf[1][i] = buf[5][i] * b.gain[1];
+        // The sub pair needs no effect: stored here, with this sample's gains.
+        Store(outputs, 2, offset + i, ClipUnit(busC[i] * SubLevel(b.gain[2]) * gain));
+        Store(outputs, 3, offset + i, ClipUnit(busD[i] * SubLevel(b.gain[3]) * gain));
     }
     current_[0]->processReplacing(b.channels, b.channels, n, 0);
     // Channels 2 and 3 are idle in this routing: they keep each sample's dry
@@ -626,14 +643,11 @@ void CVpfx::runSeries(float** outputs, int offset, int n)
         buf[1][i] = ClipUnit(buf[1][i] + b.mix[3] * busD[i]);
     }
     current_[1]->processReplacing(b.channels, b.channels, n, 0);
-    const float gain = IsFinite(outputGain_) ? outputGain_ : 0.0f;
     for (int i = 0; i < n; ++i) {
         b.master = SmoothTowards(b.master, b.masterCoef, b.masterTarget);
         const float m = b.master;
         const int o = offset + i;
         Store(outputs, 0, o, ClipUnit((buf[0][i] + dryC[i] * busC[i]) * m));
         Store(outputs, 1, o, ClipUnit((buf[1][i] + dryD[i] * busD[i]) * m));
-        Store(outputs, 2, o, ClipUnit(busC[i] * gain));
-        Store(outputs, 3, o, ClipUnit(busD[i] * gain));
     }
 }

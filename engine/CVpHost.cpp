@@ -1610,6 +1610,11 @@ bool CVpHost::DenibblizeSysex(const void* data, int available, void* out, int co
                                         count);
 }
 
+bool CVpHost::CheckSysex(const void* data, int length, int kind, int bank, int number)
+{
+    return CVpSysexReceiver::Check(static_cast<const unsigned char*>(data), length, kind, bank, number);
+}
+
 bool CVpHost::ReceiveSysex(const void* data, int length, int kind, int bank, int number)
 {
     CVpSysexReceiver receiver(banks_, globals_, importListener_);

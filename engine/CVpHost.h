@@ -214,6 +214,8 @@ public:
     static int IdentifySysex(const void* data, int length, int* total);
     static int CountSysexMessages(const void* data, int length);
     static bool DenibblizeSysex(const void* data, int available, void* out, int count);
+    // Whether ReceiveSysex would take the whole of the data (it takes all or nothing).
+    static bool CheckSysex(const void* data, int length, int kind, int bank, int number);
     bool ReceiveSysex(const void* data, int length, int kind, int bank, int number);
 
     // The state chunk stays owned by the instrument.

@@ -76,6 +76,27 @@ int RamBank(int value) {
     return value == 4 ? 2 : -1;
 }
 
+// Whether the message identified as `kind` names a record or bank that exists;
+// `bank` and `number` as for Receive.
+bool HasDestination(const unsigned char* message, int kind, int bank, int number) {
+    const int function = kKindTable[kind].function;
+    switch (function) {
+    case 0x40:
+    case 0x49: {
+        if (bank == -1 || number == -1) {
+            bank = message[5];
+            number = message[6];
+        }
+        const int records = function == 0x40 ? kPatchesPerBank : kPerformancesPerBank;
+        return RamBank(bank) >= 0 && number >= 0 && number < records;
+    }
+    case 0x4C:
+    case 0x4D:
+    case 0x54: return RamBank(bank == -1 ? message[5] : bank) >= 0;
+    default: return true;
+    }
+}
+
 }  // namespace
 
 const CVpSysexReceiver::KindInfo* CVpSysexReceiver::GetKindInfo(int kind) {
@@ -124,14 +145,28 @@ bool CVpSysexReceiver::Denibblize(const unsigned char* nibbles, int available, u
     return true;
 }
 
-bool CVpSysexReceiver::Receive(const unsigned char* data, int length, int kind, int bank, int number) {
+bool CVpSysexReceiver::Check(const unsigned char* data, int length, int kind, int bank, int number) {
     if (kind < -1 || kind > kSeries) return false;
+    if (kind == kSeries) bank = number = -1;
+    int size = 0;
+    const int first = Identify(data, length, &size);
+    if (first < 0 || !HasDestination(data, first, bank, number)) return false;
+    if (kind != kSeries && first != kKindAllData) return size == length;
+    for (int offset = size; offset < length; offset += size) {
+        const int next = Identify(data + offset, length - offset, &size);
+        if (next < 0 || !HasDestination(data + offset, next, -1, -1)) return false;
+    }
+    return true;
+}
+
+bool CVpSysexReceiver::Receive(const unsigned char* data, int length, int kind, int bank, int number) {
+    if (!Check(data, length, kind, bank, number)) return false;
     if (kind == kSeries) bank = number = -1;
     int size = 0;
     const int first = Identify(data, length, &size);
     if (first < 0 || !ApplyMessage(data, first, bank, number)) return false;
     // A series, and whatever follows an all-data dump, is applied message by
-    // message, each once, until the data ends or a message fails.
+    // message, each once; Check has seen every one of them accepted.
     if (kind != kSeries && first != kKindAllData) return true;
     int offset = size;
     while (offset < length) {

@@ -36,6 +36,12 @@ public:
     // bytes. False with nothing written on a failed check.
     static bool Denibblize(const unsigned char* nibbles, int available, unsigned char* dest, int n);
 
+    // Whether Receive would take the whole of `data`: messages back to back
+    // up to its very end (a single one unless `kind` is kSeries or the first
+    // is an all-data dump), each with a destination that exists. Nothing of a
+    // file is applied unless all of it is.
+    static bool Check(const unsigned char* data, int length, int kind, int bank, int number);
+
     CVpSysexReceiver(CVpBankMemory& banks, CVpGlobalSettings& globals, CVpRecordImportListener& listener)
         : banks_(banks), globals_(globals), listener_(listener) {}
 
@@ -43,8 +49,8 @@ public:
     // result (-1..16, others refused); for kSeries every following message is
     // applied too, as is everything that follows an all-data dump. `bank` and
     // `number` name the destination, -1 meaning as the message says (always so
-    // in a series). False when the first message is refused or a later one
-    // fails; what was applied before stays.
+    // in a series). All or nothing: false, with nothing written and nothing
+    // reported to the listener, unless Check passes.
     bool Receive(const unsigned char* data, int length, int kind, int bank, int number);
 
 private:

@@ -1,25 +1,66 @@
 // Arbitrary bytes as a System Exclusive file, and well-formed messages of every
 // kind built around arbitrary data, through identification, counting and import.
+// An import is all or nothing: a refused one leaves every RAM-bank byte and
+// setting as it was and tells the listener nothing.
 #include "engine/CVpBankMemory.h"
 #include "engine/CVpGlobalSettings.h"
 #include "engine/CVpRecordImportListener.h"
 #include "engine/CVpSysexReceiver.h"
+#include "engine/VpRecordLayout.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 class Listener final : public CVpRecordImportListener {
 public:
+    int calls = 0;
     void GetCurrentPerformance(int& bank, int& number) const override { bank = 1; number = 3; }
-    bool GiveUpPerformanceEdit(int, int) override { return true; }
-    void GiveUpPatchEdits(int, int, bool) override {}
-    void GiveUpWaveSeqEdit(int) override {}
-    void ReselectCurrentPerformance() override {}
-    bool SetTranspose(int) override { return true; }
+    bool GiveUpPerformanceEdit(int, int) override { ++calls; return true; }
+    void GiveUpPatchEdits(int, int, bool) override { ++calls; }
+    void GiveUpWaveSeqEdit(int) override { ++calls; }
+    void ReselectCurrentPerformance() override { ++calls; }
+    bool SetTranspose(int) override { ++calls; return true; }
 };
+
+// Every byte an import may write: the RAM banks and both settings copies.
+std::vector<unsigned char> Snapshot(CVpBankMemory& banks, const CVpGlobalSettings& globals)
+{
+    using namespace vplayout;
+    std::vector<unsigned char> out;
+    auto add = [&out](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    for (int bank = 0; bank < kRamBanks; ++bank) {
+        for (int n = 0; n < kPerformancesPerBank; ++n)
+            add(banks.GetPerformance(bank, n), kPerformanceSize);
+        for (int n = 0; n < kPatchesPerBank; ++n)
+            add(banks.GetPatch(bank, n), kPatchSize);
+        add(banks.GetRomWaveSeqBlock(bank), kRomWaveSeqBlockSize);
+        add(banks.GetWaveSeqBankBlock(bank), kWaveSeqBankBlockSize);
+    }
+    add(&globals.Live(), sizeof(GlobalSettings));
+    add(&globals.Saved(), sizeof(GlobalSettings));
+    return out;
+}
+
+// Receive agrees with Check, and a refusal changes nothing.
+void Import(CVpSysexReceiver& receiver, CVpBankMemory& banks, const CVpGlobalSettings& globals, Listener& listener,
+            const unsigned char* data, int length, int kind, int bank, int number)
+{
+    const bool whole = CVpSysexReceiver::Check(data, length, kind, bank, number);
+    const std::vector<unsigned char> before = Snapshot(banks, globals);
+    const int calls = listener.calls;
+    const bool taken = receiver.Receive(data, length, kind, bank, number);
+    if (taken != whole)
+        std::abort();
+    if (!taken && (listener.calls != calls || Snapshot(banks, globals) != before))
+        std::abort();
+}
 
 // A message of `kind` whose data and address come from the input, with its
 // checksum and end byte in place unless `damage` says otherwise.
@@ -65,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (kind >= 0 && (total <= 0 || total > length)) std::abort();
         const int count = CVpSysexReceiver::CountMessages(raw.data(), length);
         if ((count < 0) != (kind < 0)) std::abort();
-        receiver.Receive(raw.data(), length, count, -1, -1);
+        Import(receiver, *banks, globals, listener, raw.data(), length, count, -1, -1);
     }
 
     // A series of built messages: the first bytes pick kinds and damage.
@@ -81,6 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = CVpSysexReceiver::CountMessages(file.data(), length);
     const int bank = static_cast<int>(data[0] >> 2) % 7 - 1;
     const int number = static_cast<int>(data[size - 1]) % 52 - 1;
-    receiver.Receive(file.data(), length, count, bank, number);
+    Import(receiver, *banks, globals, listener, file.data(), length, count, bank, number);
     return 0;
 }

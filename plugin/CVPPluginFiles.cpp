@@ -268,6 +268,9 @@ bool CVPPluginFiles::ReadSysex(CVPCore& core, CBrnFile& file, int expectedKind, 
     const int kind = host->CountSysexMessages(data.data(), length);
     if (kind < 0 || (expectedKind >= 0 && kind != expectedKind))
         return false;
+    // Every byte must belong to a dump that can land: a file is taken whole or not at all.
+    if (!host->CheckSysex(data.data(), length, kind, bank, index))
+        return false;
     if (validateOnly)
         return true;
     CBrnLockGuard guard(core.EngineLock());

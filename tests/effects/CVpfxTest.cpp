@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -433,6 +434,39 @@ TEST(CVpfx, RoutingChange)
     EXPECT_EQ(r.fx.requestedRouting(), CVpfx::kParallel);
     r.settle();
     EXPECT_EQ(r.fx.routing(), CVpfx::kParallel);
+}
+
+// A performance change as the instrument sends it (routing, both types, then
+// the mix levels) with steady buses: every output only glides. A level moves
+// by at most 0.005 of its span per sample, so no output may step by more than
+// 0.005 x the sum of the bus magnitudes; a path switched at full level would
+// step by a whole bus value.
+TEST(CVpfx, ProgramChangeAcrossRoutingsOnlyGlides)
+{
+    const float bus[4] = {0.5f, -0.4f, 0.3f, -0.2f};
+    const double limit = (1.0 - kFxSmoothCoef) * (0.5 + 0.4 + 0.3 + 0.2) + 1e-6;
+    SectionRig r;
+    r.constant(600, bus[0], bus[1], bus[2], bus[3]);
+    for (int routing : {CVpfx::kSeries, CVpfx::kParallel, CVpfx::kSeries}) {
+        SCOPED_TRACE(routing == CVpfx::kSeries ? "to SERIES" : "to PARALLEL");
+        const long from = r.sample - 1;
+        r.section(2, routing);
+        r.section(0, 0);
+        r.section(1, 0);
+        r.section(4, routing == CVpfx::kSeries ? 11 : 1);
+        r.section(8, 11);
+        r.constant(600, bus[0], bus[1], bus[2], bus[3]);
+        ASSERT_EQ(r.fx.routing(), routing);
+        for (int c = 0; c < 4; ++c) {
+            double step = 0.0;
+            for (long i = from + 1; i < r.sample; ++i)
+                step = std::max(step, std::fabs(static_cast<double>(r.out[c][i]) - r.out[c][i - 1]));
+            EXPECT_LE(step, limit) << "output " << c;
+        }
+        // Settled again: the sub pair carries buses C and D (in SERIES exactly).
+        EXPECT_NEAR(r.last(2), bus[2], routing == CVpfx::kSeries ? 0.0f : kTol);
+        EXPECT_NEAR(r.last(3), bus[3], routing == CVpfx::kSeries ? 0.0f : kTol);
+    }
 }
 
 // SERIES: Mix3 at DRY keeps bus C out of FX2, at WET sends all of it in.

@@ -434,9 +434,8 @@ TEST(CVpSysexReceiver, RefusedMessagesChangeNothing) {
     }
 }
 
-TEST(CVpSysexReceiver, SeriesAppliesEveryMessageAndStopsAtAFailure) {
+TEST(CVpSysexReceiver, SeriesAppliesEveryMessage) {
     const Bytes patchA = Noise(426, 40);
-    const Bytes patchB = Noise(426, 41);
     const Bytes unused = MessageOfKind(kKinds[8], 42);
     {
         // A kind 8 message followed by a patch dump imports the patch; a
@@ -448,26 +447,56 @@ TEST(CVpSysexReceiver, SeriesAppliesEveryMessageAndStopsAtAFailure) {
         EXPECT_EQ(std::memcmp(rig.banks->GetPatch(0, 4), patchA.data(), 426), 0);
         EXPECT_NE(std::memcmp(rig.banks->GetPatch(2, 9), patchA.data(), 426), 0);
     }
-    {
-        // A later message that fails ends the import; the ones before stay.
+}
+
+// A dump file is judged whole before anything of it is written: every byte
+// must belong to a message that is accepted where it lands, or nothing changes.
+TEST(CVpSysexReceiver, AFileIsAppliedWholeOrNotAtAll) {
+    const Bytes dataA = Noise(426, 60), dataB = Noise(426, 61);
+    const Bytes patchA = Message(0x40, {0, 4}, dataA);
+    const Bytes patchB = Message(0x40, {1, 7}, dataB);
+    Bytes damaged = patchB;
+    damaged[100] ^= 0x01;
+    const Bytes allData = MessageOfKind(kKinds[15], 62);
+    struct Case {
+        const char* name;
+        Bytes data;
+        int kind;  // argument; 99: as counted
+    };
+    const Case cases[] = {
+        {"patch, then a damaged patch", Concat(patchA, damaged), 99},
+        {"patch, then one stray byte", Concat(patchA, Bytes{0x00}), 99},
+        {"patch, then a cut patch", Concat(patchA, Cut(patchB, 1)), 99},
+        {"series, then a damaged patch", Concat(Concat(patchA, patchB), damaged), 99},
+        {"series, a damaged patch in the middle", Concat(Concat(patchA, damaged), patchB), 16},
+        {"series, then stray bytes", Concat(Concat(patchA, patchB), Noise(40, 63)), 99},
+        {"series whose last patch is number 35", Concat(patchA, Message(0x40, {1, 35}, Noise(426, 64))), 99},
+        {"series whose last bank dump has bank byte 3", Concat(patchA, Message(0x4C, {3}, Noise(14910, 65))), 99},
+        {"all data, then one stray byte", Concat(allData, Bytes{0xF7}), 99},
+        {"all data, then a damaged patch", Concat(allData, damaged), 99},
+        {"all data and a patch as kind 15, then stray bytes", Concat(Concat(allData, patchA), Bytes{0xF0, 0x42}), 15},
+        {"two patches taken as a single patch", Concat(patchA, patchB), 0},
+    };
+    for (const Case& c : cases) {
         Rig rig;
-        Bytes bad = Message(0x40, {1, 6}, patchB);
-        bad[100] ^= 0x01;
-        const Bytes file = Concat(Concat(Message(0x40, {0, 4}, patchA), bad), Message(0x40, {1, 7}, patchB));
-        const Bytes before7(rig.banks->GetPatch(1, 7), rig.banks->GetPatch(1, 7) + 426);
-        EXPECT_FALSE(rig.receiver.Receive(file.data(), static_cast<int>(file.size()), 16, -1, -1));
-        EXPECT_EQ(std::memcmp(rig.banks->GetPatch(0, 4), patchA.data(), 426), 0);
-        EXPECT_EQ(Bytes(rig.banks->GetPatch(1, 7), rig.banks->GetPatch(1, 7) + 426), before7);
+        const Bytes before = importtest::SnapshotRamBanks(*rig.banks);
+        const int size = static_cast<int>(c.data.size());
+        const int kind = c.kind == 99 ? CVpSysexReceiver::CountMessages(c.data.data(), size) : c.kind;
+        ASSERT_GE(kind, 0) << c.name;
+        EXPECT_FALSE(CVpSysexReceiver::Check(c.data.data(), size, kind, -1, -1)) << c.name;
+        EXPECT_FALSE(rig.receiver.Receive(c.data.data(), size, kind, -1, -1)) << c.name;
+        EXPECT_TRUE(importtest::SnapshotRamBanks(*rig.banks) == before) << c.name;
+        EXPECT_TRUE(importtest::SameSettings(rig.globals.Live(), GlobalSettings{})) << c.name;
+        EXPECT_TRUE(importtest::SameSettings(rig.globals.Saved(), GlobalSettings{})) << c.name;
+        EXPECT_TRUE(rig.listener.calls.empty()) << c.name;
     }
-    {
-        // Only the first message is applied unless the caller asks for a series.
-        Rig rig;
-        const Bytes file = Concat(Message(0x40, {0, 4}, patchA), Message(0x40, {0, 5}, patchB));
-        const Bytes before5(rig.banks->GetPatch(0, 5), rig.banks->GetPatch(0, 5) + 426);
-        ASSERT_TRUE(rig.receiver.Receive(file.data(), static_cast<int>(file.size()), 0, -1, -1));
-        EXPECT_EQ(std::memcmp(rig.banks->GetPatch(0, 4), patchA.data(), 426), 0);
-        EXPECT_EQ(Bytes(rig.banks->GetPatch(0, 5), rig.banks->GetPatch(0, 5) + 426), before5);
-    }
+    // The same messages without the fault are taken whole.
+    Rig rig;
+    const Bytes file = Concat(Concat(allData, patchA), patchB);
+    ASSERT_TRUE(CVpSysexReceiver::Check(file.data(), static_cast<int>(file.size()), 16, -1, -1));
+    ASSERT_TRUE(rig.Receive(file));
+    EXPECT_EQ(std::memcmp(rig.banks->GetPatch(0, 4), dataA.data(), 426), 0);
+    EXPECT_EQ(std::memcmp(rig.banks->GetPatch(1, 7), dataB.data(), 426), 0);
 }
 
 TEST(CVpSysexReceiver, AllDataDumpFillsRam1AndRam2AndAppliesWhatFollows) {

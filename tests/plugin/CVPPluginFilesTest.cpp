@@ -315,6 +315,61 @@ TEST_F(PluginFiles, DumpFilesAreJudgedWholeAndByKind)
     EXPECT_FALSE(core.importSysexFile(Path("empty.syx").c_str(), -1));
 }
 
+// A dump file with a fault anywhere is refused whole, by validation and by
+// import alike: nothing of the valid dumps before the fault is applied.
+TEST_F(PluginFiles, ADumpFileWithAFaultAnywhereChangesNothing)
+{
+    std::mt19937 rng(5);
+    sysextest::Bytes data(67301);
+    for (auto& b : data)
+        b = static_cast<unsigned char>(rng());
+    const auto allData = sysextest::Message(0x50, {}, data);
+    const auto patch = sysextest::Message(0x40, {4, 12}, sysextest::Bytes(factory::kInitPatch, factory::kInitPatch + 426));
+    auto damaged = patch;
+    damaged[200] ^= 0x01;
+    auto join = [](sysextest::Bytes a, const sysextest::Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* name;
+        sysextest::Bytes file;
+    } cases[] = {
+        {"all data, then one stray byte", join(allData, {0x00})},
+        {"all data, then a damaged patch", join(allData, damaged)},
+        {"patch, then a damaged patch", join(patch, damaged)},
+        {"patch, then stray bytes", join(patch, {0xF0, 0x42, 0x30})},
+    };
+    CVPCore core;
+    CVpBankMemory& banks = core.GetInstrument()->Banks();
+    auto snapshot = [&banks] {
+        std::vector<unsigned char> out;
+        for (int bank = 0; bank < 3; ++bank) {
+            out.insert(out.end(), banks.GetPerformance(bank, 0), banks.GetPerformance(bank, 0) + 181 * 50);
+            out.insert(out.end(), banks.GetPatch(bank, 0), banks.GetPatch(bank, 0) + 426 * 35);
+        }
+        return out;
+    };
+    const auto before = snapshot();
+    const float tune = core.GetInstrument()->GetMasterTune();
+    for (const auto& c : cases) {
+        WriteAll(Path("faulty.syx"), c.file);
+        CBrnFile file;
+        ASSERT_TRUE(file.Open(Path("faulty.syx").c_str(), CBrnFile::kRead | CBrnFile::kBinary));
+        EXPECT_FALSE(core.readSysex(file, -1, -1, -1, true)) << c.name;
+        file.Close();
+        EXPECT_FALSE(core.importSysexFile(Path("faulty.syx").c_str(), -1)) << c.name;
+        EXPECT_TRUE(snapshot() == before) << c.name;
+        EXPECT_EQ(core.GetInstrument()->GetMasterTune(), tune) << c.name;
+    }
+    // Without the fault the same dumps land.
+    WriteAll(Path("whole.syx"), join(allData, patch));
+    EXPECT_TRUE(core.importSysexFile(Path("whole.syx").c_str(), -1));
+    EXPECT_EQ(std::memcmp(banks.GetPatch(2, 12), factory::kInitPatch, 426), 0);
+    // RAM1's performances start at message offset 3,631: data byte 1,813.
+    EXPECT_EQ(std::memcmp(banks.GetPerformance(0, 0), data.data() + 1813, 181 * 50), 0);
+}
+
 #ifndef _WIN32
 // A file-size limit makes every write beyond it fail, as a full disk would.
 class FullDisk {

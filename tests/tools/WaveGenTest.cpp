@@ -1,9 +1,17 @@
 // The wave generator as the build runs it: a second run, with its threads
-// finishing in another order, writes the same data file and tables.
+// finishing in another order, writes the same data file and tables; and the
+// ends of its one-shot sounds.
 #include "TestPaths.h"
+
+#ifndef _WIN32
+#include "CWaveCatalogue.h"
+#include "CWaveSynth.h"
+#endif
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +52,68 @@ TEST(WaveGen, ASecondRunWritesTheSameFileAndTables)
     EXPECT_TRUE(ReadAll(dir / "WaveRomConstants.cpp") == ReadAll(builtSource)) << "the tables differ from the build's";
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+// The fade that ends a one-shot, on a constant signal: untouched before its
+// window, then falling sample by sample from full level to 0 at the last sample.
+TEST(WaveGen, FadeOutFallsSteadilyToZero)
+{
+    const struct {
+        std::size_t size;
+        double fraction;
+    } cases[] = {{1000, 0.15}, {20000, 0.3}, {300, 0.01}, {10, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " samples, fraction " + std::to_string(c.fraction));
+        std::vector<double> x(c.size, 1.0);
+        CWaveSynth::FadeOut(x, c.fraction);
+        // At least 16 samples, never more than the sound.
+        const std::size_t window = std::min(c.size, std::max<std::size_t>(16, static_cast<std::size_t>(c.size * c.fraction)));
+        const std::size_t begin = c.size - window;
+        for (std::size_t i = 0; i < begin; ++i)
+            ASSERT_EQ(x[i], 1.0) << i;
+        EXPECT_GT(x[begin], 0.95);   // the fade starts from full level, no step into it
+        for (std::size_t i = begin + 1; i < c.size; ++i)
+            ASSERT_LE(x[i], x[i - 1]) << "rises at " << i;
+        EXPECT_EQ(x.back(), 0.0);
+        // Half way through the raised cosine, half the level.
+        EXPECT_NEAR(x[c.size - 1 - window / 2], 0.5, 0.5 * std::sin(3.14159265358979 / static_cast<double>(window)) + 1e-12);
+    }
+}
+
+// Every one-shot zone of the catalogue as synthesised: over its last quarter
+// the level, measured in windows of at least two periods, only falls (by
+// less than 6 dB of ripple), and the last sample is 0.
+TEST(WaveGen, EveryOneShotFadesOutToItsEnd)
+{
+    int zones = 0;
+    for (const SetDef& set : CWaveCatalogue::Build()) {
+        for (const WaveDef& wave : set.waves) {
+            const Source s = wave.recipe.source;
+            if (wave.kind != 0 || (s != Source::Pluck && s != Source::Modal && s != Source::Drum && s != Source::Burst))
+                continue;
+            for (const auto& [root, top] : CWaveCatalogue::Zones(wave.recipe)) {
+                SCOPED_TRACE(wave.name + ", zone rooted at " + std::to_string(root));
+                const ZoneSound z = CWaveSynth::RenderZone(wave.recipe, root, top);
+                ASSERT_FALSE(z.samples.empty());
+                ASSERT_EQ(z.loopLength, 0);
+                EXPECT_EQ(z.samples.back(), 0);
+                const double period = root >= 0 ? CWaveSynth::kRate / CWaveSynth::KeyFrequency(root) : 0.0;
+                const std::size_t window = std::max<std::size_t>(156, static_cast<std::size_t>(2 * period));
+                const std::size_t n = z.samples.size();
+                double lowest = 1e9;
+                for (std::size_t start = n - std::min(n, std::max(n / 4, window)); start < n; start += window) {
+                    int peak = 0;
+                    for (std::size_t i = start; i < std::min(n, start + window); ++i)
+                        peak = std::max(peak, std::abs(static_cast<int>(z.samples[i])));
+                    // A few steps of the 16-bit scale are as good as silence.
+                    EXPECT_LE(peak, std::max(2.0 * lowest, 8.0)) << "swells back at sample " << start << " of " << n;
+                    lowest = std::min(lowest, static_cast<double>(peak));
+                }
+                ++zones;
+            }
+        }
+    }
+    EXPECT_GT(zones, 100);
 }
 
 #endif

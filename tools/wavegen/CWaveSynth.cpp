@@ -129,18 +129,6 @@ std::vector<double> RenderModes(const std::vector<Mode>& modes, int n)
     return x;
 }
 
-void FadeOut(std::vector<double>& x, double fraction)
-{
-    const std::size_t n = x.size();
-    const std::size_t len = std::max<std::size_t>(16, static_cast<std::size_t>(n * fraction));
-    for (std::size_t i = 0; i < len && i < n; ++i) {
-        const double t = static_cast<double>(i + 1) / static_cast<double>(len);
-        x[n - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * (1 - t));
-    }
-    if (n)
-        x[n - 1] = 0;
-}
-
 // Noise of n samples whose spectrum follows `shape` up to `limit` Hz; periodic in n.
 std::vector<double> ShapedNoise(int n, int color, double p1, double p2, double limit, std::uint32_t seed)
 {
@@ -322,7 +310,7 @@ ZoneSound RenderPluck(const Recipe& r, int root, int top)
         modes.push_back({fk, a, d});
     }
     std::vector<double> x = RenderModes(modes, n);
-    FadeOut(x, 0.15);
+    CWaveSynth::FadeOut(x, 0.15);
     z.samples = Quantise(x);
     return z;
 }
@@ -364,7 +352,7 @@ ZoneSound RenderModal(const Recipe& r, int root, int top)
         modes.push_back({fk, set.amp[i], std::min(25.0, baseDecay * set.decay[i])});
     }
     std::vector<double> x = RenderModes(modes, n);
-    FadeOut(x, 0.2);
+    CWaveSynth::FadeOut(x, 0.2);
     z.samples = Quantise(x);
     return z;
 }
@@ -444,7 +432,7 @@ ZoneSound RenderDrum(const Recipe& r)
     case 10: addModes({{p > 0 ? p : 220, 1, 10}, {(p > 0 ? p : 220) * 1.59, 0.4, 16}, {(p > 0 ? p : 220) * 2.14, 0.2, 22}}); addNoise(5, 2500, 0, 0.0003, 0.006, 0.3); break;  // conga / hand drum
     default: addNoise(0, 0, 0, 0.0005, p > 0 ? p : 0.1, 1); break;                                             // noise hit
     }
-    FadeOut(x, 0.1);
+    CWaveSynth::FadeOut(x, 0.1);
     ZoneSound z;
     z.tonal = false;
     z.samples = Quantise(x);
@@ -465,7 +453,7 @@ ZoneSound RenderBurst(const Recipe& r)
     const double rise = r.p3 > 0 ? r.p3 : 0.0004;
     for (int i = 0; i < n; ++i)
         x[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] / m * Env(i * dt, rise, r.seconds * 0.25);
-    FadeOut(x, 0.3);
+    CWaveSynth::FadeOut(x, 0.3);
     ZoneSound z;
     z.tonal = false;
     z.samples = Quantise(x);
@@ -475,6 +463,15 @@ ZoneSound RenderBurst(const Recipe& r)
 }  // namespace
 
 double CWaveSynth::KeyFrequency(int key) { return 440.0 * std::exp2((key - 69) / 12.0); }
+
+void CWaveSynth::FadeOut(std::vector<double>& x, double fraction)
+{
+    const std::size_t n = x.size();
+    const std::size_t len = std::min(n, std::max<std::size_t>(16, static_cast<std::size_t>(n * fraction)));
+    // i counts back from the last sample: its gain is 0, rising towards 1 where the fade begins.
+    for (std::size_t i = 0; i < len; ++i)
+        x[n - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(len));
+}
 
 double CWaveSynth::SpectrumAmplitude(const Recipe& r, int k, double freq)
 {

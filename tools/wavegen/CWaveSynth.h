@@ -45,6 +45,9 @@ public:
     // only harmonics below `maxHarmonic`; sine phases so every cycle starts at 0.
     static std::vector<std::int16_t> RenderCycle(const Recipe& r, int length, double maxHarmonic);
     static double KeyFrequency(int key);
+    // A one-shot's end: a raised-cosine fade over its last `fraction` (at
+    // least 16 samples) that falls from 1 to 0 at the last sample.
+    static void FadeOut(std::vector<double>& x, double fraction);
     // Harmonic amplitude of a spectrum shape: harmonic k sounding at freq Hz.
     static double SpectrumAmplitude(const Recipe& r, int k, double freq);
 };
