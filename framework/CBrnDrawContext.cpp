@@ -18,15 +18,6 @@ int Span(std::int32_t from, std::int32_t to)
     return static_cast<int>(std::clamp<std::int64_t>(d, INT_MIN, INT_MAX));
 }
 
-// Whole pixels of a float coordinate, truncated; false for NaN or infinity.
-bool Truncate(float v, std::int64_t* out)
-{
-    if (!std::isfinite(v))
-        return false;
-    *out = static_cast<std::int64_t>(std::clamp(v, -1.0e12f, 1.0e12f));
-    return true;
-}
-
 }  // namespace
 
 CBrnDrawContext::CBrnDrawContext(CBrnBmp* target) { SetTarget(target, false); }
@@ -322,15 +313,18 @@ void CBrnDrawContext::ClearRect(float x, float y, float w, float h)
     // The screen has no transparency: erased pixels are opaque white.
     if (target_ == nullptr || target_->IsEmpty())
         return;
-    std::int64_t ix, iy, iw, ih;
-    if (!Truncate(x, &ix) || !Truncate(y, &iy) || !Truncate(w, &iw) || !Truncate(h, &ih))
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
         return;
-    const std::int64_t x0 = std::max<std::int64_t>(0, ix), y0 = std::max<std::int64_t>(0, iy);
-    const std::int64_t x1 = std::min<std::int64_t>(target_->GetWidth(), ix + iw);
-    const std::int64_t y1 = std::min<std::int64_t>(target_->GetHeight(), iy + ih);
-    for (std::int64_t row = y0; row < y1; ++row) {
-        std::uint32_t* p = target_->Row(static_cast<int>(row));
-        for (std::int64_t col = x0; col < x1; ++col)
+    // Whole pixels (x, y) to (x + w, y + h), clipped in double precision.
+    const double ix = std::trunc(static_cast<double>(x)), iy = std::trunc(static_cast<double>(y));
+    const double x0 = std::max(0.0, ix), y0 = std::max(0.0, iy);
+    const double x1 = std::min<double>(target_->GetWidth(), ix + std::trunc(static_cast<double>(w)));
+    const double y1 = std::min<double>(target_->GetHeight(), iy + std::trunc(static_cast<double>(h)));
+    if (!(x1 > x0) || !(y1 > y0))
+        return;
+    for (int row = static_cast<int>(y0); row < static_cast<int>(y1); ++row) {
+        std::uint32_t* p = target_->Row(row);
+        for (int col = static_cast<int>(x0); col < static_cast<int>(x1); ++col)
             p[col] = 0xFFFFFFFFu;
     }
 }

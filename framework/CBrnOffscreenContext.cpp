@@ -162,22 +162,25 @@ void CBrnOffscreenContext::ClearRect(float x, float y, float w, float h)
 {
     if (bitmap_.IsEmpty() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
         return;
-    auto whole = [](float v) { return static_cast<std::int64_t>(std::clamp(v, -1.0e12f, 1.0e12f)); };
-    std::int64_t ix = whole(x), iy = whole(y), iw = whole(w), ih = whole(h);
-    if (ix < 0) {
+    // Whole pixels, clipped in double precision so that no size overflows.
+    double ix = std::trunc(static_cast<double>(x)), iy = std::trunc(static_cast<double>(y));
+    double iw = std::trunc(static_cast<double>(w)), ih = std::trunc(static_cast<double>(h));
+    if (ix < 0.0) {
         iw += ix;
-        ix = 0;
+        ix = 0.0;
     }
-    if (iy < 0) {
+    if (iy < 0.0) {
         ih += iy;
-        iy = 0;
+        iy = 0.0;
     }
-    iw = std::min<std::int64_t>(iw, bitmap_.GetWidth() - ix);
-    ih = std::min<std::int64_t>(ih, bitmap_.GetHeight() - iy);
-    if (iw <= 0 || ih <= 0)
+    iw = std::min(iw, bitmap_.GetWidth() - ix);
+    ih = std::min(ih, bitmap_.GetHeight() - iy);
+    if (!(iw >= 1.0) || !(ih >= 1.0))
         return;
-    for (std::int64_t row = iy; row < iy + ih; ++row)
-        std::memset(bitmap_.Row(static_cast<int>(row)) + ix, 0, static_cast<std::size_t>(iw) * 4);
+    const int left = static_cast<int>(ix), top = static_cast<int>(iy);
+    const int width = static_cast<int>(iw), height = static_cast<int>(ih);
+    for (int row = top; row < top + height; ++row)
+        std::memset(bitmap_.Row(row) + left, 0, static_cast<std::size_t>(width) * 4);
 }
 
 void CBrnOffscreenContext::ScrollRect(const BrnRect& rect, int dx, int dy)

@@ -361,7 +361,10 @@ void CBrnRasterizer::AppendArc(std::vector<double>* xy, double cx, double cy, do
         const double n = std::ceil(radians / step);
         segments = n >= kMaxArcSegments ? kMaxArcSegments : std::max(1, static_cast<int>(n));
     }
+    // At least one segment per eighth of a turn, and a multiple of four, so
+    // whole circles come out symmetric.
     segments = std::max(segments, static_cast<int>(std::ceil(std::fabs(sweepDeg) / 45.0)));
+    segments = (segments + 3) / 4 * 4;
     for (int k = 0; k <= segments; ++k) {
         double s, c;
         SinCosDegrees(startDeg + sweepDeg * k / segments, &s, &c);
