@@ -16,8 +16,9 @@ public:
     // Largest bitmap Create makes, per side and in pixels.
     static constexpr int kMaxSide = 16384;
     static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
-    // Largest image a PNG may claim; anything larger is refused before decoding.
-    static constexpr int kMaxPngSide = 4096;
+    // Largest image a PNG may claim (a side, and in pixels); anything larger is
+    // refused before decoding. Tall strips of frames need the long side.
+    static constexpr int kMaxPngSide = 8192;
     static constexpr std::int64_t kMaxPngPixels = std::int64_t{4096} * 1024;
 
     CBrnBmp();

@@ -228,6 +228,29 @@ TEST(CBrnBmp, BadPngDataIsRefusedAndLeavesTheBitmapEmpty)
     EXPECT_FALSE(bmp.LoadPNGFromMemory(nullptr, 100));
 }
 
+TEST(CBrnBmp, PngsAtTheSizeBoundsLoad)
+{
+    // A tall strip of frames, the longest side, and the most pixels.
+    struct Case {
+        int w, h;
+    };
+    for (const Case& c : {Case{17, 8192}, Case{CBrnBmp::kMaxPngSide, 1}, Case{2048, 2048}}) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        RawPng png;
+        png.width = c.w;
+        png.height = c.h;
+        png.colourType = 6;
+        png.rows.assign(static_cast<std::size_t>(c.w) * c.h * 4, 0);
+        png.rows[png.rows.size() - 4] = 0x11;  // the last pixel: red 0x11, transparent
+        const std::vector<unsigned char> data = pixeltest::EncodePng(png);
+        CBrnBmp bmp;
+        ASSERT_TRUE(bmp.LoadPNGFromMemory(data.data(), data.size()));
+        EXPECT_EQ(bmp.GetWidth(), c.w);
+        EXPECT_EQ(bmp.GetHeight(), c.h);
+        EXPECT_EQ(bmp.GetPixel(c.w - 1, c.h - 1), 0x00110000u);
+    }
+}
+
 TEST(CBrnBmp, PngResourcesAreFoundByNameWhateverTheCase)
 {
     static const std::vector<unsigned char> art = pixeltest::EncodePng(SmallRgba(false));
