@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PixelTestSupport.h"
@@ -425,6 +426,36 @@ TEST(CBrnBmp, LocksNestAndUnlockingNeverGoesBelowZero)
     EXPECT_EQ(bmp.GetLockCount(), 0);
     bmp.UnlockBits();
     EXPECT_EQ(bmp.GetLockCount(), 0);
+}
+
+TEST(CBrnBmp, ConcurrentDrawsFromOneSharedBitmapAgree)
+{
+    // Shared panel bitmaps are drawn from several threads at once; locking one
+    // only counts, and every thread gets the same pixels.
+    CBrnBmp shared;
+    ASSERT_TRUE(shared.Create(32, 16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            shared.SetPixel(x, y, static_cast<std::uint32_t>(x * 8) << 24 | static_cast<std::uint32_t>(y * 16 + x));
+    std::vector<std::vector<std::uint32_t>> results(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&shared, &results, t] {
+            CBrnBmp tinted;
+            tinted.Create(32, 16);
+            for (int i = 0; i < 200; ++i) {
+                shared.LockBits();
+                tinted.CopyTinted(0xFFFFFFFFu, &shared, 0, 0);
+                shared.UnlockBits();
+            }
+            results[t] = Pixels(tinted);
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(shared.GetLockCount(), 0);
+    for (int t = 1; t < 4; ++t)
+        EXPECT_EQ(results[t], results[0]);
 }
 
 TEST(CBrnBmp, CopyTintedScalesEachChannelAndClipsItsSource)
