@@ -294,7 +294,7 @@ void CPanelArt::DrawPanel(CArtCanvas& c) const
     c.StrokeRoundRect(1.5f, 1.5f, static_cast<float>(w) - 3.0f, static_cast<float>(h) - 3.0f, 5.0f, 1.0f,
                       ArtColour::Rgb(0x000000, 0.35f));
     // Screws.
-    for (const auto& p : {CVPPanelLayout::Point{8, 8}, {783, 8}, {8, 443}, {783, 443}}) {
+    for (const auto& p : {CVPPanelLayout::Point{8, 8}, {783, 8}, {7, 446}, {784, 446}}) {
         const float x = static_cast<float>(p.x) + 0.5f, y = static_cast<float>(p.y) + 0.5f;
         c.FillCircle(x, y + 0.6f, 3.6f, ArtColour::Rgb(0x000000, 0.5f));
         c.FillCircle(x, y, 3.4f, ArtColour::Rgb(0x777E88));
