@@ -109,6 +109,13 @@ bool LoadResourceData(const char* type, int id, ResourceData* out)
     return platform::FindModuleResource(type, id, &out->data, &out->size);
 }
 
+bool LoadNamedResourceData(const char* type, const char* name, ResourceData* out)
+{
+    if (type == nullptr || name == nullptr || out == nullptr)
+        return false;
+    return platform::FindNamedModuleResource(type, name, &out->data, &out->size);
+}
+
 const void* LockResourceData(const ResourceData& resource) { return resource.data; }
 
 std::uint32_t GetCpuFeatures()

@@ -40,6 +40,8 @@ struct ResourceData {
 };
 // Finds a resource of the library; false when it does not exist.
 bool LoadResourceData(const char* type, int id, ResourceData* out);
+// The same by resource name (the panel's "PNG" resources).
+bool LoadNamedResourceData(const char* type, const char* name, ResourceData* out);
 const void* LockResourceData(const ResourceData& resource);
 
 // Processor features: 1 MMX, 4 SSE, 8 SSE2, 64 SSE3.

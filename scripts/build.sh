@@ -38,7 +38,7 @@ for tree in "${trees[@]}"; do
       if [ ! -f "$BUILD_ROOT/native/build.ninja" ]; then
         cmake -S "$ROOT" -B "$BUILD_ROOT/native" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
       fi
-      for generator in calderaphon-wavegen calderaphon-bankgen calderaphon-phrasegen; do
+      for generator in calderaphon-wavegen calderaphon-bankgen calderaphon-phrasegen calderaphon-artgen; do
         if ninja -C "$BUILD_ROOT/native" -t targets all | grep -q "^$generator:"; then
           cmake --build "$BUILD_ROOT/native" --target "$generator"
         fi

@@ -48,6 +48,9 @@ void SetModuleInstance(void* module);
 void* GetModuleInstance();
 // Finds a resource of the library by type name and numeric id.
 bool FindModuleResource(const char* type, int id, const void** data, std::size_t* size);
+// Finds a resource of the library by type name and resource name (names compare
+// without regard to case, as Windows resource names do).
+bool FindNamedModuleResource(const char* type, const char* name, const void** data, std::size_t* size);
 
 // Headless builds register their embedded resources here at start-up.
 struct EmbeddedResource {
@@ -55,6 +58,7 @@ struct EmbeddedResource {
     int id;
     const unsigned char* data;
     std::size_t size;
+    const char* name = nullptr;  // set for resources found by name; id is then unused
 };
 void RegisterEmbeddedResources(const EmbeddedResource* table, std::size_t count);
 

@@ -97,7 +97,40 @@ bool FindEmbeddedResource(const char* type, int id, const void** data, std::size
 {
     std::lock_guard<std::mutex> guard(ResourceMutex());
     for (const EmbeddedResource& r : Resources()) {
-        if (r.id == id && std::string(r.type) == type) {
+        if (r.name == nullptr && r.id == id && std::string(r.type) == type) {
+            *data = r.data;
+            *size = r.size;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+bool SameNameIgnoringCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+        if (ca >= 'a' && ca <= 'z')
+            ca = static_cast<unsigned char>(ca - 'a' + 'A');
+        if (cb >= 'a' && cb <= 'z')
+            cb = static_cast<unsigned char>(cb - 'a' + 'A');
+        if (ca != cb)
+            return false;
+        if (ca == 0)
+            return true;
+    }
+}
+}  // namespace
+
+bool FindNamedEmbeddedResource(const char* type, const char* name, const void** data, std::size_t* size)
+{
+    if (type == nullptr || name == nullptr)
+        return false;
+    std::lock_guard<std::mutex> guard(ResourceMutex());
+    for (const EmbeddedResource& r : Resources()) {
+        if (r.name != nullptr && r.type != nullptr && SameNameIgnoringCase(r.type, type) &&
+            SameNameIgnoringCase(r.name, name)) {
             *data = r.data;
             *size = r.size;
             return true;

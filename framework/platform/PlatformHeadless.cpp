@@ -107,6 +107,11 @@ bool FindModuleResource(const char* type, int id, const void** data, std::size_t
     return FindEmbeddedResource(type, id, data, size);
 }
 
+bool FindNamedModuleResource(const char* type, const char* name, const void** data, std::size_t* size)
+{
+    return FindNamedEmbeddedResource(type, name, data, size);
+}
+
 int MessageBox(const char* text, const char* caption, void*, int buttons, int icon)
 {
     int answer = 0;

@@ -99,25 +99,50 @@ HMODULE g_module = nullptr;
 void SetModuleInstance(void* module) { g_module = static_cast<HMODULE>(module); }
 void* GetModuleInstance() { return g_module; }
 
-bool FindModuleResource(const char* type, int id, const void** data, std::size_t* size)
+namespace {
+// The library's own module, or the one that holds this very code (the DLL or a test program).
+HMODULE ResourceModule()
 {
-    if (FindEmbeddedResource(type, id, data, size))
-        return true;
     HMODULE module = g_module;
     if (module == nullptr) {
-        // Find the module that holds this very code (the DLL or a test program).
         GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCSTR>(&FindModuleResource), &module);
+                           reinterpret_cast<LPCSTR>(&ResourceModule), &module);
     }
-    HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+    return module;
+}
+
+bool LoadModuleResource(LPCSTR name, const char* type, const void** data, std::size_t* size)
+{
+    HMODULE module = ResourceModule();
+    HRSRC res = FindResourceA(module, name, type);
     if (res == nullptr)
         return false;
     HGLOBAL loaded = LoadResource(module, res);
     if (loaded == nullptr)
         return false;
-    *data = LockResource(loaded);
+    const void* bytes = LockResource(loaded);
+    if (bytes == nullptr)
+        return false;
+    *data = bytes;
     *size = SizeofResource(module, res);
-    return *data != nullptr;
+    return true;
+}
+}  // namespace
+
+bool FindModuleResource(const char* type, int id, const void** data, std::size_t* size)
+{
+    if (FindEmbeddedResource(type, id, data, size))
+        return true;
+    return LoadModuleResource(MAKEINTRESOURCEA(id), type, data, size);
+}
+
+bool FindNamedModuleResource(const char* type, const char* name, const void** data, std::size_t* size)
+{
+    if (type == nullptr || name == nullptr)
+        return false;
+    if (FindNamedEmbeddedResource(type, name, data, size))
+        return true;
+    return LoadModuleResource(name, type, data, size);
 }
 
 int MessageBox(const char* text, const char* caption, void* ownerWindow, int buttons, int icon)
