@@ -133,6 +133,13 @@ int CVpfxDsp::normalizedToValue(int index, float x) const
     return NormalizedToIndex(x, r.max - r.min + 1, r.min);
 }
 
+float CVpfxDsp::routeAmountFactor(int route) const
+{
+    if (route < 0 || route > 3)
+        return 0.0f;
+    return FxAmountFactor(NormalizedToIndex(common().dmodAmount[route], 31, -15));
+}
+
 void CVpfxDsp::startFadeOut()
 {
     setParameter(3, 0.0f, 0);

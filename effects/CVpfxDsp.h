@@ -65,6 +65,9 @@ protected:
     }
     void pushEvent4(int sampleOffset, float* target, const float values[4]) { queue_->push4(sampleOffset, target, values); }
     void applyDueEvents(int sample) { queue_->applyDue(sample); }
+    bool eventQueueFull() const { return queue_->count() >= queue_->capacity(); }
+    // The depth factor of the stored amount of route 0..3.
+    float routeAmountFactor(int route) const;
     FxCommonArea& common() { return workBlock_->common; }
     const FxCommonArea& common() const { return workBlock_->common; }
 

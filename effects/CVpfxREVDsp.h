@@ -1,7 +1,8 @@
 // The reverbs (types 1 to 9): mono sum, low and high shelf, a pre-delay line
 // with three early-reflection taps and the late input, two diffusing
 // allpasses, four damped feedback lines, and one allpass per output channel
-// over tap mixes of those lines. The member classes only pick their tables.
+// over tap mixes of those lines. The member classes, one per type, only pick
+// their tables.
 #pragma once
 
 #include "CVpfxDsp.h"
@@ -78,4 +79,60 @@ private:
     float* allpassRing_ = nullptr;
     float* lines_ = nullptr;
     float params_[6];  // stored normalized values of 20..25
+};
+
+// "Small hall reverb", "Medium hall reverb", "Large hall reverb", "Small room reverb", "Large room reverb", "Live Stage", "Wet plate reverb", "Dry plate reverb", "Spring reverb".
+
+class CVpfx001Dsp : public CVpfxREVDsp {
+public:
+    CVpfx001Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 1) {}
+    CVpfx001Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 1) {}
+};
+
+class CVpfx002Dsp : public CVpfxREVDsp {
+public:
+    CVpfx002Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 2) {}
+    CVpfx002Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 2) {}
+};
+
+class CVpfx003Dsp : public CVpfxREVDsp {
+public:
+    CVpfx003Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 3) {}
+    CVpfx003Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 3) {}
+};
+
+class CVpfx004Dsp : public CVpfxREVDsp {
+public:
+    CVpfx004Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 4) {}
+    CVpfx004Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 4) {}
+};
+
+class CVpfx005Dsp : public CVpfxREVDsp {
+public:
+    CVpfx005Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 5) {}
+    CVpfx005Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 5) {}
+};
+
+class CVpfx006Dsp : public CVpfxREVDsp {
+public:
+    CVpfx006Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 6) {}
+    CVpfx006Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 6) {}
+};
+
+class CVpfx007Dsp : public CVpfxREVDsp {
+public:
+    CVpfx007Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 7) {}
+    CVpfx007Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 7) {}
+};
+
+class CVpfx008Dsp : public CVpfxREVDsp {
+public:
+    CVpfx008Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 8) {}
+    CVpfx008Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 8) {}
+};
+
+class CVpfx009Dsp : public CVpfxREVDsp {
+public:
+    CVpfx009Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 9) {}
+    CVpfx009Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 9) {}
 };

@@ -67,9 +67,10 @@ void CalcHighShelfCoefs(float& p, float& q, float& r, int gainDb, int corner)
     Finish(p, q, r, num, den, c, gainDb < 0);
 }
 
-float FxDryWetLevel(float x)
+float FxDryWetLevel(float x) { return FxDryWetLevelAt(10.0f * x); }
+
+float FxDryWetLevelAt(float d)
 {
-    const float d = 10.0f * x;
     // Compared in float so that NaN or huge values never reach the int conversion.
     int i = 0;
     if (d >= 10.0f)

@@ -102,3 +102,16 @@ void CalcHighShelfCoefs(float& p, float& q, float& r, int gainDb, int corner);
 // Level of a mix or the wet signal from the Dry/Wet S-curve: x 0..1 over
 // ten intervals (x clamped).
 float FxDryWetLevel(float x);
+// The same curve read at d = 0..10 (clamped), point trunc(d) plus the fraction
+// of the step to the next point.
+float FxDryWetLevelAt(float d);
+
+// Choice by a mask word (0 or all bits set) instead of a branch.
+inline float FxSelect(std::int32_t mask, float ifSet, float ifClear)
+{
+    const std::uint32_t m = static_cast<std::uint32_t>(mask);
+    const std::uint32_t bits = (FxFloatBits(ifSet) & m) | (FxFloatBits(ifClear) & ~m);
+    float r;
+    std::memcpy(&r, &bits, sizeof r);
+    return r;
+}

@@ -1,15 +1,12 @@
 #include "FxEffectFactory.h"
 
 #include "CVpfx000Dsp.h"
-#include "CVpfx001Dsp.h"
-#include "CVpfx002Dsp.h"
-#include "CVpfx003Dsp.h"
-#include "CVpfx004Dsp.h"
-#include "CVpfx005Dsp.h"
-#include "CVpfx006Dsp.h"
-#include "CVpfx007Dsp.h"
-#include "CVpfx008Dsp.h"
-#include "CVpfx009Dsp.h"
+#include "CVpfxERDsp.h"
+#include "CVpfxFIXDLY1Dsp.h"
+#include "CVpfxKRDsp.h"
+#include "CVpfxMTDDsp.h"
+#include "CVpfxREVDsp.h"
+#include "CVpfxRVBDLYDsp.h"
 #include "FxTables.h"
 
 namespace {
@@ -24,7 +21,7 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 }  // namespace
 
-bool IsFxTypeBuilt(int type) { return type >= 0 && type <= 9; }
+bool IsFxTypeBuilt(int type) { return (type >= 0 && type <= 20) || type == 39 || type == 40; }
 
 CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
 {
@@ -38,6 +35,19 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 7: return Make<CVpfx007Dsp>(block, queue);
     case 8: return Make<CVpfx008Dsp>(block, queue);
     case 9: return Make<CVpfx009Dsp>(block, queue);
+    case 10: return Make<CVpfx010Dsp>(block, queue);
+    case 11: return Make<CVpfx011Dsp>(block, queue);
+    case 12: return Make<CVpfx012Dsp>(block, queue);
+    case 13: return Make<CVpfx013Dsp>(block, queue);
+    case 14: return Make<CVpfx014Dsp>(block, queue);
+    case 15: return Make<CVpfx015Dsp>(block, queue);
+    case 16: return Make<CVpfx016Dsp>(block, queue);
+    case 17: return Make<CVpfx017Dsp>(block, queue);
+    case 18: return Make<CVpfx018Dsp>(block, queue);
+    case 19: return Make<CVpfx019Dsp>(block, queue);
+    case 20: return Make<CVpfx020Dsp>(block, queue);
+    case 39: return Make<CVpfx039Dsp>(block, queue);
+    case 40: return Make<CVpfx040Dsp>(block, queue);
     default: break;
     }
     const int standIn = type >= 0 && type < kFxEffectTypes ? type : 0;

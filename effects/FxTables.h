@@ -1,6 +1,7 @@
-// Constant tables of the effects: the shared building blocks, the reverb
-// types and the parameter layouts of the performance's effect block.
-// The data lives in FxTables.cpp, which scripts/gen-fx-tables.py writes.
+// Constant tables of the effects: the shared building blocks, the per-type
+// data of each effect family and the parameter layouts of the performance's
+// effect block. The data lives in FxTables.cpp, which scripts/gen-fx-tables.py
+// writes from scripts/fx-tables/.
 #pragma once
 
 #include <cstdint>
@@ -66,3 +67,56 @@ struct FxBlockLayout {
 
 extern const FxBlockLayout FxBlockLayouts[];
 extern const std::int8_t FxBlockLayoutOfType[56];  // -1: no slots (No Effect)
+
+// One parameter's integer range and default.
+struct FxParamRow {
+    std::int16_t min;
+    std::int16_t max;
+    std::int16_t def;
+};
+
+// Early reflections (types 10 to 12) and gated reverbs (13, 14), entry
+// type - 10. A reflection lies time x Decay Time ms after the pre-delay; the
+// allpass delays are factor x Decay Time ms.
+extern const float FxReflectionTimes[25];
+extern const float FxReflectionAllpassFactors[4];
+extern const float FxReflectionAllpass[4];  // c0..c3
+struct FxReflectionTypeData {
+    FxParamRow params[4];  // parameters 20 to 23
+    int dryWetDefault;
+    float gains[25];
+};
+extern const FxReflectionTypeData FxReflectionTypes[5];
+
+// Fixed delays (types 15 to 17, entry type - 15).
+extern const std::uint8_t FxDelayFactorPairs[43 * 2];  // a:b per entry
+extern const std::int16_t FxDelayMixTable[12];         // 1/512
+struct FxFixedDelayTypeData {
+    FxParamRow params[10];  // parameters 20 to 29
+};
+extern const FxFixedDelayTypeData FxFixedDelayTypes[3];
+
+// Multi-tap delays (types 18 to 20, entry type - 18).
+struct FxMultiTapTypeData {
+    FxParamRow params[6];  // parameters 20 to 25
+    std::int32_t writeStraight;   // mask word: -1 straight, 0 crossed
+    std::int32_t secondStraight;  // mask word: -1 straight, 0 crossed
+};
+extern const FxMultiTapTypeData FxMultiTapTypes[3];
+
+// Delay/hall and delay/room (types 39 and 40, entry type - 39).
+// Shared: the three diffuser coefficients, then input filter 1's zero, pole and gain.
+extern const float FxDelayReverbShared[6];
+struct FxDelayReverbTypeData {
+    FxParamRow params[7];        // parameters 20 to 26
+    float tapOffset[3];          // reverb input, reflections 1 and 2, in 1/100 ms
+    float erGain[2];
+    float outTapGain[4];
+    std::int32_t allpassDelay[3];
+    std::int32_t combDelay[4];
+    std::int32_t outTapDelay[4];
+    float filter2[3];            // zero, pole, gain
+    float decay[4][16];
+    float damping[4][16];
+};
+extern const FxDelayReverbTypeData FxDelayReverbTypes[2];

@@ -1,57 +1,53 @@
 #!/usr/bin/env python3
-"""Regenerates effects/FxTables.cpp from the effect design text.
+"""Writes effects/FxTables.cpp from the effect table data in scripts/fx-tables/.
 
-usage: gen-fx-tables.py <design text (markdown)> <output .cpp>
+usage: gen-fx-tables.py [output .cpp]     (default: effects/FxTables.cpp)
 
-Every number comes from the text; nothing is typed in by hand. The script
-prints one FNV-1a checksum per table; tests/effects/FxTablesTest.cpp holds
-the same figures, so an edit of the generated data that bypasses this script
-fails the build's tests.
+Every number of the generated tables comes from a data file
+scripts/fx-tables/<name>.tables, a Python literal; nothing is typed into C++
+by hand. The script prints one FNV-1a checksum per table, and
+tests/effects/FxTablesTest.cpp holds the same figures, so an edit of the
+generated source that bypasses this script fails the tests.
+
+Adding a family's tables: write its data file, add an emitter below that
+checks the data's shape and writes its arrays through `Out` (each table with
+its checksum), list it in FAMILIES, declare the tables in effects/FxTables.h,
+and add the printed checksums to the test.
 """
-import re
+import ast
+import os
 import struct
 import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "fx-tables")
 
 
 def fail(msg):
     sys.exit("gen-fx-tables: " + msg)
 
 
-def line_after(lines, prefix):
-    for ln in lines:
-        if ln.startswith(prefix):
-            return ln
-    fail("missing line starting with " + repr(prefix))
+def load(name):
+    path = os.path.join(DATA, name + ".tables")
+    try:
+        with open(path, encoding="utf-8") as f:
+            return ast.literal_eval(f.read())
+    except (OSError, ValueError, SyntaxError) as e:
+        fail("%s: %s" % (path, e))
 
 
-def numbers(text):
-    return [float(t) if "." in t else int(t) for t in re.findall(r"-?\d+(?:\.\d+)?", text)]
+def expect(cond, what):
+    if not cond:
+        fail(what)
 
 
-def list_after_colon(ln, count):
-    vals = numbers(ln.split(":", 1)[1])
-    if len(vals) < count:
-        fail("too few values in " + ln[:60])
-    return vals[:count]
-
-
-def section(lines, start_pred, stop_pred):
-    out, on = [], False
-    for ln in lines:
-        if not on and start_pred(ln):
-            on = True
-            continue
-        if on and stop_pred(ln):
-            break
-        if on:
-            out.append(ln)
-    if not out:
-        fail("empty section")
-    return out
+def sized(vals, n, what):
+    expect(isinstance(vals, (list, tuple)) and len(vals) == n, "%s: expected %d values" % (what, n))
+    return list(vals)
 
 
 class Hash:
-    """FNV-1a over 32-bit words, as the checksum test computes it."""
+    """FNV-1a over 32-bit little-endian words, as the checksum test computes it."""
 
     def __init__(self):
         self.h = 0x811C9DC5
@@ -63,234 +59,277 @@ class Hash:
 
     def ints(self, vals):
         for v in vals:
-            self.word(v)
+            self.word(int(v))
 
     def floats(self, vals):
         for v in vals:
-            self.word(struct.unpack("<I", struct.pack("<f", v))[0])
+            self.word(struct.unpack("<I", struct.pack("<f", float(v)))[0])
 
 
 def c_float(v):
-    s = repr(float(v))
-    return s + "f"
+    return repr(float(v)) + "f"
 
 
-def main():
-    if len(sys.argv) != 3:
-        fail(__doc__)
-    lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
-    out = []
-    sums = {}
+def c_list(vals, fmt=str):
+    return "{" + ", ".join(fmt(v) for v in vals) + "}"
 
-    def emit(s=""):
-        out.append(s)
 
-    # ---- shared building-block tables
-    corner = numbers(line_after(lines, "- `FxEqCornerTable`:").split("(index 0 to 29):")[1])[:30]
-    gain = numbers(line_after(lines, "- `FxEqGainTable`:").split("32767/32768:")[1])[:13]
-    lvl = line_after(lines, "- `FxLevelTables`:")
-    lin = numbers(lvl.split("L[0..10] =")[1])[:11]
-    scurve = numbers(lvl.split("S[0..11] =")[1])[:12]
-    er = numbers(line_after(lines, "- `FxErLevelCurve`:").split("0 to 10:")[1])[:11]
-    t0_line = line_after(lines, "  - table 0, bump")
-    t0_half = numbers(t0_line.split("T0[0..63] =")[1])[:64]
-    t1_line = line_after(lines, "  - table 1, double hump")
-    t1_half = numbers(t1_line.split("T1[0..63] =")[1])[:64]
-    t0 = t0_half + t0_half[::-1] + [0]
-    t1 = t1_half + t1_half[::-1] + [0]
-    t2 = [8 * i for i in range(64)] + [8 * (127 - i) for i in range(64, 128)] + [0]
-    t3 = [4 * i for i in range(128)] + [0]
-    rates = [float(v) for v in numbers(line_after(lines, "- `FxLfoRates`:").split("1 to 100")[1].split(":", 1)[1])[:100]]
-    incs = numbers(line_after(lines, "- `FxLfoIncrements`").split("Hz):")[1])[:100]
-    names_line = line_after(lines, "Effect type names (display of parameters 0 and 1)")
-    names = re.findall(r'"([^"]*)"', names_line.split("0 to 55:")[1])[:56]
-    if len(corner) != 30 or len(gain) != 13 or len(rates) != 100 or len(incs) != 100 or len(names) != 56:
-        fail("building-block table sizes")
+class Out:
+    def __init__(self):
+        self.lines = []
+        self.sums = {}
 
-    emit("// Generated by scripts/gen-fx-tables.py from the effect design text. Do not edit:")
-    emit("// tests/effects/FxTablesTest.cpp checks every table against the generator's checksums.")
-    emit('#include "FxTables.h"')
-    emit()
+    def emit(self, s=""):
+        self.lines.append(s)
 
-    def arr(ctype, name, vals, fmt=str, per=16):
-        emit("const %s %s[%d] = {" % (ctype, name, len(vals)))
+    def arr(self, ctype, name, vals, fmt=str, per=16):
+        self.emit("const %s %s[%d] = {" % (ctype, name, len(vals)))
         for i in range(0, len(vals), per):
-            emit("    " + ", ".join(fmt(v) for v in vals[i:i + per]) + ",")
-        emit("};")
+            self.emit("    " + ", ".join(fmt(v) for v in vals[i:i + per]) + ",")
+        self.emit("};")
 
-    for name, vals in (("FxEqCornerTable", corner), ("FxEqGainTable", gain), ("FxLinearLevelTable", lin),
-                       ("FxDryWetCurve", scurve), ("FxErLevelCurve", er)):
-        arr("std::int16_t", name, vals)
-        h = Hash(); h.ints(vals); sums[name] = h.h
-    emit("const std::int16_t FxWaveTables[4][129] = {")
+    def int_table(self, ctype, name, vals, per=16):
+        self.arr(ctype, name, vals, str, per)
+        h = Hash()
+        h.ints(vals)
+        self.sums[name] = h.h
+
+    def float_table(self, name, vals, per=10):
+        self.arr("float", name, vals, c_float, per)
+        h = Hash()
+        h.floats(vals)
+        self.sums[name] = h.h
+
+
+def param_rows(rows, n, what):
+    rows = sized(rows, n, what)
+    for r in rows:
+        expect(len(r) == 3 and r[0] <= r[2] <= r[1], "%s: bad row %r" % (what, r))
+    return rows
+
+
+def emit_rows(rows):
+    return "{" + ", ".join("{%d, %d, %d}" % tuple(r) for r in rows) + "}"
+
+
+def hash_rows(h, rows):
+    for r in rows:
+        h.ints(r)
+
+
+# ---- shared building blocks
+def blocks(o):
+    d = load("blocks")
+    tables = (("FxEqCornerTable", "corner", 30), ("FxEqGainTable", "gain", 13), ("FxLinearLevelTable", "lin", 11),
+              ("FxDryWetCurve", "scurve", 12), ("FxErLevelCurve", "er", 11))
+    for name, key, n in tables:
+        o.int_table("std::int16_t", name, sized(d[key], n, key))
+    t0 = sized(d["t0_half"], 64, "t0_half")
+    t1 = sized(d["t1_half"], 64, "t1_half")
+    waves = [t0 + t0[::-1] + [0], t1 + t1[::-1] + [0],
+             [8 * i for i in range(64)] + [8 * (127 - i) for i in range(64, 128)] + [0],
+             [4 * i for i in range(128)] + [0]]
+    o.emit("const std::int16_t FxWaveTables[4][129] = {")
     h = Hash()
-    for t in (t0, t1, t2, t3):
-        emit("    {" + ", ".join(str(v) for v in t) + "},")
+    for t in waves:
+        o.emit("    " + c_list(t) + ",")
         h.ints(t)
-    emit("};")
-    sums["FxWaveTables"] = h.h
-    arr("float", "FxLfoRates", rates, c_float, 10)
-    h = Hash(); h.floats(rates); sums["FxLfoRates"] = h.h
-    arr("std::int32_t", "FxLfoIncrements", incs)
-    h = Hash(); h.ints(incs); sums["FxLfoIncrements"] = h.h
-    emit("const char* const FxEffectTypeNames[56] = {")
+    o.emit("};")
+    o.sums["FxWaveTables"] = h.h
+    o.float_table("FxLfoRates", sized(d["rates"], 100, "rates"))
+    o.int_table("std::int32_t", "FxLfoIncrements", sized(d["incs"], 100, "incs"))
+    names = sized(d["names"], 56, "names")
+    o.emit("const char* const FxEffectTypeNames[56] = {")
     h = Hash()
     for n in names:
-        emit('    "%s",' % n)
+        o.emit('    "%s",' % n)
         h.ints(list(n.encode()) + [0])
-    emit("};")
-    sums["FxEffectTypeNames"] = h.h
-    emit()
+    o.emit("};")
+    o.sums["FxEffectTypeNames"] = h.h
 
-    # ---- reverb family
-    rev = section(lines, lambda l: l.startswith("Effect types 1 to 9 are the reverbs"),
-                  lambda l: l.startswith("**Edge cases worth testing**"))
-    prm = {}
-    for ln in rev:
-        m = re.match(r'\| (2[0-5]) \| "([^"]+)" \| [^|]* \| ([^|]+) \|', ln)
-        if m:
-            idx = int(m.group(1))
-            rng = m.group(3)
-            base = numbers(rng.split("(")[0].replace("..", " "))
-            lo, hi = base[0], base[1]
-            over = {}
-            if "(" in rng:
-                for t, a, b in re.findall(r"(\d+): (-?\d+)\.\.(-?\d+)", rng.split("(", 1)[1]):
-                    over[int(t)] = (int(a), int(b))
-            prm[idx] = (lo, hi, over)
-    if sorted(prm) != list(range(20, 26)):
-        fail("reverb parameter rows")
-    consts, tmpl, decay, damp = {}, {}, {}, {}
-    mode = None
-    for ln in rev:
-        if ln.startswith("Per-type defaults and constants"):
-            mode = "c"
-        elif ln.startswith("Per-type state templates"):
-            mode = "t"
-        elif ln.startswith("Decay tables"):
-            mode = "d"
-        elif ln.startswith("Damping tables"):
-            mode = "p"
-        elif ln.startswith("**"):
-            mode = None
-        if not ln.startswith("| ") or ln.startswith("| Type") or ln.startswith("|---"):
-            continue
-        cells = [c.strip() for c in ln.strip().strip("|").split("|")]
-        if mode == "c":
-            t = int(cells[0].split()[0])
-            consts[t] = [int(c) for c in cells[2:]]
-        elif mode == "t":
-            t = int(cells[0])
-            tmpl[t] = [numbers(c) for c in cells[1:]]
-        elif mode in ("d", "p"):
-            t, k = int(cells[0]), int(cells[1])
-            row = numbers(cells[2])
-            if len(row) != 16:
-                fail("table row %d/%d" % (t, k))
-            (decay if mode == "d" else damp).setdefault(t, {})[k] = row
-    er_line = [l for l in rev if l.startswith("The template's early-reflection gains")][0]
-    er_tmpl = {}
-    for vals, types in re.findall(r"([-\d., ]+?) for types? ([\d ,toand]+?)(?:;|\))", er_line.split("(", 1)[1]):
-        g = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", vals)]
-        if len(g) == 1:
-            g = g * 4
-        ts = []
-        for part in re.split(r",| and ", types):
-            part = part.strip()
-            if " to " in part:
-                a, b = part.split(" to ")
-                ts += range(int(a), int(b) + 1)
-            elif part:
-                ts.append(int(part))
-        for t in ts:
-            er_tmpl[t] = g
-    for t in range(1, 10):
-        if t not in consts or t not in tmpl or t not in er_tmpl or len(decay.get(t, {})) != 4 or len(damp.get(t, {})) != 4:
-            fail("reverb type %d incomplete" % t)
 
-    emit("const FxReverbTypeData FxReverbTypes[9] = {")
+# ---- reverbs, types 1 to 9
+def reverb(o):
+    d = load("reverb")
+    mins = sized(d["param_min"], 6, "reverb minima")
+    types = d["types"]
+    expect(sorted(types) == list(range(1, 10)), "reverb types")
+    o.emit("const FxReverbTypeData FxReverbTypes[9] = {")
     h = Hash()
     for t in range(1, 10):
-        c = consts[t]
-        dw, defaults, taps, gains = c[0], c[1:7], c[7:11], c[11:14]
-        mins = [prm[i][0] for i in range(20, 26)]
-        maxs = [prm[i][2].get(t, (prm[i][0], prm[i][1]))[1] for i in range(20, 26)]
-        ap, ta, tb, d, L, A, B = tmpl[t]
-        if not all(len(x) == 4 for x in (ap, ta, tb, d, L, A, B)):
-            fail("template row %d" % t)
-        emit("    {")
-        emit("        {%s}, {%s}, {%s}, %d," % (", ".join(map(str, mins)), ", ".join(map(str, maxs)),
-                                            ", ".join(map(str, defaults)), dw))
-        emit("        {%s}, {%s}," % (", ".join(c_float(v) for v in taps), ", ".join(c_float(v) for v in gains)))
-        emit("        {%s}, {%s}, {%s}, {%s}," % tuple(", ".join(c_float(v) for v in x) for x in (ap, ta, tb, er_tmpl[t])))
-        emit("        {%s}, {%s}, {%s}, {%s}," % tuple(", ".join(str(v) for v in x) for x in (d, L, A, B)))
-        emit("        {%s}," % ", ".join("{%s}" % ", ".join(map(str, decay[t][k])) for k in range(4)))
-        emit("        {%s}," % ", ".join("{%s}" % ", ".join(map(str, damp[t][k])) for k in range(4)))
-        emit("    },")
-        h.ints(mins + maxs + defaults + [dw])
-        h.floats(taps + gains + ap + ta + tb + er_tmpl[t])
-        h.ints(d + L + A + B)
-        for k in range(4):
-            h.ints(decay[t][k])
-        for k in range(4):
-            h.ints(damp[t][k])
-    emit("};")
-    sums["FxReverbTypes"] = h.h
-    emit()
+        r = types[t]
+        maxs = sized(r["param_max"], 6, "maxima %d" % t)
+        defaults = sized(r["defaults"], 6, "defaults %d" % t)
+        taps = sized(r["tap_delay"], 4, "taps %d" % t)
+        gains = sized(r["er_gain"], 3, "gains %d" % t)
+        quads = [sized(r[k], 4, "%s %d" % (k, t)) for k in
+                 ("allpass", "tap_coef_a", "tap_coef_b", "er_template", "allpass_delay", "line_length", "tap_a", "tap_b")]
+        decay = [sized(row, 16, "decay %d" % t) for row in sized(r["decay"], 4, "decay %d" % t)]
+        damp = [sized(row, 16, "damping %d" % t) for row in sized(r["damping"], 4, "damping %d" % t)]
+        o.emit("    {")
+        o.emit("        %s, %s, %s, %d," % (c_list(mins), c_list(maxs), c_list(defaults), r["dry_wet"]))
+        o.emit("        %s, %s," % (c_list(taps, c_float), c_list(gains, c_float)))
+        o.emit("        %s," % ", ".join(c_list(q, c_float) for q in quads[:4]))
+        o.emit("        %s," % ", ".join(c_list(q) for q in quads[4:]))
+        o.emit("        {%s}," % ", ".join(c_list(row) for row in decay))
+        o.emit("        {%s}," % ", ".join(c_list(row) for row in damp))
+        o.emit("    },")
+        h.ints(mins + maxs + defaults + [r["dry_wet"]])
+        h.floats(taps + gains + quads[0] + quads[1] + quads[2] + quads[3])
+        h.ints(quads[4] + quads[5] + quads[6] + quads[7])
+        for row in decay + damp:
+            h.ints(row)
+    o.emit("};")
+    o.sums["FxReverbTypes"] = h.h
 
-    # ---- effect-block parameter layouts
-    lay = section(lines, lambda l: l.startswith("Notation: bN.a-b is bits"),
-                  lambda l: l.startswith("**Algorithms**"))
-    groups = []
-    for ln in lay:
-        m = re.match(r"^Types? ([\d ,to]+):$", ln)
-        if m:
-            span = m.group(1)
-            if " to " in span:
-                a, b = span.split(" to ")
-                ts = list(range(int(a), int(b) + 1))
-            else:
-                ts = [int(x) for x in span.split(",")]
-            groups.append((ts, []))
-            continue
-        if groups and ln.startswith("| ") and not ln.startswith("| Slot") and not ln.startswith("|---"):
-            cells = [c.strip() for c in ln.strip().strip("|").split("|")]
-            slot = int(cells[0])
-            pieces = [(b, lo, int(hi) if hi != "" else lo) for b, lo, hi in
-                      re.findall(r"b(\d)\.(\d)(?:-(\d))?", cells[1])]
-            pieces = [(int(b), int(lo), int(hi)) for b, lo, hi in pieces]
-            wm = re.match(r"(\d+)( signed)?", cells[2])
-            width, signed = int(wm.group(1)), bool(wm.group(2))
-            dsp = -1 if cells[3] == "-" else int(cells[3])
-            if sum(hi - lo + 1 for _, lo, hi in pieces) != width:
-                fail("layout width, types %s slot %d" % (groups[-1][0], slot))
-            groups[-1][1].append((slot, width, signed, dsp, pieces))
+
+# ---- effect-block parameter layouts
+def layouts(o):
+    groups = load("layouts")
     of_type = [-1] * 56
     for gi, (ts, fields) in enumerate(groups):
         for t in ts:
             of_type[t] = gi
-    if of_type[0] != -1 or any(of_type[t] < 0 for t in range(1, 56)):
-        fail("layout coverage")
-    emit("const FxBlockLayout FxBlockLayouts[%d] = {" % len(groups))
+        for slot, width, signed, dsp, pieces in fields:
+            expect(sum(hi - lo + 1 for _, lo, hi in pieces) == width, "layout width, types %s slot %d" % (ts, slot))
+    expect(of_type[0] == -1 and all(of_type[t] >= 0 for t in range(1, 56)), "layout coverage")
+    o.emit("const FxBlockLayout FxBlockLayouts[%d] = {" % len(groups))
     h = Hash()
     for ts, fields in groups:
-        emit("    {%d, %d, %d, {" % (ts[0], ts[-1], len(fields)))
+        o.emit("    {%d, %d, %d, {" % (ts[0], ts[-1], len(fields)))
         for slot, width, signed, dsp, pieces in fields:
-            ps = ", ".join("{%d, %d, %d}" % p for p in pieces)
-            emit("        {%d, %d, %s, %d, %d, {%s}}," % (slot, width, "true" if signed else "false", dsp, len(pieces), ps))
+            ps = ", ".join("{%d, %d, %d}" % tuple(p) for p in pieces)
+            o.emit("        {%d, %d, %s, %d, %d, {%s}}," % (slot, width, "true" if signed else "false", dsp, len(pieces), ps))
             h.ints([slot, width, int(signed), dsp, len(pieces)])
             for p in pieces:
                 h.ints(list(p))
-        emit("    }},")
-    emit("};")
-    emit("const std::int8_t FxBlockLayoutOfType[56] = {" + ", ".join(map(str, of_type)) + "};")
+        o.emit("    }},")
+    o.emit("};")
+    o.emit("const std::int8_t FxBlockLayoutOfType[56] = {" + ", ".join(map(str, of_type)) + "};")
     h.ints(of_type)
-    sums["FxBlockLayouts"] = h.h
+    o.sums["FxBlockLayouts"] = h.h
 
-    with open(sys.argv[2], "w", encoding="utf-8") as f:
-        f.write("\n".join(out) + "\n")
-    for k, v in sums.items():
-        print("%-20s 0x%08Xu" % (k, v))
+
+# ---- early reflections (10 to 12) and gated reverbs (13, 14)
+def reflections(o):
+    d = load("reflections")
+    o.float_table("FxReflectionTimes", sized(d["times"], 25, "times"))
+    o.float_table("FxReflectionAllpassFactors", sized(d["allpass_factors"], 4, "allpass factors"))
+    o.float_table("FxReflectionAllpass", sized(d["allpass"], 4, "allpass"))
+    types = d["types"]
+    expect(sorted(types) == list(range(10, 15)), "reflection types")
+    o.emit("const FxReflectionTypeData FxReflectionTypes[5] = {")
+    h = Hash()
+    for t in range(10, 15):
+        r = types[t]
+        gains = r["gains"]
+        if isinstance(gains, int):  # shares another type's gains
+            gains = types[gains]["gains"]
+        gains = sized(gains, 25, "gains %d" % t)
+        rows = param_rows(r["params"], 4, "params %d" % t)
+        o.emit("    {%s, %d," % (emit_rows(rows), r["dry_wet"]))
+        o.emit("     %s}," % c_list(gains, c_float))
+        hash_rows(h, rows)
+        h.ints([r["dry_wet"]])
+        h.floats(gains)
+    o.emit("};")
+    o.sums["FxReflectionTypes"] = h.h
+
+
+# ---- fixed delays, types 15 to 17
+def fixed_delays(o):
+    d = load("fixed_delays")
+    pairs = sized(d["factors"], 43, "factors")
+    expect(all(len(p) == 2 and 1 <= p[0] <= 8 and 1 <= p[1] <= 8 for p in pairs), "factor pairs")
+    o.int_table("std::uint8_t", "FxDelayFactorPairs", [v for p in pairs for v in p])
+    o.int_table("std::int16_t", "FxDelayMixTable", sized(d["mix"], 12, "mix"))
+    types = d["types"]
+    expect(sorted(types) == [15, 16, 17], "fixed delay types")
+    o.emit("const FxFixedDelayTypeData FxFixedDelayTypes[3] = {")
+    h = Hash()
+    for t in (15, 16, 17):
+        rows = param_rows(types[t]["params"], 10, "params %d" % t)
+        o.emit("    {%s}," % emit_rows(rows))
+        hash_rows(h, rows)
+    o.emit("};")
+    o.sums["FxFixedDelayTypes"] = h.h
+
+
+# ---- multi-tap delays, types 18 to 20
+def multitap(o):
+    types = load("multitap")["types"]
+    expect(sorted(types) == [18, 19, 20], "multi-tap types")
+    o.emit("const FxMultiTapTypeData FxMultiTapTypes[3] = {")
+    h = Hash()
+    for t in (18, 19, 20):
+        r = types[t]
+        rows = param_rows(r["params"], 6, "params %d" % t)
+        flags = [-1 if r["write_straight"] else 0, -1 if r["second_straight"] else 0]
+        o.emit("    {%s, %d, %d}," % (emit_rows(rows), flags[0], flags[1]))
+        hash_rows(h, rows)
+        h.ints(flags)
+    o.emit("};")
+    o.sums["FxMultiTapTypes"] = h.h
+
+
+# ---- delay/hall and delay/room, types 39 and 40
+def delay_reverbs(o):
+    d = load("delay_reverbs")
+    shared = sized(d["allpass"], 3, "allpass") + [d["f1_zero"], d["f1_pole"], d["f1_gain"]]
+    o.float_table("FxDelayReverbShared", shared)
+    types = d["types"]
+    expect(sorted(types) == [39, 40], "delay/reverb types")
+    o.emit("const FxDelayReverbTypeData FxDelayReverbTypes[2] = {")
+    h = Hash()
+    for t in (39, 40):
+        r = types[t]
+        rows = param_rows(r["params"], 7, "params %d" % t)
+        taps = sized(r["taps"], 3, "taps %d" % t)
+        er = sized(r["er_gain"], 2, "er gain %d" % t)
+        out_gain = sized(r["out_tap_gain"], 4, "out tap gain %d" % t)
+        ap = sized(r["allpass_delay"], 3, "allpass delay %d" % t)
+        comb = sized(r["comb_delay"], 4, "comb delay %d" % t)
+        out_delay = sized(r["out_tap_delay"], 4, "out tap delay %d" % t)
+        f2 = [r["f2_zero"], r["f2_pole"], r["f2_gain"]]
+        decay = [sized(row, 16, "decay %d" % t) for row in sized(r["decay"], 4, "decay %d" % t)]
+        damp = [sized(row, 16, "damping %d" % t) for row in sized(r["damping"], 4, "damping %d" % t)]
+        o.emit("    {")
+        o.emit("        %s," % emit_rows(rows))
+        o.emit("        %s, %s, %s," % (c_list(taps, c_float), c_list(er, c_float), c_list(out_gain, c_float)))
+        o.emit("        %s, %s, %s," % (c_list(ap), c_list(comb), c_list(out_delay)))
+        o.emit("        %s," % c_list(f2, c_float))
+        o.emit("        {%s}," % ", ".join(c_list(row, c_float) for row in decay))
+        o.emit("        {%s}," % ", ".join(c_list(row, c_float) for row in damp))
+        o.emit("    },")
+        hash_rows(h, rows)
+        h.floats(taps + er + out_gain)
+        h.ints(ap + comb + out_delay)
+        h.floats(f2)
+        for row in decay + damp:
+            h.floats(row)
+    o.emit("};")
+    o.sums["FxDelayReverbTypes"] = h.h
+
+
+FAMILIES = (blocks, reverb, layouts, reflections, fixed_delays, multitap, delay_reverbs)
+
+
+def main():
+    if len(sys.argv) > 2:
+        fail(__doc__)
+    target = sys.argv[1] if len(sys.argv) == 2 else os.path.join(HERE, "..", "effects", "FxTables.cpp")
+    o = Out()
+    o.emit("// Generated by scripts/gen-fx-tables.py from scripts/fx-tables/*.tables. Do not edit:")
+    o.emit("// tests/effects/FxTablesTest.cpp checks every table against the generator's checksums.")
+    o.emit('#include "FxTables.h"')
+    for family in FAMILIES:
+        o.emit()
+        o.emit("// " + family.__name__.replace("_", " "))
+        family(o)
+    with open(target, "w", encoding="utf-8") as f:
+        f.write("\n".join(o.lines) + "\n")
+    for k, v in o.sums.items():
+        print("%-28s 0x%08Xu" % (k, v))
 
 
 if __name__ == "__main__":

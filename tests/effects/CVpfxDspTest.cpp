@@ -2,7 +2,12 @@
 // "No Effect" and the factory.
 #include "EffectRig.h"
 #include "effects/CVpfx000Dsp.h"
+#include "effects/CVpfxERDsp.h"
+#include "effects/CVpfxFIXDLY1Dsp.h"
+#include "effects/CVpfxKRDsp.h"
+#include "effects/CVpfxMTDDsp.h"
 #include "effects/CVpfxREVDsp.h"
+#include "effects/CVpfxRVBDLYDsp.h"
 #include "effects/FxDisplay.h"
 #include "effects/FxDspBlocks.h"
 #include "effects/FxEffectFactory.h"
@@ -177,9 +182,23 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
         const int expected = t >= 0 && t < kFxEffectTypes ? t : 0;
         EXPECT_EQ(fx->effectType(), expected);
         EXPECT_STREQ(fx->effectName(), FxEffectTypeNames[expected]);
-        const bool reverb = dynamic_cast<CVpfxREVDsp*>(fx.get()) != nullptr;
-        EXPECT_EQ(reverb, expected >= 1 && expected <= 9) << t;
-        EXPECT_EQ(IsFxTypeBuilt(expected), reverb || expected == 0);
+        // The family class each type is built on; -1: a "No Effect" stand-in.
+        const int family = dynamic_cast<CVpfxREVDsp*>(fx.get())       ? 1
+                           : dynamic_cast<CVpfxERDsp*>(fx.get())      ? 10
+                           : dynamic_cast<CVpfxKRDsp*>(fx.get())      ? 13
+                           : dynamic_cast<CVpfxFIXDLY1Dsp*>(fx.get()) ? 15
+                           : dynamic_cast<CVpfxMTDDsp*>(fx.get())     ? 18
+                           : dynamic_cast<CVpfxRVBDLYDsp*>(fx.get())  ? 39
+                                                                      : -1;
+        const int expectedFamily = expected >= 1 && expected <= 9     ? 1
+                                   : expected >= 10 && expected <= 12 ? 10
+                                   : expected >= 13 && expected <= 14 ? 13
+                                   : expected >= 15 && expected <= 17 ? 15
+                                   : expected >= 18 && expected <= 20 ? 18
+                                   : expected == 39 || expected == 40 ? 39
+                                                                      : -1;
+        EXPECT_EQ(family, expectedFamily) << t;
+        EXPECT_EQ(IsFxTypeBuilt(expected), family > 0 || expected == 0) << t;
         EXPECT_EQ(fx->workBlock(), block);
     }
     FreeFxWorkBlock(block);

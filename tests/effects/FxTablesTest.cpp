@@ -40,6 +40,14 @@ private:
     std::uint32_t h_ = 0x811C9DC5u;
 };
 
+void rows(Fnv& h, const FxParamRow* r, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const int row[3] = {r[i].min, r[i].max, r[i].def};
+        h.ints(row, 3);
+    }
+}
+
 TEST(FxTables, ChecksumsMatchTheGenerator)
 {
     struct Case {
@@ -100,6 +108,44 @@ TEST(FxTables, ChecksumsMatchTheGenerator)
              }
              h.ints(FxBlockLayoutOfType, 56);
          })},
+        {"FxReflectionTimes", 0x2013A267u, sum([](Fnv& h) { h.floats(FxReflectionTimes, 25); })},
+        {"FxReflectionAllpassFactors", 0xDFEB33BCu, sum([](Fnv& h) { h.floats(FxReflectionAllpassFactors, 4); })},
+        {"FxReflectionAllpass", 0xFEE98106u, sum([](Fnv& h) { h.floats(FxReflectionAllpass, 4); })},
+        {"FxReflectionTypes", 0xD8E7FABDu, sum([](Fnv& h) {
+             for (const FxReflectionTypeData& t : FxReflectionTypes) {
+                 rows(h, t.params, 4);
+                 h.ints(&t.dryWetDefault, 1);
+                 h.floats(t.gains, 25);
+             }
+         })},
+        {"FxDelayFactorPairs", 0xC4475225u, sum([](Fnv& h) { h.ints(FxDelayFactorPairs, 86); })},
+        {"FxDelayMixTable", 0x5E11FFDBu, sum([](Fnv& h) { h.ints(FxDelayMixTable, 12); })},
+        {"FxFixedDelayTypes", 0xD164847Fu, sum([](Fnv& h) {
+             for (const FxFixedDelayTypeData& t : FxFixedDelayTypes)
+                 rows(h, t.params, 10);
+         })},
+        {"FxMultiTapTypes", 0x12228A41u, sum([](Fnv& h) {
+             for (const FxMultiTapTypeData& t : FxMultiTapTypes) {
+                 rows(h, t.params, 6);
+                 h.ints(&t.writeStraight, 1);
+                 h.ints(&t.secondStraight, 1);
+             }
+         })},
+        {"FxDelayReverbShared", 0x7DCE58D2u, sum([](Fnv& h) { h.floats(FxDelayReverbShared, 6); })},
+        {"FxDelayReverbTypes", 0x0D49BD8Au, sum([](Fnv& h) {
+             for (const FxDelayReverbTypeData& t : FxDelayReverbTypes) {
+                 rows(h, t.params, 7);
+                 h.floats(t.tapOffset, 3);
+                 h.floats(t.erGain, 2);
+                 h.floats(t.outTapGain, 4);
+                 h.ints(t.allpassDelay, 3);
+                 h.ints(t.combDelay, 4);
+                 h.ints(t.outTapDelay, 4);
+                 h.floats(t.filter2, 3);
+                 h.floats(&t.decay[0][0], 64);
+                 h.floats(&t.damping[0][0], 64);
+             }
+         })},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;
@@ -142,6 +188,26 @@ TEST(FxTables, PublishedSpotValues)
     EXPECT_FLOAT_EQ(FxReverbTypes[8].erTemplate[3], 0.0f);
     EXPECT_FLOAT_EQ(FxReverbTypes[4].tapCoefB[3], 0.99825f);
     EXPECT_EQ(FxReverbTypes[2].lineLength[0], 5514);
+    // Reflections, gated reverbs and the delays.
+    EXPECT_FLOAT_EQ(FxReflectionTimes[24], 9.865f);
+    EXPECT_FLOAT_EQ(FxReflectionAllpassFactors[3], 0.0575f);
+    EXPECT_FLOAT_EQ(FxReflectionTypes[2].gains[0], 0.0065f);
+    for (int j = 0; j < 25; ++j) {
+        EXPECT_EQ(FxReflectionTypes[3].gains[j], FxReflectionTypes[0].gains[j]);  // forward gated: type 10's gains
+        EXPECT_EQ(FxReflectionTypes[4].gains[j], FxReflectionTypes[2].gains[j]);  // reverse gated: type 12's
+    }
+    EXPECT_EQ(FxReflectionTypes[4].params[1].def, 35);
+    EXPECT_EQ(FxDelayFactorPairs[2 * 22], 2);
+    EXPECT_EQ(FxDelayFactorPairs[2 * 42 + 1], 7);
+    EXPECT_EQ(FxDelayMixTable[11], 511);
+    EXPECT_EQ(FxFixedDelayTypes[2].params[4].def, 400);
+    EXPECT_EQ(FxMultiTapTypes[1].params[1].def, 267);
+    EXPECT_EQ(FxMultiTapTypes[2].writeStraight, 0);
+    EXPECT_EQ(FxMultiTapTypes[1].secondStraight, 0);
+    EXPECT_EQ(FxDelayReverbTypes[1].params[4].max, 250);
+    EXPECT_EQ(FxDelayReverbTypes[0].decay[3][15], 0.9902344f);
+    EXPECT_EQ(FxDelayReverbTypes[1].damping[3][15], FxDelayReverbTypes[0].damping[2][15]);
+    EXPECT_EQ(FxDelayReverbTypes[1].combDelay[3], 858);
 }
 
 }  // namespace

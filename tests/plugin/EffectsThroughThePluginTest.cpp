@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -176,5 +177,102 @@ TEST(EffectsThroughThePlugin, ChangingProgramSwitchesBothEffectsWithoutAClick)
     ASSERT_GT(steady, 0.0);
     EXPECT_LE(MaxStep(after, 0, after.size()), 1.25 * steady);
 }
+
+// The first factory performance whose effect block runs `type` where buses
+// A and B reach it: in FX1, or in FX2 behind FX1 in SERIES. Its slot is 0 or 1.
+bool FindFactoryPerformance(int type, FxSettings& found, int& slot)
+{
+    for (int bank = 0; bank < factory::kBanks; ++bank)
+        for (int n = 0; n < 50; ++n) {
+            DecodeFxBlock(factory::kPerformances[bank] + n * vplayout::kPerformanceSize + vplayout::kPerfFxBlock, found);
+            if (found.fx1Code - 2 == type) {
+                slot = 0;
+                return true;
+            }
+            if (found.routing == 1 && found.fx2Code - 2 == type) {
+                slot = 1;
+                return true;
+            }
+        }
+    return false;
+}
+
+FxSettings WithoutEffect(FxSettings s, int slot)
+{
+    (slot == 0 ? s.fx1Code : s.fx2Code) = 2;
+    return s;
+}
+
+class FactoryEffectThroughThePlugin : public ::testing::TestWithParam<int> {};
+
+// The factory performance's effect block against the same block with that
+// slot at "No Effect": a held note and its release sound measurably different.
+TEST_P(FactoryEffectThroughThePlugin, SoundsDifferentFromNoEffect)
+{
+    const int type = GetParam();
+    FxSettings with;
+    int slot = 0;
+    ASSERT_TRUE(FindFactoryPerformance(type, with, slot)) << type;
+    const FxSettings without = WithoutEffect(with, slot);
+    std::vector<float> renders[2];
+    const FxSettings* blocks[2] = {&with, &without};
+    for (int k = 0; k < 2; ++k) {
+        SinePatchRig rig;
+        ASSERT_TRUE(rig.Ready());
+        rig.SetEffects(0, *blocks[k]);
+        rig.Start(0, kRate);
+        rig.Note(0x90, 69, 100);
+        renders[k] = rig.Render(static_cast<int>(kRate * 0.6f));
+        EXPECT_EQ(rig.Instrument().Effects().currentEffect(slot).effectType(), k == 0 ? type : 0);
+        rig.Note(0x80, 69, 0);
+        const std::vector<float> release = rig.Render(static_cast<int>(kRate * 0.8f));
+        renders[k].insert(renders[k].end(), release.begin(), release.end());
+        ASSERT_TRUE(CAudioMeasure::AllFinite(renders[k]));
+    }
+    std::vector<float> difference(renders[0].size());
+    for (std::size_t i = 0; i < difference.size(); ++i)
+        difference[i] = renders[0][i] - renders[1][i];
+    const double signal = CAudioMeasure::Rms(renders[1], 0, renders[1].size());
+    const double change = CAudioMeasure::Rms(difference, 0, difference.size());
+    ASSERT_GT(signal, 0.0);
+    EXPECT_GT(CAudioMeasure::Dbfs(change) - CAudioMeasure::Dbfs(signal), -30.0) << "type " << type << " slot " << slot;
+}
+
+// A program change from the factory block to the same block without the
+// effect and back: the old effect fades, the new one is installed, and no
+// step is steeper than half again either program's own steady steps (the
+// delayed copies can briefly add up; a hard switch of the held sine would
+// step by up to its whole amplitude, some sixteen times its steady step).
+TEST_P(FactoryEffectThroughThePlugin, ProgramChangeSwitchesWithoutAClick)
+{
+    const int type = GetParam();
+    FxSettings with;
+    int slot = 0;
+    ASSERT_TRUE(FindFactoryPerformance(type, with, slot)) << type;
+    SinePatchRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.SetEffects(0, with);
+    rig.SetEffects(1, WithoutEffect(with, slot));
+    rig.Start(0, kRate);
+    const CVpfx& fx = rig.Instrument().Effects();
+    rig.Note(0x90, 69, 100);
+    const std::vector<float> steady = rig.Render(static_cast<int>(kRate * 1.0f));
+    for (int program : {1, 0}) {
+        rig.Core().setProgram(program);
+        EXPECT_TRUE(fx.isSwitching(slot));
+        const std::vector<float> after = rig.Render(static_cast<int>(kRate * 1.0f));
+        ASSERT_TRUE(CAudioMeasure::AllFinite(after));
+        EXPECT_FALSE(fx.isSwitching(slot));
+        EXPECT_EQ(fx.currentEffect(slot).effectType(), program == 0 ? type : 0);
+        const double before = MaxStep(steady, steady.size() / 2, steady.size());
+        const double settled = MaxStep(after, after.size() / 2, after.size());
+        ASSERT_GT(before, 0.0);
+        EXPECT_LE(MaxStep(after, 0, after.size()), 1.5 * std::max(before, settled)) << "type " << type << " to program " << program;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FactoryEffectThroughThePlugin,
+                         ::testing::Values(10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 40),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 }  // namespace

@@ -136,6 +136,83 @@ FxUnit CFxRecipes::DelayReverb(int type, int delayMix, int timeMs, int feedback,
     return u;
 }
 
+FxUnit CFxRecipes::Reflections(int type, int mix, int preDelay, int decay, int lowEq, int highEq)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = mix;
+    u.slots[3] = preDelay;
+    u.slots[4] = decay;
+    u.slots[5] = lowEq;
+    u.slots[6] = highEq;
+    return u;
+}
+
+FxUnit CFxRecipes::Gated(int type, int mix, int hold, int keySource, int threshold, int preDelay, int decay)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = mix;
+    u.slots[1] = hold;
+    u.slots[2] = keySource;
+    u.slots[3] = threshold;
+    u.slots[4] = preDelay;
+    u.slots[5] = decay;
+    return u;
+}
+
+FxUnit CFxRecipes::MultiTap(int type, int mix, int time1, int time2, int feedback)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = mix;
+    u.slots[6] = time1;
+    u.slots[7] = time2;
+    u.slots[8] = feedback;
+    return u;
+}
+
+FxSetup CFxRecipes::Showcase(int k)
+{
+    constexpr int kKeyDown = 6;
+    FxSetup s;
+    switch (((k % 8) + 8) % 8) {
+    case 0:
+        s.fx1 = Reflections(10, 40, 10, 30, 0, 0);
+        s.fx2 = Reverb(5, 20, 20, 25, 8, 20, 1, -3);
+        break;
+    case 1:
+        s.fx1 = Reflections(11, 45, 20, 50, 1, -1);
+        s.fx2 = Reverb(2, 25, 50, 60, 5, 45, 0, -1);
+        break;
+    case 2:
+        s.fx1 = Reflections(12, 50, 30, 60, 0, 2);
+        s.fx2 = Reverb(7, 25, 50, 60, 2, 30, -1, 1);
+        break;
+    case 3:
+        s.fx1 = Gated(13, 60, 20, kKeyDown, 50, 0, 30);
+        s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
+        break;
+    case 4:
+        s.fx1 = Gated(14, 60, 30, kKeyDown, 50, 20, 35);
+        s.fx2 = Reverb(6, 25, 25, 40, 8, 30, -1, -1);
+        break;
+    case 5:
+        s.fx1 = MultiTap(18, 40, 300, 400, 35);
+        s.fx2 = Reverb(3, 30, 40, 80, 4, 45, 0, -2);
+        break;
+    case 6:
+        s.fx1 = MultiTap(19, 40, 267, 400, 35);
+        s.fx2 = Reverb(8, 18, 20, 35, 9, 20, 2, 4);
+        break;
+    default:
+        s.fx1 = MultiTap(20, 40, 250, 375, 40);
+        s.fx2 = Reverb(1, 30, 40, 55, 5, 40, -2, 0);
+        break;
+    }
+    return s;
+}
+
 FxSetup CFxRecipes::Style(FxStyle style)
 {
     FxSetup s;

@@ -27,6 +27,9 @@ enum class FxStyle {
 class CFxRecipes {
 public:
     static FxSetup Style(FxStyle style);
+    // Effect setups that give the reflection, gated and multi-tap types a
+    // place in the factory banks: k = 0..7 (taken modulo 8).
+    static FxSetup Showcase(int k);
 
     // Types 1..9. Pre-delay in ms, decay and damping 0..99, E/R 1..10, EQ in dB.
     static FxUnit Reverb(int type, int mix, int preDelay, int decay, int earlyLevel, int damping, int lowEq,
@@ -47,6 +50,12 @@ public:
     static FxUnit Phaser(int type, int mix, int center, int rate, int depth, int feedback);
     // Type 33; `speedSource` switches between the slow and the fast rotor speed.
     static FxUnit Rotary(int mix, int depth, int acceleration, int slow, int fast, int speedSource);
+    // Types 10..12: mix 0..100, pre-delay 0..200 ms, decay 1..80 (ms x 10), EQ in dB.
+    static FxUnit Reflections(int type, int mix, int preDelay, int decay, int lowEq, int highEq);
+    // Types 13, 14: hold 0..80 (ms x 10), key source 0..14, threshold 0..100.
+    static FxUnit Gated(int type, int mix, int hold, int keySource, int threshold, int preDelay, int decay);
+    // Types 18..20: mix 0..100, times 0..500 ms, feedback -100..100.
+    static FxUnit MultiTap(int type, int mix, int time1, int time2, int feedback);
     // Types 39 (with hall) and 40 (with room): delay mix 1..11, reverb mix 0..100.
     static FxUnit DelayReverb(int type, int delayMix, int timeMs, int feedback, int reverbMix, int preDelay,
                               int decay, int damping);

@@ -162,7 +162,9 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         part.patch = static_cast<int>(i);
         part.voiceMode = CPatchWriter::VoiceModeOf(patches[i].arch);
         d.parts.push_back(part);
-        d.fx = CFxRecipes::Style(CPatchWriter::StyleOf(patches[i].arch));
+        // Every fourth one shows off a reflection, gated or multi-tap effect.
+        d.fx = i % 4 == 3 ? CFxRecipes::Showcase(static_cast<int>(i / 4))
+                          : CFxRecipes::Style(CPatchWriter::StyleOf(patches[i].arch));
         d.name = Unique(patches[i].name, used);
         out.push_back(d);
     }

@@ -1,5 +1,7 @@
-// Cost of one 32-sample block of each reverb type, run in place as the
-// section runs FX1, with a running tail (noise in, longest decay).
+// Cost of one 32-sample block of each effect type that runs its own
+// algorithm, run in place as the section runs FX1, with a running tail
+// (noise in, every own parameter at its top: longest times and decays, full
+// feedback, +12 dB shelves; the gated reverbs' gate held open).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,7 +12,7 @@
 
 namespace {
 
-void ReverbBlock(benchmark::State& state)
+void EffectBlock(benchmark::State& state)
 {
     const int type = static_cast<int>(state.range(0));
     std::unique_ptr<CVpfxDsp> fx(CreateFxEffectDsp(type, nullptr, nullptr));
@@ -19,7 +21,10 @@ void ReverbBlock(benchmark::State& state)
     fx->reinit();
     for (int i = 2; i < CVpfxDsp::kParamCount; ++i)
         fx->setParameter(i, fx->getParameterDefault(i), 0);
-    fx->setParameter(21, 1.0f, 0);
+    for (int i = 20; i < CVpfxDsp::kParamCount; ++i)
+        fx->setParameter(i, 1.0f, 0);
+    if (type == 13 || type == 14)
+        fx->setParameter(23, 0.0f, 0);  // threshold 0: the gate stays open
     float buf[8][32] = {};
     float* ch[8];
     for (int c = 0; c < 8; ++c)
@@ -42,8 +47,17 @@ void ReverbBlock(benchmark::State& state)
         benchmark::DoNotOptimize(buf[0][31]);
     }
     state.SetItemsProcessed(state.iterations() * 32);
+    state.SetLabel(fx->effectName());
+}
+
+void BuiltTypes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("type");
+    for (int type = 1; type < 56; ++type)
+        if (IsFxTypeBuilt(type))
+            b->Arg(type);
 }
 
 }  // namespace
 
-BENCHMARK(ReverbBlock)->DenseRange(1, 9)->ArgName("type");
+BENCHMARK(EffectBlock)->Apply(BuiltTypes);

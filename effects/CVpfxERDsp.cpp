@@ -1,0 +1,280 @@
+#include "CVpfxERDsp.h"
+
+#include "FxDisplay.h"
+#include "FxDspBlocks.h"
+#include "ValueScaling.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+const char* const kNames[4] = {"Pre Delay", "Decay Time", "Low EQ", "High EQ"};
+const char* const kLabels[4] = {"mS", "mS x 10", "dB", "dB"};
+
+const FxReflectionTypeData& DataOf(int type)
+{
+    if (type < 10)
+        type = 10;
+    if (type > 12)
+        type = 12;
+    return FxReflectionTypes[type - 10];
+}
+
+}  // namespace
+
+std::int32_t CVpfxERDsp::ReflectionTap(float preDelay, float decayTime, int j)
+{
+    const auto t = static_cast<std::int32_t>((decayTime * FxReflectionTimes[j] + preDelay) * 31.25f) + 1;
+    return t > kMaxTap ? kMaxTap : t;
+}
+
+std::int32_t CVpfxERDsp::ReflectionAllpassDelay(int decayTime, int k)
+{
+    return 1 - static_cast<std::int32_t>(FxReflectionAllpassFactors[k] * static_cast<float>(decayTime) * -31.25f);
+}
+
+CVpfxERDsp::State CVpfxERDsp::MakeTemplate(const FxReflectionTypeData& d)
+{
+    State s;
+    std::memset(&s, 0, sizeof s);
+    for (int k = 0; k < 4; ++k) {
+        s.allpass[k] = FxReflectionAllpass[k];
+        s.reflectionMask[k] = kReflectionRingFloats - 1;
+        s.allpassMask[k] = kAllpassRingFloats / 4 - 1;
+    }
+    for (int j = 0; j < kTaps; ++j)
+        s.gain[j] = d.gains[j];
+    return s;
+}
+
+CVpfxERDsp::CVpfxERDsp(FxWorkBlock* block, int eventCapacity, int type)
+    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+{
+    for (int i = 0; i < 4; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    placeState();
+}
+
+CVpfxERDsp::CVpfxERDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
+    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+{
+    for (int i = 0; i < 4; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    placeState();
+}
+
+void CVpfxERDsp::placeState()
+{
+    FxWorkBlock* b = workBlock();
+    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    ring_ = b->delay;
+    allpassRing_ = ring_ + kReflectionRingFloats;
+}
+
+void CVpfxERDsp::attachWorkBlock(FxWorkBlock* block)
+{
+    CVpfxDsp::attachWorkBlock(block);
+    placeState();
+    common().inputGain[0] = 1.0f;
+    common().inputGain[1] = 1.0f;
+    preDelay_ = static_cast<float>(data_->params[0].def);
+    decayTime_ = static_cast<float>(data_->params[1].def);
+}
+
+void CVpfxERDsp::reinit()
+{
+    CVpfxDsp::reinit();
+    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    placeState();
+    reset();
+}
+
+void CVpfxERDsp::reset()
+{
+    CVpfxDsp::reset();
+    std::memset(ring_, 0, (kReflectionRingFloats + kAllpassRingFloats) * sizeof(float));
+    state_->x1 = 0.0f;
+    state_->y1 = 0.0f;
+    state_->stateSpare[0] = 0.0f;
+    state_->stateSpare[1] = 0.0f;
+}
+
+float CVpfxERDsp::valueToNormalized(int index, int value) const
+{
+    if (index < 20)
+        return CVpfxDsp::valueToNormalized(index, value);
+    if (!ownParam(index))
+        return 0.0f;
+    const FxParamRow& r = data_->params[index - 20];
+    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
+}
+
+int CVpfxERDsp::normalizedToValue(int index, float x) const
+{
+    if (index < 20)
+        return CVpfxDsp::normalizedToValue(index, x);
+    if (!ownParam(index))
+        return 0;
+    const FxParamRow& r = data_->params[index - 20];
+    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
+}
+
+void CVpfxERDsp::pushTaps(int sampleOffset)
+{
+    for (int j = 0; j < kTaps; ++j)
+        pushEventInt(sampleOffset, &state_->tap[j], ReflectionTap(preDelay_, decayTime_, j));
+}
+
+float CVpfxERDsp::setParameter(int index, float x, int sampleOffset)
+{
+    if (index < 20)
+        return CVpfxDsp::setParameter(index, x, sampleOffset);
+    if (!ownParam(index))
+        return x;
+    const int i = index - 20;
+    const int v = normalizedToValue(index, x);
+    params_[i] = valueToNormalized(index, v);
+    State& s = *state_;
+    switch (index) {
+    case 20:
+        preDelay_ = static_cast<float>(v);
+        pushTaps(sampleOffset);
+        break;
+    case 21:
+        decayTime_ = static_cast<float>(v);
+        pushTaps(sampleOffset);
+        for (int k = 0; k < 4; ++k)
+            pushEventInt(sampleOffset, &s.allpassDelay[k], ReflectionAllpassDelay(v, k));
+        break;
+    case 22: {
+        float p, q, r;
+        CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
+        pushEvent(sampleOffset, &s.lowQ, q);
+        pushEvent(sampleOffset, &s.lowP, p * kFxPoleScale);
+        pushEvent(sampleOffset, &s.lowR, r + 1.0f);
+        break;
+    }
+    case 23: {
+        float p, q, r;
+        CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
+        pushEvent(sampleOffset, &s.highQ, q);
+        pushEvent(sampleOffset, &s.highP, p * kFxPoleScale);
+        pushEvent(sampleOffset, &s.highR, r + 1.0f);
+        break;
+    }
+    default: break;
+    }
+    return params_[i];
+}
+
+float CVpfxERDsp::getParameter(int index) const
+{
+    if (index < 20)
+        return CVpfxDsp::getParameter(index);
+    return ownParam(index) ? params_[index - 20] : 0.0f;
+}
+
+float CVpfxERDsp::getParameterDefault(int index) const
+{
+    if (index == 3)
+        return ValueToNormalized(static_cast<float>(data_->dryWetDefault), 0.0f, 100.0f);
+    if (index < 20)
+        return CVpfxDsp::getParameterDefault(index);
+    if (!ownParam(index))
+        return 0.0f;
+    return valueToNormalized(index, data_->params[index - 20].def);
+}
+
+void CVpfxERDsp::getParameterLabel(int index, char* text) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterLabel(index, text);
+    else
+        CopyFxText(ownParam(index) ? kLabels[index - 20] : "", text);
+}
+
+void CVpfxERDsp::getParameterDisplay(int index, char* text, float x) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterDisplay(index, text, x);
+    else if (ownParam(index))
+        FormatFxInt(normalizedToValue(index, x), text);
+    else
+        CopyFxText("", text);
+}
+
+void CVpfxERDsp::getParameterName(int index, char* text) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterName(index, text);
+    else
+        CopyFxText(ownParam(index) ? kNames[index - 20] : "", text);
+}
+
+template <bool Accumulate>
+void CVpfxERDsp::run(float** in, float** out, int sampleCount, int channel)
+{
+    State& s = *state_;
+    FxCommonArea& c = common();
+    float* const E = ring_;
+    float* const A = allpassRing_;
+    float* inL = in[channel];
+    float* inR = in[channel + 1];
+    float* outL = out[channel];
+    float* outR = out[channel + 1];
+    float wet = c.smoothed[0];
+
+    for (int i = 0; i < sampleCount; ++i) {
+        applyDueEvents(i);
+        const float xl = FlushTinyInput(inL[i]);
+        const float xr = FlushTinyInput(inR[i]);
+        const std::uint32_t w = s.writeIndex;
+        s.writeIndex = w - 1u;
+        const std::uint32_t em = s.reflectionMask[0];
+
+        // Input shelves; E[1] is the previous sample's h.
+        const float sum = xl + xr;
+        const float y = RoundDenormal((sum + s.lowQ * s.x1) * s.lowR + s.lowP * s.y1);
+        const float h = RoundDenormal((y + s.highQ * s.y1) * s.highR + s.highP * E[(w + 1u) & em]);
+        s.x1 = sum;
+        s.y1 = y;
+        E[w & em] = h;
+
+        float refl = s.gain[0] * E[(w + static_cast<std::uint32_t>(s.tap[0])) & em];
+        for (int j = 1; j < kTaps; ++j)
+            refl += s.gain[j] * E[(w + static_cast<std::uint32_t>(s.tap[j])) & em];
+
+        auto apIndex = [&](int k, std::uint32_t d) { return 4u * ((w + d) & s.allpassMask[k]) + static_cast<std::uint32_t>(k); };
+        const float z0 = A[apIndex(0, static_cast<std::uint32_t>(s.allpassDelay[0]))];
+        const float z1 = A[apIndex(1, static_cast<std::uint32_t>(s.allpassDelay[1]))];
+        const float z2 = A[apIndex(2, static_cast<std::uint32_t>(s.allpassDelay[2]))];
+        const float z3 = A[apIndex(3, static_cast<std::uint32_t>(s.allpassDelay[3]))];
+        const float u0 = RoundDenormal(refl - s.allpass[0] * z0);
+        const float o0 = s.allpass[0] * u0 + z0;
+        const float u1 = RoundDenormal(o0 - s.allpass[1] * z1);
+        const float o1 = s.allpass[1] * u1 + z1;
+        const float u2 = RoundDenormal(o1 - s.allpass[2] * z2);
+        const float u3 = RoundDenormal(o1 - s.allpass[3] * z3);
+        A[apIndex(0, 0u)] = u0;
+        A[apIndex(1, 0u)] = u1;
+        A[apIndex(2, 0u)] = u2;
+        A[apIndex(3, 0u)] = u3;
+        const float wetL = s.allpass[2] * u2 + z2;
+        const float wetR = s.allpass[3] * u3 + z3;
+
+        wet = SmoothTowards(wet, c.smoothCoef[0], c.target[0]);
+        StoreFrame<Accumulate>(outL, outR, i, WetDryMix(xl, wetL, wet), WetDryMix(xr, wetR, wet));
+    }
+    c.smoothed[0] = wet;
+}
+
+void CVpfxERDsp::process(float** in, float** out, int sampleCount, int channel)
+{
+    run<true>(in, out, sampleCount, channel);
+}
+
+void CVpfxERDsp::processReplacing(float** in, float** out, int sampleCount, int channel)
+{
+    run<false>(in, out, sampleCount, channel);
+}

@@ -1,0 +1,327 @@
+#include "CVpfxKRDsp.h"
+
+#include "CVpfxERDsp.h"
+#include "FxDisplay.h"
+#include "FxDspBlocks.h"
+#include "ValueScaling.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+const char* const kNames[4] = {"Pre Delay", "Decay Time", "Gate Hold Time", "Threshold"};
+const char* const kLabels[4] = {"mS", "mS x 10", "mS x 10", ""};
+constexpr int kKeySourceDefault = 6;  // "KEYDN"
+
+const FxReflectionTypeData& DataOf(int type)
+{
+    if (type < 13)
+        type = 13;
+    if (type > 14)
+        type = 14;
+    return FxReflectionTypes[type - 10];
+}
+
+CVpfxKRDsp::State MakeTemplate(const FxReflectionTypeData& d)
+{
+    const CVpfxERDsp::State er = CVpfxERDsp::MakeTemplate(d);
+    CVpfxKRDsp::State s;
+    std::memset(&s, 0, sizeof s);
+    std::memcpy(s.allpass, er.allpass, sizeof s.allpass);
+    std::memcpy(s.gain, er.gain, sizeof s.gain);
+    std::memcpy(s.reflectionMask, er.reflectionMask, sizeof s.reflectionMask);
+    std::memcpy(s.allpassMask, er.allpassMask, sizeof s.allpassMask);
+    s.gateCoef = CVpfxKRDsp::kGateCoef;
+    return s;
+}
+
+}  // namespace
+
+CVpfxKRDsp::CVpfxKRDsp(FxWorkBlock* block, int eventCapacity, int type)
+    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+{
+    for (int i = 0; i < 4; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    placeState();
+}
+
+CVpfxKRDsp::CVpfxKRDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
+    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+{
+    for (int i = 0; i < 4; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    placeState();
+}
+
+void CVpfxKRDsp::placeState()
+{
+    FxWorkBlock* b = workBlock();
+    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    ring_ = b->delay;
+    allpassRing_ = ring_ + kReflectionRingFloats;
+}
+
+void CVpfxKRDsp::attachWorkBlock(FxWorkBlock* block)
+{
+    CVpfxDsp::attachWorkBlock(block);
+    placeState();
+    common().inputGain[0] = 1.0f;
+    common().inputGain[1] = 1.0f;
+    preDelay_ = static_cast<float>(data_->params[0].def);
+    decayTime_ = static_cast<float>(data_->params[1].def);
+    holdTime_ = static_cast<float>(data_->params[2].def);
+    threshold_ = static_cast<float>(data_->params[3].def) * 0.01f;
+    pendingClose_ = -1;
+    pendingOpen_ = -1;
+    gateOpen_ = false;
+}
+
+void CVpfxKRDsp::reinit()
+{
+    CVpfxDsp::reinit();
+    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    placeState();
+    reset();
+}
+
+// The gate flag, the pending close and the gate target stay: an open gate
+// fades in again from 0.
+void CVpfxKRDsp::reset()
+{
+    CVpfxDsp::reset();
+    if (pendingOpen_ >= 0) {
+        state_->gateTarget = kGateOpen;
+        pendingOpen_ = -1;
+    }
+    std::memset(ring_, 0, (kReflectionRingFloats + kAllpassRingFloats) * sizeof(float));
+    state_->gate = 0.0f;
+}
+
+float CVpfxKRDsp::valueToNormalized(int index, int value) const
+{
+    if (index < 20)
+        return CVpfxDsp::valueToNormalized(index, value);
+    if (!ownParam(index))
+        return 0.0f;
+    const FxParamRow& r = data_->params[index - 20];
+    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
+}
+
+int CVpfxKRDsp::normalizedToValue(int index, float x) const
+{
+    if (index < 20)
+        return CVpfxDsp::normalizedToValue(index, x);
+    if (!ownParam(index))
+        return 0;
+    const FxParamRow& r = data_->params[index - 20];
+    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
+}
+
+void CVpfxKRDsp::pushTaps(int sampleOffset)
+{
+    for (int j = 0; j < kTaps; ++j)
+        pushEventInt(sampleOffset, &state_->tap[j], CVpfxERDsp::ReflectionTap(preDelay_, decayTime_, j));
+}
+
+void CVpfxKRDsp::updateGate(int o)
+{
+    const float key = common().dmodEffective[1];
+    if (key >= threshold_) {
+        if (gateOpen_)
+            return;
+        gateOpen_ = true;
+        // With the queue full the loop opens the gate at its sample instead:
+        // a lost opening would leave it closed while it counts as open.
+        if (o > 0 && eventQueueFull())
+            pendingOpen_ = o;
+        else
+            pushEvent(o, &state_->gateTarget, kGateOpen);
+        if (pendingClose_ >= o)
+            pendingClose_ = -1;
+    } else if (gateOpen_) {
+        gateOpen_ = false;
+        pendingClose_ = o - static_cast<int>(holdTime_ * -10.0f * 31.25f);
+    }
+}
+
+float CVpfxKRDsp::setParameter(int index, float x, int sampleOffset)
+{
+    if (index < 20) {
+        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
+        if (index >= 8 && index <= 10)
+            updateGate(sampleOffset);
+        return set;
+    }
+    if (!ownParam(index))
+        return x;
+    const int i = index - 20;
+    const int v = normalizedToValue(index, x);
+    params_[i] = valueToNormalized(index, v);
+    switch (index) {
+    case 20:
+        preDelay_ = static_cast<float>(v);
+        pushTaps(sampleOffset);
+        break;
+    case 21:
+        decayTime_ = static_cast<float>(v);
+        pushTaps(sampleOffset);
+        for (int k = 0; k < 4; ++k)
+            pushEventInt(sampleOffset, &state_->allpassDelay[k], CVpfxERDsp::ReflectionAllpassDelay(v, k));
+        break;
+    case 22:
+        holdTime_ = static_cast<float>(v);
+        updateGate(sampleOffset);
+        break;
+    case 23:
+        threshold_ = static_cast<float>(v) * 0.01f;
+        updateGate(sampleOffset);
+        break;
+    default: break;
+    }
+    return params_[i];
+}
+
+float CVpfxKRDsp::getParameter(int index) const
+{
+    if (index < 20)
+        return CVpfxDsp::getParameter(index);
+    return ownParam(index) ? params_[index - 20] : 0.0f;
+}
+
+float CVpfxKRDsp::getParameterDefault(int index) const
+{
+    if (index == 3)
+        return ValueToNormalized(static_cast<float>(data_->dryWetDefault), 0.0f, 100.0f);
+    if (index == 8)
+        return CVpfxDsp::valueToNormalized(8, kKeySourceDefault);
+    if (index < 20)
+        return CVpfxDsp::getParameterDefault(index);
+    if (!ownParam(index))
+        return 0.0f;
+    return valueToNormalized(index, data_->params[index - 20].def);
+}
+
+void CVpfxKRDsp::getParameterLabel(int index, char* text) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterLabel(index, text);
+    else
+        CopyFxText(ownParam(index) ? kLabels[index - 20] : "", text);
+}
+
+void CVpfxKRDsp::getParameterDisplay(int index, char* text, float x) const
+{
+    if ((index >= 4 && index <= 6) || index == 9)
+        CopyFxText("N/A", text);
+    else if (index < 20)
+        CVpfxDsp::getParameterDisplay(index, text, x);
+    else if (ownParam(index))
+        FormatFxInt(normalizedToValue(index, x), text);
+    else
+        CopyFxText("", text);
+}
+
+void CVpfxKRDsp::getParameterName(int index, char* text) const
+{
+    switch (index) {
+    case 4:
+    case 5:
+    case 6: CopyFxText("(Reserved)", text); return;
+    case 8: CopyFxText("Key Source", text); return;
+    case 9: CopyFxText("(No Amt)", text); return;
+    case 10: CopyFxText("Key Value", text); return;
+    default: break;
+    }
+    if (index < 20)
+        CVpfxDsp::getParameterName(index, text);
+    else
+        CopyFxText(ownParam(index) ? kNames[index - 20] : "", text);
+}
+
+int CVpfxKRDsp::takeCloseOfBlock(int n)
+{
+    if (pendingClose_ < 0)
+        return -1;
+    if (pendingClose_ >= n) {
+        pendingClose_ -= n;
+        return -1;
+    }
+    const int at = pendingClose_;
+    pendingClose_ = -1;
+    return at;
+}
+
+template <bool Accumulate>
+void CVpfxKRDsp::run(float** in, float** out, int sampleCount, int channel)
+{
+    State& s = *state_;
+    FxCommonArea& c = common();
+    float* const E = ring_;
+    float* const A = allpassRing_;
+    float* inL = in[channel];
+    float* inR = in[channel + 1];
+    float* outL = out[channel];
+    float* outR = out[channel + 1];
+    float wet = c.smoothed[0];
+    const int closeAt = takeCloseOfBlock(sampleCount);
+    const int openAt = pendingOpen_;
+
+    for (int i = 0; i < sampleCount; ++i) {
+        applyDueEvents(i);
+        // A close and an opening at the same sample: the close was scheduled
+        // later (an opening cancels every close at or after it), so it wins.
+        if (i == openAt)
+            s.gateTarget = kGateOpen;
+        if (i == closeAt)
+            s.gateTarget = 0.0f;
+        const float xl = FlushTinyInput(inL[i]);
+        const float xr = FlushTinyInput(inR[i]);
+        const float g = RoundDenormal(s.gateCoef * s.gate + s.gateTarget);
+        s.gate = g;
+        const std::uint32_t w = s.writeIndex;
+        s.writeIndex = w - 1u;
+        const std::uint32_t em = s.reflectionMask[0];
+        E[w & em] = g * (xl + xr);
+
+        float refl = s.gain[0] * E[(w + static_cast<std::uint32_t>(s.tap[0])) & em];
+        for (int j = 1; j < kTaps; ++j)
+            refl += s.gain[j] * E[(w + static_cast<std::uint32_t>(s.tap[j])) & em];
+
+        auto apIndex = [&](int k, std::uint32_t d) { return 4u * ((w + d) & s.allpassMask[k]) + static_cast<std::uint32_t>(k); };
+        const float z0 = A[apIndex(0, static_cast<std::uint32_t>(s.allpassDelay[0]))];
+        const float z1 = A[apIndex(1, static_cast<std::uint32_t>(s.allpassDelay[1]))];
+        const float z2 = A[apIndex(2, static_cast<std::uint32_t>(s.allpassDelay[2]))];
+        const float z3 = A[apIndex(3, static_cast<std::uint32_t>(s.allpassDelay[3]))];
+        const float u0 = RoundDenormal(refl - s.allpass[0] * z0);
+        const float o0 = s.allpass[0] * u0 + z0;
+        const float u1 = RoundDenormal(o0 - s.allpass[1] * z1);
+        const float o1 = (s.allpass[1] * u1 + z1) * g;
+        const float u2 = RoundDenormal(o1 - s.allpass[2] * z2);
+        const float u3 = RoundDenormal(o1 - s.allpass[3] * z3);
+        A[apIndex(0, 0u)] = u0;
+        A[apIndex(1, 0u)] = u1;
+        A[apIndex(2, 0u)] = u2;
+        A[apIndex(3, 0u)] = u3;
+        const float wetL = s.allpass[2] * u2 + z2;
+        const float wetR = s.allpass[3] * u3 + z3;
+
+        wet = SmoothTowards(wet, c.smoothCoef[0], c.target[0]);
+        StoreFrame<Accumulate>(outL, outR, i, WetDryMix(xl, wetL, wet), WetDryMix(xr, wetR, wet));
+    }
+    c.smoothed[0] = wet;
+    // An opening beyond this block still opens the gate, as its flag says.
+    if (pendingOpen_ >= 0 && openAt >= sampleCount)
+        s.gateTarget = kGateOpen;
+    pendingOpen_ = -1;
+}
+
+void CVpfxKRDsp::process(float** in, float** out, int sampleCount, int channel)
+{
+    run<true>(in, out, sampleCount, channel);
+}
+
+void CVpfxKRDsp::processReplacing(float** in, float** out, int sampleCount, int channel)
+{
+    run<false>(in, out, sampleCount, channel);
+}

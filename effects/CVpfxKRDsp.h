@@ -1,0 +1,102 @@
+// The gated reverbs (types 13 and 14): the early-reflection structure without
+// the shelves, with a gate gain on the signal entering the line and on the
+// diffused signal before the output allpasses. Modulation route 2 keys the
+// gate: it opens when the key reaches the Threshold and closes a Gate Hold
+// Time after the key fell below it. The member classes differ only in their
+// reflection gains and defaults.
+#pragma once
+
+#include "CVpfxDsp.h"
+#include "FxTables.h"
+
+#include <cstdint>
+
+class CVpfxKRDsp : public CVpfxDsp {
+public:
+    static constexpr int kTaps = 25;
+    static constexpr int kReflectionRingFloats = 32768;
+    static constexpr int kAllpassRingFloats = 4 * 1024;
+    static constexpr float kGateOpen = 0.03125f;  // premultiplied: the gain settles at 0.5
+    static constexpr float kGateCoef = 0.9375f;
+
+    struct State {
+        float allpass[4];
+        float gain[kTaps];
+        float spare0[3];
+        std::uint32_t reflectionMask[4];
+        std::uint32_t allpassMask[4];
+        std::int32_t tap[kTaps];
+        std::int32_t spare1[3];
+        std::int32_t allpassDelay[4];
+        float gateTarget;  // premultiplied, 0 = closed
+        float gateCoef;
+        float gate;        // the gate gain g
+        std::uint32_t writeIndex;
+    };
+    static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
+
+    // type 13..14 (clamped)
+    CVpfxKRDsp(FxWorkBlock* block, int eventCapacity, int type);
+    CVpfxKRDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+
+    void process(float** in, float** out, int sampleCount, int channel) override;
+    void processReplacing(float** in, float** out, int sampleCount, int channel) override;
+    float valueToNormalized(int index, int value) const override;
+    int normalizedToValue(int index, float x) const override;
+    float setParameter(int index, float x, int sampleOffset) override;
+    float getParameter(int index) const override;
+    float getParameterDefault(int index) const override;
+    void getParameterLabel(int index, char* text) const override;
+    void getParameterDisplay(int index, char* text, float x) const override;
+    void getParameterName(int index, char* text) const override;
+    void reset() override;
+    void reinit() override;
+    void attachWorkBlock(FxWorkBlock* block) override;
+
+    // For tests and tools.
+    const State& state() const { return *state_; }
+    const float* reflectionRing() const { return ring_; }
+    bool gateOpen() const { return gateOpen_; }
+    int pendingClose() const { return pendingClose_; }
+
+private:
+    template <bool Accumulate>
+    void run(float** in, float** out, int sampleCount, int channel);
+    void placeState();
+    void pushTaps(int sampleOffset);
+    void updateGate(int sampleOffset);
+    int takeCloseOfBlock(int sampleCount);
+    bool ownParam(int index) const { return index >= 20 && index <= 23; }
+
+    const FxReflectionTypeData* data_;
+    State template_;
+    State* state_ = nullptr;
+    float* ring_ = nullptr;
+    float* allpassRing_ = nullptr;
+    float preDelay_ = 0.0f;
+    float decayTime_ = 0.0f;
+    float holdTime_ = 0.0f;
+    float threshold_ = 0.0f;
+    // The scheduled close, as a sample offset from the start of the next
+    // block (-1: none). It is applied by the loop itself, never through the
+    // shared event queue, so a full queue cannot lose or displace it.
+    int pendingClose_ = -1;
+    // An opening the full queue could not take, applied by the loop (-1: none).
+    int pendingOpen_ = -1;
+    bool gateOpen_ = false;
+    float params_[4];
+};
+
+// "Forward gated reverb": even reflections.
+class CVpfx013Dsp : public CVpfxKRDsp {
+public:
+    CVpfx013Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxKRDsp(block, eventCapacity, 13) {}
+    CVpfx013Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxKRDsp(block, sharedQueue, 13) {}
+};
+
+// "Reverse gated reverb": reflections that grow toward the end.
+class CVpfx014Dsp : public CVpfxKRDsp {
+public:
+    CVpfx014Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxKRDsp(block, eventCapacity, 14) {}
+    CVpfx014Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxKRDsp(block, sharedQueue, 14) {}
+};

@@ -1,0 +1,89 @@
+// The multi-tap delays (types 18 to 20): an input level, a low and a high
+// shelf per channel, and a stereo line with a feedback tap and a second
+// output tap, both heard, inside a wet mix. The members only choose their
+// tables; the state templates decide whether the feedback is written and the
+// second tap read straight or crossed.
+#pragma once
+
+#include "CVpfxDsp.h"
+#include "FxTables.h"
+
+#include <cstdint>
+
+class CVpfxMTDDsp : public CVpfxDsp {
+public:
+    static constexpr int kFrames = 16384;
+    static constexpr int kOwnParams = 6;  // 20 to 25
+
+    struct State {
+        float outputGain[2];
+        std::uint32_t mask[2];         // write and feedback tap, second tap
+        std::int32_t writeStraight;    // mask word
+        std::int32_t secondStraight;   // mask word
+        float lowZero[2], highZero[2], lowPole[2], highPole[2], lowGain[2], highGain[2];
+        float feedback[2];
+        std::int32_t feedbackTap;
+        std::int32_t secondTap;
+        float lowIn[2], lowOut[2], highOut[2];
+        std::uint32_t writeIndex;
+    };
+    static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
+
+    // type 18..20 (clamped)
+    CVpfxMTDDsp(FxWorkBlock* block, int eventCapacity, int type);
+    CVpfxMTDDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+
+    void process(float** in, float** out, int sampleCount, int channel) override;
+    void processReplacing(float** in, float** out, int sampleCount, int channel) override;
+    float valueToNormalized(int index, int value) const override;
+    int normalizedToValue(int index, float x) const override;
+    float setParameter(int index, float x, int sampleOffset) override;
+    float getParameter(int index) const override;
+    float getParameterDefault(int index) const override;
+    void getParameterLabel(int index, char* text) const override;
+    void getParameterDisplay(int index, char* text, float x) const override;
+    void getParameterName(int index, char* text) const override;
+    void reset() override;
+    void reinit() override;
+    void attachWorkBlock(FxWorkBlock* block) override;
+
+    // For tests and tools.
+    const State& state() const { return *state_; }
+    const float* line() const { return line_; }
+
+private:
+    template <bool Accumulate>
+    void run(float** in, float** out, int sampleCount, int channel);
+    void placeState();
+    void pushMixLevel(int sampleOffset);
+    void pushInputLevel(int sampleOffset);
+    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
+
+    const FxMultiTapTypeData* data_;
+    State template_;
+    State* state_ = nullptr;
+    float* line_ = nullptr;
+    float params_[kOwnParams];
+    int mixValue_ = 0;
+};
+
+// "Multi-tap delay 1": feedback written and second tap read straight.
+class CVpfx018Dsp : public CVpfxMTDDsp {
+public:
+    CVpfx018Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxMTDDsp(block, eventCapacity, 18) {}
+    CVpfx018Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxMTDDsp(block, sharedQueue, 18) {}
+};
+
+// "Multi-tap delay 2": the second tap is heard on the other side.
+class CVpfx019Dsp : public CVpfxMTDDsp {
+public:
+    CVpfx019Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxMTDDsp(block, eventCapacity, 19) {}
+    CVpfx019Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxMTDDsp(block, sharedQueue, 19) {}
+};
+
+// "Multi-tap delay 3": the feedback is written crossed, so echoes alternate sides.
+class CVpfx020Dsp : public CVpfxMTDDsp {
+public:
+    CVpfx020Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxMTDDsp(block, eventCapacity, 20) {}
+    CVpfx020Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxMTDDsp(block, sharedQueue, 20) {}
+};
