@@ -26,26 +26,22 @@ public:
     bool SetTranspose(int) override { ++calls; return true; }
 };
 
-// Every byte an import may write: the RAM banks and both settings copies.
-std::vector<unsigned char> Snapshot(CVpBankMemory& banks, const CVpGlobalSettings& globals)
+// Every byte an import may write, region by region: the RAM banks and both
+// settings copies.
+template <class Visit>
+void ForEachRegion(CVpBankMemory& banks, const CVpGlobalSettings& globals, Visit&& visit)
 {
     using namespace vplayout;
-    std::vector<unsigned char> out;
-    auto add = [&out](const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        out.insert(out.end(), b, b + n);
-    };
     for (int bank = 0; bank < kRamBanks; ++bank) {
         for (int n = 0; n < kPerformancesPerBank; ++n)
-            add(banks.GetPerformance(bank, n), kPerformanceSize);
+            visit(banks.GetPerformance(bank, n), kPerformanceSize);
         for (int n = 0; n < kPatchesPerBank; ++n)
-            add(banks.GetPatch(bank, n), kPatchSize);
-        add(banks.GetRomWaveSeqBlock(bank), kRomWaveSeqBlockSize);
-        add(banks.GetWaveSeqBankBlock(bank), kWaveSeqBankBlockSize);
+            visit(banks.GetPatch(bank, n), kPatchSize);
+        visit(banks.GetRomWaveSeqBlock(bank), kRomWaveSeqBlockSize);
+        visit(banks.GetWaveSeqBankBlock(bank), kWaveSeqBankBlockSize);
     }
-    add(&globals.Live(), sizeof(GlobalSettings));
-    add(&globals.Saved(), sizeof(GlobalSettings));
-    return out;
+    visit(&globals.Live(), sizeof(GlobalSettings));
+    visit(&globals.Saved(), sizeof(GlobalSettings));
 }
 
 // Receive agrees with Check, and a refusal changes nothing.
@@ -53,13 +49,28 @@ void Import(CVpSysexReceiver& receiver, CVpBankMemory& banks, const CVpGlobalSet
             const unsigned char* data, int length, int kind, int bank, int number)
 {
     const bool whole = CVpSysexReceiver::Check(data, length, kind, bank, number);
-    const std::vector<unsigned char> before = Snapshot(banks, globals);
+    static std::vector<unsigned char> before;
+    if (!whole) {
+        before.clear();
+        ForEachRegion(banks, globals, [](const void* p, std::size_t n) {
+            const auto* b = static_cast<const unsigned char*>(p);
+            before.insert(before.end(), b, b + n);
+        });
+    }
     const int calls = listener.calls;
     const bool taken = receiver.Receive(data, length, kind, bank, number);
     if (taken != whole)
         std::abort();
-    if (!taken && (listener.calls != calls || Snapshot(banks, globals) != before))
+    if (taken)
+        return;
+    if (listener.calls != calls)
         std::abort();
+    std::size_t at = 0;
+    ForEachRegion(banks, globals, [&at](const void* p, std::size_t n) {
+        if (std::memcmp(before.data() + at, p, n) != 0)
+            std::abort();
+        at += n;
+    });
 }
 
 // A message of `kind` whose data and address come from the input, with its
