@@ -13,6 +13,7 @@
 #include "VoiceBlock.h"
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,8 @@ public:
     static constexpr int kMinLanes = 8;
     static constexpr int kDefaultLanes = 32;
     static constexpr int kBlockFrames = 32;
+    // Longest run of samples the render takes block by block in one go.
+    static constexpr int kMaxStretch = 32;
     static constexpr int kRingSize = 1024;
     static constexpr int kSemitoneEntries = 177;
     static constexpr int kFineEntries = 128;
@@ -148,6 +151,20 @@ public:
     const VoiceBlock& BlockOf(int lane) const { return *blocks[(lane >> 2) & (kBlocks - 1)]; }
     static int ElementOf(int lane) { return lane & 3; }
     bool LaneActive(int lane) const { return (BlockOf(lane).activeMask >> ElementOf(lane) & 1u) != 0; }
+    // Sets a lane's active bit and marks its block as sounding.
+    void MarkLaneActive(int lane)
+    {
+        BlockOf(lane).activeMask |= 1u << ElementOf(lane);
+        soundingBlocks |= std::uint64_t{1} << ((lane >> 2) & (kBlocks - 1));
+    }
+    // First block at or after `from` that may hold an active lane; kBlocks when none.
+    int NextSoundingBlock(int from) const
+    {
+        if (from >= kBlocks)
+            return kBlocks;
+        const std::uint64_t rest = soundingBlocks >> from;
+        return rest == 0 ? kBlocks : from + std::countr_zero(rest);
+    }
     // The current performance record, or null before any selection.
     const unsigned char* CurrentPerformance() const
     {
@@ -169,6 +186,10 @@ public:
     RenderRoutine renderVoices = nullptr;
     VoiceBlock* blocks[kBlocks] = {};
     VoiceBlock* blockStorage = nullptr;
+    // Bit b set while block b may hold an active lane: set when a lane starts,
+    // cleared by the walks that find the block silent. Every walk over the
+    // lanes skips the blocks without their bit.
+    std::uint64_t soundingBlocks = 0;
 
     // Lane counts: in use, requested (applied at block start), blocks in use.
     std::int32_t laneCount = kDefaultLanes;
@@ -278,6 +299,11 @@ private:
     // Every lane re-initialised to silent, the ring kept.
     void ReinitLanes();
     void ApplyPolyphonyRequest();
+    // Samples from `frame` on (1..limit) that the render may take block by
+    // block: no control work falls due and no lane can restart a lane of
+    // another block after the first. Advances the counters of the samples
+    // after the first as their control steps would.
+    int QuietStretch(int frame, int limit);
     void StartBlockTempo();
     bool QueueEvent(const MidiEvent& event);
     void ApplyMidiEvent(const MidiEvent& event, int frame);
