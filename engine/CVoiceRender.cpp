@@ -136,40 +136,36 @@ inline void AdvanceRamp4(float* value, const float* step, const float* target, _
     _mm_store_ps(value, Select(active, RampSse(old, _mm_load_ps(step), _mm_load_ps(target), zeroRises), old));
 }
 
-// Oscillator 1 of the four lanes at once, for blocks without wave sequences.
-// Gives the same values and state as StepOscillator lane by lane, and changes
+// Oscillator 1 of the four lanes at once, for blocks without wave sequences
+// (the caller checks), at oscillator level `level`. Gives the same values and state as StepOscillator lane by lane, and changes
 // nothing (returns false) when a lane needs the scalar path: an oscillator
 // that ends on this sample (its partners may restart), a loop shorter than the
 // step, or a broken increment.
-inline bool StepFirstOscillators4(VoiceRenderLanes& r, unsigned mask, __m128 active, const std::int16_t* samples,
+inline bool StepFirstOscillators4(VoiceRenderLanes& r, __m128 active, __m128 level, const std::int16_t* samples,
                                   __m128& v)
 {
     if (samples == nullptr)
         return false;
-    // Four samples from each readable position (the last three positions of
-    // the data take the scalar path), transposed into s0, s1 and s2.
-    __m128i rows[4];
-    for (int j = 0; j < 4; ++j) {
-        rows[j] = _mm_setzero_si128();
-        if (!(mask >> j & 1u))
-            continue;
-        if (r.crossfadeMode[j])
-            return false;
-        const std::int32_t pos = r.oscPosition[0][j];
-        if (pos == kPark || static_cast<std::uint32_t>(pos) > kLastReadable)
-            continue;
-        if (static_cast<std::uint32_t>(pos) > kLastQuadReadable)
-            return false;
-        rows[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + pos));
-    }
     // Lanes that read: active, not parked, position within the data (an
-    // unsigned comparison, through the sign bit).
+    // unsigned comparison, through the sign bit). The last three positions of
+    // the data take the scalar path.
     const __m128i pos = _mm_load_si128(reinterpret_cast<const __m128i*>(r.oscPosition[0]));
     const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
-    const __m128i beyond = _mm_cmpgt_epi32(_mm_xor_si128(pos, sign),
-                                           _mm_set1_epi32(static_cast<int>(kLastReadable ^ 0x80000000u)));
+    const __m128i biased = _mm_xor_si128(pos, sign);
+    const __m128i beyond = _mm_cmpgt_epi32(biased, _mm_set1_epi32(static_cast<int>(kLastReadable ^ 0x80000000u)));
     const __m128i parked = _mm_cmpeq_epi32(pos, _mm_set1_epi32(kPark));
     const __m128 readable = _mm_andnot_ps(_mm_castsi128_ps(_mm_or_si128(beyond, parked)), active);
+    const __m128i nearEnd = _mm_cmpgt_epi32(biased, _mm_set1_epi32(static_cast<int>(kLastQuadReadable ^ 0x80000000u)));
+    if (_mm_movemask_ps(_mm_and_ps(readable, _mm_castsi128_ps(nearEnd))) != 0)
+        return false;
+    // Four samples from each readable position (position 0 for the others,
+    // whose values are dropped), transposed into s0, s1 and s2.
+    const __m128i at = _mm_and_si128(pos, _mm_castps_si128(readable));
+    __m128i rows[4];
+    rows[0] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + _mm_cvtsi128_si32(at)));
+    rows[1] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0x55))));
+    rows[2] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xAA))));
+    rows[3] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xFF))));
     const __m128i t0 = _mm_unpacklo_epi16(rows[0], rows[1]);
     const __m128i t1 = _mm_unpacklo_epi16(rows[2], rows[3]);
     const __m128i first = _mm_unpacklo_epi32(t0, t1);   // s0 of lanes 0..3, then s1
@@ -212,13 +208,52 @@ inline bool StepFirstOscillators4(VoiceRenderLanes& r, unsigned mask, __m128 act
         pos2 = _mm_or_si128(_mm_andnot_si128(ends, pos2), _mm_and_si128(ends, park));
         sample = _mm_andnot_ps(_mm_castsi128_ps(ends), sample);
     }
-    const __m128 out = _mm_mul_ps(sample, _mm_load_ps(r.oscLevelValue[0]));
+    const __m128 out = _mm_mul_ps(sample, level);
     const __m128i activeBits = _mm_castps_si128(active);
     _mm_store_si128(reinterpret_cast<__m128i*>(r.oscPosition[0]),
                     _mm_or_si128(_mm_and_si128(activeBits, pos2), _mm_andnot_si128(activeBits, pos)));
     _mm_store_ps(r.oscFraction[0], Select(active, f3, f));
     v = _mm_and_ps(active, out);
     return true;
+}
+
+// True when an active lane of the block plays a wave sequence.
+inline bool HasWaveSequence(const VoiceRenderLanes& r, unsigned mask)
+{
+    for (int j = 0; j < 4; ++j)
+        if ((mask >> j & 1u) && r.crossfadeMode[j])
+            return true;
+    return false;
+}
+
+// A per-sample ramp whose step and target hold over a stretch: AdvanceRamp as
+// a lower and an upper limit, one of them infinite, chosen once. The
+// comparisons keep the operand order of RampSse, so NaNs and zeros come out
+// the same.
+struct Ramp4 {
+    __m128 step, low, high;
+};
+
+inline Ramp4 MakeRamp(const float* step, const float* target, bool zeroRises)
+{
+    const __m128 st = _mm_load_ps(step);
+    const __m128 tg = _mm_load_ps(target);
+    const __m128 capAbove = zeroRises ? _mm_cmpge_ps(st, _mm_setzero_ps()) : _mm_cmpgt_ps(st, _mm_setzero_ps());
+    const __m128 infinity = _mm_set1_ps(__builtin_huge_valf());
+    return {st, Select(capAbove, _mm_xor_ps(infinity, _mm_set1_ps(-0.0f)), tg), Select(capAbove, tg, infinity)};
+}
+
+inline __m128 Advance(const Ramp4& ramp, __m128 value)
+{
+    return _mm_min_ps(ramp.high, _mm_max_ps(ramp.low, _mm_add_ps(value, ramp.step)));
+}
+
+// True when the ramp leaves the active lanes' values as they are, bit for
+// bit: then it does so on every sample of the stretch.
+inline bool Settled(const Ramp4& ramp, __m128 value, __m128 active)
+{
+    const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(Advance(ramp, value)), _mm_castps_si128(value));
+    return _mm_movemask_ps(_mm_andnot_ps(_mm_castsi128_ps(same), active)) == 0;
 }
 
 #endif
@@ -353,7 +388,8 @@ void RenderBlocksVector(CVoiceEngine& engine)
         AdvanceRamp4(r.env1Value, r.env1Step, r.env1Target, active, true);
         float* v = values[count];
         __m128 stepped;
-        if (StepFirstOscillators4(r, mask, active, samples, stepped)) {
+        if (!HasWaveSequence(r, mask) &&
+            StepFirstOscillators4(r, active, _mm_load_ps(r.oscLevelValue[0]), samples, stepped)) {
             _mm_store_ps(v, stepped);
         } else {
             for (int j = 0; j < 4; ++j)
@@ -409,22 +445,35 @@ void OscillatorStretch(CVoiceEngine& engine, VoiceBlock& block, unsigned mask, c
 {
     VoiceRenderLanes& r = block.render;
     const __m128 active = ActiveLanes(mask);
-    const __m128 env1Step = _mm_load_ps(r.env1Step), env1Target = _mm_load_ps(r.env1Target);
-    const __m128 env1Caps = _mm_cmpge_ps(env1Step, _mm_setzero_ps());
+    const bool vector = !HasWaveSequence(r, mask);
+    const Ramp4 level0Ramp = MakeRamp(r.oscLevelStep[0], r.oscLevelTarget[0], false);
+    const Ramp4 level1Ramp = MakeRamp(r.oscLevelStep[1], r.oscLevelTarget[1], false);
+    const Ramp4 env1Ramp = MakeRamp(r.env1Step, r.env1Target, true);
+    const __m128 level0Was = _mm_load_ps(r.oscLevelValue[0]);
+    const __m128 level1Was = _mm_load_ps(r.oscLevelValue[1]);
+    __m128 level0 = level0Was, level1 = level1Was;
     __m128 env1 = _mm_load_ps(r.env1Value);
+    const bool moving = !Settled(level0Ramp, level0, active) || !Settled(level1Ramp, level1, active) ||
+                        !Settled(env1Ramp, env1, active);
     for (int t = 0; t < frames; ++t) {
-        AdvanceRamp4(r.oscLevelValue[0], r.oscLevelStep[0], r.oscLevelTarget[0], active, false);
-        AdvanceRamp4(r.oscLevelValue[1], r.oscLevelStep[1], r.oscLevelTarget[1], active, false);
-        env1 = Select(env1Caps, _mm_min_ps(env1Target, _mm_add_ps(env1, env1Step)),
-                      _mm_max_ps(env1Target, _mm_add_ps(env1, env1Step)));
+        if (moving) {
+            level0 = Advance(level0Ramp, level0);
+            level1 = Advance(level1Ramp, level1);
+            env1 = Advance(env1Ramp, env1);
+        }
         __m128 stepped;
-        if (StepFirstOscillators4(r, mask, active, samples, stepped)) {
+        if (vector && StepFirstOscillators4(r, active, level0, samples, stepped)) {
             _mm_store_ps(v[t], stepped);
         } else {
+            // The scalar path reads the levels from the lanes.
+            _mm_store_ps(r.oscLevelValue[0], level0);
+            _mm_store_ps(r.oscLevelValue[1], level1);
             for (int j = 0; j < 4; ++j)
                 v[t][j] = (mask >> j & 1u) ? RenderOscillators(engine, block, j, samples) : 0.0f;
         }
     }
+    _mm_store_ps(r.oscLevelValue[0], Select(active, level0, level0Was));
+    _mm_store_ps(r.oscLevelValue[1], Select(active, level1, level1Was));
     _mm_store_ps(r.env1Value, Select(active, env1, _mm_load_ps(r.env1Value)));
 }
 
@@ -432,31 +481,25 @@ void OscillatorStretch(CVoiceEngine& engine, VoiceBlock& block, unsigned mask, c
 // that the long dependency chains of the four-pole filters overlap: the pole,
 // compensation and amplifier ramps, the filter and the output stage, o[g][sample]
 // from v[g][sample]. State lives in registers and is written back for the
-// active lanes at the end; inactive lanes compute along unseen.
-template <int G>
+// active lanes at the end; inactive lanes compute along unseen. Without
+// kRamps the three ramps are known to stand still.
+template <int G, bool kRamps>
 void FilterStretch(VoiceBlock* const* blocks, const unsigned* masks, int frames,
                    const float (*v)[CVoiceEngine::kMaxStretch][4], float (*o)[CVoiceEngine::kMaxStretch][4])
 {
     struct Lanes {
-        __m128 poleStep, poleTarget, poleCaps, compStep, compTarget, compCaps, ampStep, ampTarget, ampCaps;
+        Ramp4 poleRamp, compRamp, ampRamp;
         __m128 inputGain, resonanceGain, exciterAmount;
         __m128 pole, comp, amp, y1, y2, y3, y4, n, s, d;
     };
-    const __m128 zero = _mm_setzero_ps();
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 low = _mm_set1_ps(-32767.0f), high = _mm_set1_ps(32767.0f);
     Lanes l[G];
     for (int g = 0; g < G; ++g) {
         const VoiceRenderLanes& r = blocks[g]->render;
-        l[g].poleStep = _mm_load_ps(r.poleStep);
-        l[g].poleTarget = _mm_load_ps(r.poleTarget);
-        l[g].poleCaps = _mm_cmpgt_ps(l[g].poleStep, zero);
-        l[g].compStep = _mm_load_ps(r.compStep);
-        l[g].compTarget = _mm_load_ps(r.compTarget);
-        l[g].compCaps = _mm_cmpgt_ps(l[g].compStep, zero);
-        l[g].ampStep = _mm_load_ps(r.ampStep);
-        l[g].ampTarget = _mm_load_ps(r.ampTarget);
-        l[g].ampCaps = _mm_cmpge_ps(l[g].ampStep, zero);
+        l[g].poleRamp = MakeRamp(r.poleStep, r.poleTarget, false);
+        l[g].compRamp = MakeRamp(r.compStep, r.compTarget, false);
+        l[g].ampRamp = MakeRamp(r.ampStep, r.ampTarget, true);
         l[g].inputGain = _mm_load_ps(r.inputGain);
         l[g].resonanceGain = _mm_load_ps(r.resonanceGain);
         l[g].exciterAmount = _mm_load_ps(r.exciterAmount);
@@ -471,16 +514,14 @@ void FilterStretch(VoiceBlock* const* blocks, const unsigned* masks, int frames,
         l[g].s = _mm_load_ps(r.exciterPrev);
         l[g].d = _mm_load_ps(r.exciterDiff);
     }
-    auto ramp = [](__m128 value, __m128 step, __m128 target, __m128 capAbove) {
-        const __m128 next = _mm_add_ps(value, step);
-        return Select(capAbove, _mm_min_ps(target, next), _mm_max_ps(target, next));
-    };
     for (int t = 0; t < frames; ++t) {
         for (int g = 0; g < G; ++g) {
             Lanes& k = l[g];
-            k.pole = ramp(k.pole, k.poleStep, k.poleTarget, k.poleCaps);
-            k.comp = ramp(k.comp, k.compStep, k.compTarget, k.compCaps);
-            k.amp = ramp(k.amp, k.ampStep, k.ampTarget, k.ampCaps);
+            if (kRamps) {
+                k.pole = Advance(k.poleRamp, k.pole);
+                k.comp = Advance(k.compRamp, k.comp);
+                k.amp = Advance(k.ampRamp, k.amp);
+            }
             const __m128 p = _mm_xor_ps(k.comp, sign);
             const __m128 n2 = _mm_add_ps(_mm_mul_ps(p, k.n), k.y4);
             __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(v[g][t]), k.inputGain),
@@ -517,7 +558,7 @@ void FilterStretch(VoiceBlock* const* blocks, const unsigned* masks, int frames,
 }
 
 // Blocks rendered together in a stretch: their filters interleave.
-constexpr int kStretchGroup = 2;
+constexpr int kStretchGroup = 4;
 
 // Asks for the wave data the block's oscillators will read over the stretch,
 // so that the lanes' cache misses overlap instead of queueing one by one.
@@ -546,13 +587,22 @@ void RenderGroupStretch(CVoiceEngine& engine, VoiceBlock* const* blocks, const u
                         const std::int16_t* samples, int frames, float (*o)[CVoiceEngine::kMaxStretch][4])
 {
     alignas(16) float v[kStretchGroup][CVoiceEngine::kMaxStretch][4];
-    for (int g = 0; g < count; ++g)
+    bool settled = true;
+    for (int g = 0; g < count; ++g) {
         OscillatorStretch(engine, *blocks[g], masks[g], samples, frames, v[g]);
-    if (count == kStretchGroup)
-        FilterStretch<kStretchGroup>(blocks, masks, frames, v, o);
+        const VoiceRenderLanes& r = blocks[g]->render;
+        const __m128 active = ActiveLanes(masks[g]);
+        settled = settled && Settled(MakeRamp(r.poleStep, r.poleTarget, false), _mm_load_ps(r.poleValue), active) &&
+                  Settled(MakeRamp(r.compStep, r.compTarget, false), _mm_load_ps(r.compValue), active) &&
+                  Settled(MakeRamp(r.ampStep, r.ampTarget, true), _mm_load_ps(r.ampValue), active);
+    }
+    if (count == kStretchGroup && settled)
+        FilterStretch<kStretchGroup, false>(blocks, masks, frames, v, o);
+    else if (count == kStretchGroup)
+        FilterStretch<kStretchGroup, true>(blocks, masks, frames, v, o);
     else
         for (int g = 0; g < count; ++g)
-            FilterStretch<1>(blocks + g, masks + g, frames, v + g, o + g);
+            FilterStretch<1, true>(blocks + g, masks + g, frames, v + g, o + g);
 }
 
 // Adds a block's outputs (o[sample][lane], `padded` samples, a multiple of
