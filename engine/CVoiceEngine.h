@@ -1,9 +1,12 @@
 // The voice engine: MIDI in, 256 voice lanes in 64 blocks of four, summed into
-// four buses at 31,250 Hz, one sample at a time. A plain structure held by the
-// instrument; the control work of the lanes lives in CVoiceControl and
-// CMixEnvelope, the per-sample render and the wave sequences in CVoiceRender
-// and CWaveSeqPlayer, the notes and lane allocation in CVoiceAllocator. Their
-// functions take the engine and reach its fields directly.
+// four buses at 31,250 Hz. Control work runs sample by sample; between two
+// samples that carry some, the voice blocks render the run of samples one
+// block after the other, with the numbers of a sample-by-sample render. A
+// plain structure held by the instrument; the control work of the lanes lives
+// in CVoiceControl and CMixEnvelope, the render and the wave sequences in
+// CVoiceRender and CWaveSeqPlayer, the notes and lane allocation in
+// CVoiceAllocator. Their functions take the engine and reach its fields
+// directly.
 #pragma once
 
 #include "CVoiceEngineOutput.h"
