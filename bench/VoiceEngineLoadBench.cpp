@@ -1,6 +1,6 @@
 // The voice engine alone under load: up to 64 four-wave notes (all 256 lanes) of
-// looping multisamples through resonant filters, the idle engine, and a block
-// that carries 1,000 MIDI events. "x_realtime" is audio time per CPU time.
+// looping multisamples through resonant filters, 32 single-wave notes on 32
+// lanes, the idle engine, and a block that carries 1,000 MIDI events. "x_realtime" is audio time per CPU time.
 #include "engine/CVoiceEngine.h"
 #include "engine/VpRecordLayout.h"
 #include "engine/WaveRomConstants.h"
@@ -38,11 +38,14 @@ struct SilentOwner final : CVoiceEngineOutput {
     const unsigned char* WaveSeqPool(int, int) const override { return nullptr; }
 };
 
-// One part plays a four-wave patch of looping waves, each through a resonant
-// low-pass, on all 256 lanes.
+// One part plays a patch of looping waves (four by default), each through a
+// resonant low-pass, on all 256 lanes unless told otherwise.
 class LoadedEngine {
 public:
-    LoadedEngine()
+    static constexpr int kSingleWave = 0;
+    static constexpr int kFourWaves = 2;
+
+    explicit LoadedEngine(int structure = kFourWaves, int lanes = CVoiceEngine::kMaxLanes)
     {
         using namespace vplayout;
         performance.fill(0);
@@ -57,7 +60,7 @@ public:
         part[kPartKeyHigh] = 127;
         part[kPartVelocityLow] = 1;
         part[kPartVelocityHigh] = 127;
-        patch[kPatchStructure] = 2;  // four waves
+        patch[kPatchStructure] = static_cast<unsigned char>(structure);
         const char* names[4] = {"Saw Warm", "Sqr Warm", "Pad Sweep", "Air Pad"};
         for (int w = 0; w < 4; ++w) {
             unsigned char* wave = patch.data() + WaveOffset(w);
@@ -87,7 +90,7 @@ public:
         }
         engine->SetOutput(&owner);
         engine->SetPerformanceSource(&performancePointer);
-        engine->SetVoiceCount(CVoiceEngine::kMaxLanes);
+        engine->SetVoiceCount(lanes);
     }
     ~LoadedEngine() { engine->Destroy(); }
 
@@ -145,18 +148,42 @@ void EngineFullLoad(benchmark::State& state)
 }
 BENCHMARK(EngineFullLoad)->Arg(16)->Arg(32)->Arg(64);
 
+// 32 single-wave notes filling a 32-lane instance.
+void EngineSingleWaveNotes(benchmark::State& state)
+{
+    if (!benchsupport::InstallWaveData()) {
+        state.SkipWithError("no wave data");
+        return;
+    }
+    LoadedEngine rig(LoadedEngine::kSingleWave, CVoiceEngine::kDefaultLanes);
+    if (!rig.loaded) {
+        state.SkipWithError("wave data did not load, or a wave is not a looping multisample");
+        return;
+    }
+    for (int n = 0; n < CVoiceEngine::kDefaultLanes; ++n)
+        rig.engine->PushMidiEvent(0x90, LoadedEngine::kFirstKey + n, 100, 0, false);
+    for (int i = 0; i < 100; ++i)
+        rig.Block();
+    const int lanes = rig.ActiveLanes();
+    for (auto _ : state)
+        rig.Block();
+    state.counters["lanes"] = lanes;
+    ReportRealtime(state);
+}
+BENCHMARK(EngineSingleWaveNotes);
+
 void EngineIdle(benchmark::State& state)
 {
     if (!benchsupport::InstallWaveData()) {
         state.SkipWithError("no wave data");
         return;
     }
-    LoadedEngine rig;
+    LoadedEngine rig(LoadedEngine::kFourWaves, static_cast<int>(state.range(0)));
     for (auto _ : state)
         rig.Block();
     ReportRealtime(state);
 }
-BENCHMARK(EngineIdle);
+BENCHMARK(EngineIdle)->Arg(CVoiceEngine::kDefaultLanes)->Arg(CVoiceEngine::kMaxLanes);
 
 // 500 note-ons and 500 note-offs spread over the block, every block.
 void EngineMidiBurst(benchmark::State& state)

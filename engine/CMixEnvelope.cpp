@@ -199,7 +199,7 @@ void CMixEnvelope::Release(CVoiceEngine& engine, int lane)
 void CMixEnvelope::UpdateMixEnvelopes(CVoiceEngine& engine)
 {
     const int blocks = Clamp(engine.blockCount, 0, CVoiceEngine::kBlocks);
-    for (int bi = 0; bi < blocks; ++bi) {
+    for (int bi = engine.NextSoundingBlock(0); bi < blocks; bi = engine.NextSoundingBlock(bi + 1)) {
         VoiceBlock* b = engine.blocks[bi];
         if (b == nullptr)
             continue;

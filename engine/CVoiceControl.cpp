@@ -827,7 +827,7 @@ void CVoiceControl::StartVoice(CVoiceEngine& engine, const VoiceStartInfo& info)
     }
 
     // 16. Oscillators.
-    b.activeMask |= 1u << e;
+    engine.MarkLaneActive(lane);
     for (int o = 0; o < 2; ++o)
         r.oscStepFine[o][e] = 0;
     if (info.waveNumber > 31) {
@@ -881,7 +881,7 @@ bool CountWithoutUpdates(std::int32_t* counters, unsigned mask, std::int32_t per
 void CVoiceControl::UpdateEnvelopes(CVoiceEngine& engine)
 {
     const int blocks = Clamp(engine.blockCount, 0, CVoiceEngine::kBlocks);
-    for (int bi = 0; bi < blocks; ++bi) {
+    for (int bi = engine.NextSoundingBlock(0); bi < blocks; bi = engine.NextSoundingBlock(bi + 1)) {
         VoiceBlock* bp = engine.blocks[bi];
         if (bp == nullptr)
             continue;
@@ -908,7 +908,7 @@ void CVoiceControl::UpdateEnvelopes(CVoiceEngine& engine)
 void CVoiceControl::UpdateLfos(CVoiceEngine& engine)
 {
     const int blocks = Clamp(engine.blockCount, 0, CVoiceEngine::kBlocks);
-    for (int bi = 0; bi < blocks; ++bi) {
+    for (int bi = engine.NextSoundingBlock(0); bi < blocks; bi = engine.NextSoundingBlock(bi + 1)) {
         VoiceBlock* bp = engine.blocks[bi];
         if (bp == nullptr)
             continue;
@@ -948,7 +948,7 @@ void CVoiceControl::UpdateVoiceLevelMod(CVoiceEngine& engine, int frame)
 {
     float sum = 0.0f;
     const int blocks = Clamp(engine.blockCount, 0, CVoiceEngine::kBlocks);
-    for (int bi = 0; bi < blocks; ++bi) {
+    for (int bi = engine.NextSoundingBlock(0); bi < blocks; bi = engine.NextSoundingBlock(bi + 1)) {
         const VoiceBlock* b = engine.blocks[bi];
         if (b == nullptr)
             continue;

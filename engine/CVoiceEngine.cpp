@@ -230,7 +230,9 @@ void CVoiceEngine::Render(float** outputs, int frames)
     }
     StartBlockTempo();
     ApplyPolyphonyRequest();
-    for (int i = 0; i < frames; ++i) {
+    // Any other routine (the lane-by-lane reference) renders one sample at a time.
+    const bool inStretches = renderVoices == &CVoiceRender::RenderVoices;
+    for (int i = 0; i < frames;) {
         DispatchMidiEvents(i);
         while (clockAccumulator >= 0.0) {
             ClockTick();
@@ -252,14 +254,135 @@ void CVoiceEngine::Render(float** outputs, int frames)
         }
         UpdateLfos();
         StartPendingVoices();
+        if (inStretches) {
+            const int n = QuietStretch(i, std::min(frames - i, kMaxStretch));
+            CVoiceRender::RenderStretch(*this, outputs, i, n);
+            i += n;
+            continue;
+        }
         renderVoices(*this);
         if (outputs != nullptr) {
             for (int b = 0; b < 4; ++b)
                 if (outputs[b] != nullptr)
                     outputs[b][i] = busSum[b];
         }
+        ++i;
     }
     engineFrame.fetch_add(static_cast<std::uint32_t>(frames), std::memory_order_release);
+}
+
+namespace {
+
+// One-shot oscillator 1 of element j: samples it surely renders before it can
+// end, limited to `limit`.
+int SamplesBeforeEnd(const VoiceRenderLanes& r, int j, int limit)
+{
+    const std::int32_t pos = r.oscPosition[0][j];
+    const std::int32_t end = r.oscEnd[0][j];
+    if (r.oscLoop[0][j] && end - r.oscLoopStart[0][j] > 0)
+        return limit;                   // wraps, never ends
+    if (pos == waverom::kParkPosition && end <= pos)
+        return limit;                   // stays parked
+    const float increment = r.oscIncrement[0][j];
+    const float fraction = r.oscFraction[0][j];
+    if (!(increment >= 0.0f && increment < 65536.0f && fraction >= 0.0f && fraction < 65536.0f))
+        return 0;
+    // Each step moves at most increment + 1 positions (the fraction stays
+    // below 1), plus the starting fraction and slack for rounding.
+    const double room = static_cast<double>(end) - static_cast<double>(pos) - 3.0 - fraction;
+    if (room < 0.0)
+        return 0;
+    const double steps = room / (static_cast<double>(increment) + 1.0);
+    return steps >= limit ? limit : static_cast<int>(steps);
+}
+
+}  // namespace
+
+int CVoiceEngine::QuietStretch(int frame, int limit)
+{
+    int n = limit;
+    auto within = [&n](std::int64_t samples) {
+        if (samples < n)
+            n = samples < 1 ? 1 : static_cast<int>(samples);
+    };
+    // The next queued event, due on frame + wait.
+    const RingSlot& head = ring[ringRead & (kRingSize - 1)];
+    if (head.sequence.load(std::memory_order_acquire) == ringRead + 1) {
+        const std::uint32_t now = engineFrame.load(std::memory_order_relaxed) + static_cast<std::uint32_t>(frame);
+        within(static_cast<std::int32_t>(static_cast<std::uint32_t>(head.event.delay) - now));
+    }
+    if (delayedList.head >= 0)
+        within(kDelayedNotePeriod - counter31);
+    within(kEnvelopePeriod - counter434);
+    within(kMixPeriod - counter1302);
+    if (n == 1)
+        return 1;
+    for (int p = pendingList.head; p >= 0 && n > 1; p = pendingNodes[p].next)
+        if (pendingNodes[p].countdown >= 1)
+            within(pendingNodes[p].countdown);
+    const int blockLimit = std::min(blockCount, kBlocks);
+    for (int b = NextSoundingBlock(0); b < blockLimit && n > 1; b = NextSoundingBlock(b + 1)) {
+        const VoiceBlock* block = blocks[b];
+        if (block == nullptr)
+            continue;
+        const unsigned mask = block->activeMask & 0xFu;
+        const VoiceControlLanes& c = block->control;
+        for (int j = 0; j < 4; ++j) {
+            if (!(mask >> j & 1u))
+                continue;
+            within(CVoiceControl::kEnvelopePeriod - c.envCounter[j]);
+            within(CVoiceControl::kLfoPeriod - c.lfoCounter[j]);
+            // A one-shot first lane that ends restarts its partners: in
+            // another block, that has to fall between two samples.
+            if (!c.hardSync[j] || !c.firstLane[j] || block->render.crossfadeMode[j])
+                continue;
+            const int lanes = c.lanesPerNote[j];
+            if (lanes != 2 && lanes != 4)
+                continue;
+            bool elsewhere = false;
+            for (int pos = lanes == 2 ? 2 : 1; pos < 4; ++pos) {
+                const int partner = c.partner[pos][j];
+                elsewhere |= partner >= 0 && partner < kMaxLanes && (partner >> 2) != b;
+            }
+            if (elsewhere)
+                within(SamplesBeforeEnd(block->render, j, n) + 1);
+        }
+    }
+    // Clock ticks.
+    double clock = clockAccumulator;
+    for (int d = 1; d < n; ++d) {
+        if (clock >= 0.0) {
+            n = d;
+            break;
+        }
+        clock += clockIncrement;
+    }
+
+    // The control steps of samples frame + 1 .. frame + n - 1 only count.
+    const int quiet = n - 1;
+    if (quiet == 0)
+        return n;
+    clockAccumulator = clock;
+    for (int d = 0; d < quiet; ++d)
+        if (++counter31 >= kDelayedNotePeriod)
+            counter31 = 0;              // no delayed note waits
+    counter434 += quiet;
+    counter1302 += quiet;
+    for (int p = pendingList.head; p >= 0; p = pendingNodes[p].next)
+        pendingNodes[p].countdown -= quiet;
+    for (int b = NextSoundingBlock(0); b < blockLimit; b = NextSoundingBlock(b + 1)) {
+        VoiceBlock* block = blocks[b];
+        if (block == nullptr)
+            continue;
+        const unsigned mask = block->activeMask & 0xFu;
+        VoiceControlLanes& c = block->control;
+        for (int j = 0; j < 4; ++j) {
+            const std::int32_t step = (mask >> j & 1u) ? quiet : 0;
+            c.envCounter[j] += step;
+            c.lfoCounter[j] += step;
+        }
+    }
+    return n;
 }
 
 // ---- MIDI ring ------------------------------------------------------------------
@@ -675,6 +798,7 @@ void CVoiceEngine::ReinitLanes()
             CVoiceRender::ResetLane(blocks[b]->render, e);
         blocks[b]->activeMask = 0;
     }
+    soundingBlocks = 0;
     randomState = 0x5555;
 }
 

@@ -1,9 +1,12 @@
 // The voice engine: MIDI in, 256 voice lanes in 64 blocks of four, summed into
-// four buses at 31,250 Hz, one sample at a time. A plain structure held by the
-// instrument; the control work of the lanes lives in CVoiceControl and
-// CMixEnvelope, the per-sample render and the wave sequences in CVoiceRender
-// and CWaveSeqPlayer, the notes and lane allocation in CVoiceAllocator. Their
-// functions take the engine and reach its fields directly.
+// four buses at 31,250 Hz. Control work runs sample by sample; between two
+// samples that carry some, the voice blocks render the run of samples one
+// block after the other, with the numbers of a sample-by-sample render. A
+// plain structure held by the instrument; the control work of the lanes lives
+// in CVoiceControl and CMixEnvelope, the render and the wave sequences in
+// CVoiceRender and CWaveSeqPlayer, the notes and lane allocation in
+// CVoiceAllocator. Their functions take the engine and reach its fields
+// directly.
 #pragma once
 
 #include "CVoiceEngineOutput.h"
@@ -13,6 +16,7 @@
 #include "VoiceBlock.h"
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +28,8 @@ public:
     static constexpr int kMinLanes = 8;
     static constexpr int kDefaultLanes = 32;
     static constexpr int kBlockFrames = 32;
+    // Longest run of samples the render takes block by block in one go.
+    static constexpr int kMaxStretch = 32;
     static constexpr int kRingSize = 1024;
     static constexpr int kSemitoneEntries = 177;
     static constexpr int kFineEntries = 128;
@@ -148,6 +154,20 @@ public:
     const VoiceBlock& BlockOf(int lane) const { return *blocks[(lane >> 2) & (kBlocks - 1)]; }
     static int ElementOf(int lane) { return lane & 3; }
     bool LaneActive(int lane) const { return (BlockOf(lane).activeMask >> ElementOf(lane) & 1u) != 0; }
+    // Sets a lane's active bit and marks its block as sounding.
+    void MarkLaneActive(int lane)
+    {
+        BlockOf(lane).activeMask |= 1u << ElementOf(lane);
+        soundingBlocks |= std::uint64_t{1} << ((lane >> 2) & (kBlocks - 1));
+    }
+    // First block at or after `from` that may hold an active lane; kBlocks when none.
+    int NextSoundingBlock(int from) const
+    {
+        if (from >= kBlocks)
+            return kBlocks;
+        const std::uint64_t rest = soundingBlocks >> from;
+        return rest == 0 ? kBlocks : from + std::countr_zero(rest);
+    }
     // The current performance record, or null before any selection.
     const unsigned char* CurrentPerformance() const
     {
@@ -169,6 +189,10 @@ public:
     RenderRoutine renderVoices = nullptr;
     VoiceBlock* blocks[kBlocks] = {};
     VoiceBlock* blockStorage = nullptr;
+    // Bit b set while block b may hold an active lane: set when a lane starts,
+    // cleared by the walks that find the block silent. Every walk over the
+    // lanes skips the blocks without their bit.
+    std::uint64_t soundingBlocks = 0;
 
     // Lane counts: in use, requested (applied at block start), blocks in use.
     std::int32_t laneCount = kDefaultLanes;
@@ -278,6 +302,11 @@ private:
     // Every lane re-initialised to silent, the ring kept.
     void ReinitLanes();
     void ApplyPolyphonyRequest();
+    // Samples from `frame` on (1..limit) that the render may take block by
+    // block: no control work falls due and no lane can restart a lane of
+    // another block after the first. Advances the counters of the samples
+    // after the first as their control steps would.
+    int QuietStretch(int frame, int limit);
     void StartBlockTempo();
     bool QueueEvent(const MidiEvent& event);
     void ApplyMidiEvent(const MidiEvent& event, int frame);

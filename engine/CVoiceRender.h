@@ -20,6 +20,14 @@ public:
     // The same, lane by lane without vector instructions: the reference the
     // vector path is checked against.
     static void RenderVoicesPlain(CVoiceEngine& engine);
+    // Samples offset .. offset + frames - 1 (frames at most kMaxStretch) with
+    // no control work between them: each sounding block renders all of them in
+    // turn, then the buses are summed in the order RenderVoices adds them. The
+    // numbers are those of RenderVoices called once per sample; the caller has
+    // made sure no lane restarts a lane of another block within the run.
+    // Writes outputs[bus][offset + i] (where not null) and leaves the last
+    // sample's sums in the engine's bus sums.
+    static void RenderStretch(CVoiceEngine& engine, float** outputs, int offset, int frames);
 
     // Binds oscillator `osc` (0 or 1) of `lane` to the zone of (group, wave
     // number) that plays `key`; `stepFine` (1/99 semitone) and `stepCoarse`

@@ -451,7 +451,7 @@ void CWaveSeqPlayer::ClockTick(CVoiceEngine& engine)
     int blocks = engine.blockCount;
     if (blocks > CVoiceEngine::kBlocks)
         blocks = CVoiceEngine::kBlocks;
-    for (int b = 0; b < blocks; ++b) {
+    for (int b = engine.NextSoundingBlock(0); b < blocks; b = engine.NextSoundingBlock(b + 1)) {
         VoiceBlock* block = engine.blocks[b];
         if (block == nullptr)
             continue;

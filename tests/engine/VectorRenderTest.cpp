@@ -1,8 +1,11 @@
-// The vector render must give exactly the numbers of the plain, lane-by-lane
-// render: two engines, one on each path, play the same notes and their four
-// buses are compared bit for bit, sample by sample. The cases reach the
-// vector path's hand-overs to the scalar one: loop seams, one-shots ending
-// (with hard sync), wave sequences, resonant filters, stolen lanes.
+// The engine's render (blocks taken one by one over runs of samples, vector
+// instructions) must give exactly the numbers of the plain, lane-by-lane
+// render, one sample at a time: two engines, one on each path, play the same
+// notes and their four buses are compared bit for bit, sample by sample. The
+// cases reach the hand-overs to the scalar path (loop seams, one-shots ending,
+// hard sync across blocks, wave sequences) and the places where runs of
+// samples must end (MIDI at every offset, delayed notes, mono legato,
+// controllers, envelope and LFO updates).
 #include "engine/CVpHost.h"
 
 #include "CVoiceRender.h"
@@ -56,6 +59,9 @@ struct PatchCase {
     bool hardSync;
     int resonance;             // wave byte: bit 7 resonant, bits 0..6 amount
     int lanes;                 // polyphony; small values make notes steal lanes
+    int mode = 4;              // part 0's play mode: 4 poly, 0 mono
+    int delayedPart = 0;       // > 0: part 1 plays the same notes this many 31-sample periods later
+    bool denseMidi = false;    // dozens of events per block: notes, bend, wheel, pressure
 };
 
 const PatchCase kPatchCases[] = {
@@ -63,7 +69,14 @@ const PatchCase kPatchCases[] = {
     {"one-shots ending", VoiceEngineRig::kDual, {"Clavi", "Piano Hit", "", ""}, false, 40, 64},
     {"hard sync: a one-shot first wave restarts its partners", VoiceEngineRig::kQuad,
      {"Clavi", "Saw Warm", "Square Warm", "Triangle"}, true, 0x80 | 60, 64},
+    {"hard sync on two-wave notes", VoiceEngineRig::kDual, {"Piano Hit", "Saw Warm", "", ""}, true, 0x80 | 30, 30},
     {"stolen lanes", VoiceEngineRig::kQuad, {"Saw Bright", "Sine", "Nylon Gtr", "Vox Pad"}, false, 0, 8},
+    {"mono legato with a delayed second part", VoiceEngineRig::kDual, {"Saw Warm", "Clavi", "", ""}, false, 0x80 | 70,
+     48, 0, 3},
+    {"dense MIDI on single waves", VoiceEngineRig::kSingle, {"Square Warm", "", "", ""}, false, 0x80 | 50, 40, 4, 0,
+     true},
+    {"dense MIDI with hard sync and a delayed part", VoiceEngineRig::kQuad, {"Clavi", "Saw Warm", "Sine", "Air Pad"},
+     true, 0x80 | 40, 30, 4, 1, true},
 };
 
 void PrintTo(const PatchCase& c, std::ostream* os) { *os << c.name; }
@@ -77,23 +90,49 @@ protected:
 void SetUpPatch(VoiceEngineRig& rig, const PatchCase& c)
 {
     using namespace vplayout;
-    rig.EnablePart(0, c.structure);
-    unsigned char* patch = rig.patchRecords[0].data();
-    patch[kPatchHardSync] = c.hardSync ? 1 : 0;
-    for (int w = 0; w < 4; ++w) {
-        unsigned char* wave = patch + WaveOffset(w);
-        const int number = c.waves[w][0] != 0 ? voicetest::FindRomWave(c.waves[w]) : voicetest::FindRomWave("Sine");
-        wave[kWaveNumber] = static_cast<unsigned char>(number >> 8);
-        wave[kWaveNumber + 1] = static_cast<unsigned char>(number);
-        wave[kWaveCutoff] = static_cast<unsigned char>(50 + 10 * w);
-        wave[kWaveResonance] = static_cast<unsigned char>(c.resonance);
-        wave[kWaveAmpRates + 3] = 70;
+    rig.EnablePart(0, c.structure, c.mode);
+    if (c.delayedPart > 0) {
+        rig.EnablePart(1, c.structure);
+        rig.Part(1)[kPartNoteDelay] = static_cast<unsigned char>(c.delayedPart >> 8);
+        rig.Part(1)[kPartNoteDelay + 1] = static_cast<unsigned char>(c.delayedPart);
+    }
+    for (int part = 0; part < (c.delayedPart > 0 ? 2 : 1); ++part) {
+        unsigned char* patch = rig.patchRecords[part].data();
+        patch[kPatchHardSync] = c.hardSync ? 1 : 0;
+        for (int w = 0; w < 4; ++w) {
+            unsigned char* wave = patch + WaveOffset(w);
+            const int number = c.waves[w][0] != 0 ? voicetest::FindRomWave(c.waves[w]) : voicetest::FindRomWave("Sine");
+            wave[kWaveNumber] = static_cast<unsigned char>(number >> 8);
+            wave[kWaveNumber + 1] = static_cast<unsigned char>(number);
+            wave[kWaveCutoff] = static_cast<unsigned char>(50 + 10 * w - 20 * part);
+            wave[kWaveResonance] = static_cast<unsigned char>(c.resonance);
+            wave[kWaveAmpRates + 3] = 70;
+        }
     }
     rig.engine->SetVoiceCount(c.lanes);
 }
 
-// Notes over two seconds: chords, fast repeats and releases at odd offsets.
-Buses Play(VoiceEngineRig& rig)
+// Blocks so far in which a hard-synced first lane had a partner in another
+// block (a restart that has to fall between two samples).
+int CrossBlockSyncs(const CVoiceEngine& engine)
+{
+    for (int lane = 0; lane < engine.laneCount; ++lane) {
+        if (!engine.LaneActive(lane))
+            continue;
+        const VoiceControlLanes& c = engine.BlockOf(lane).control;
+        const int j = CVoiceEngine::ElementOf(lane);
+        if (!c.firstLane[j] || !c.hardSync[j])
+            continue;
+        for (int p = 1; p < 4; ++p)
+            if (c.partner[p][j] >= 0 && c.partner[p][j] / 4 != lane / 4)
+                return 1;
+    }
+    return 0;
+}
+
+// Notes over two seconds: chords, fast repeats and releases at odd offsets;
+// with `dense`, bursts of notes and controllers at every offset of a block.
+Buses Play(VoiceEngineRig& rig, bool dense, int* crossBlockSyncs = nullptr)
 {
     Buses out;
     std::vector<float> block[4];
@@ -113,7 +152,23 @@ Buses Play(VoiceEngineRig& rig)
             rig.engine->PushMidiEvent(0x90, 84 + n % 12, 127, n % 32, false);
         if (n % 13 == 9)
             rig.engine->PushMidiEvent(0x80, 84 + (n - 4) % 12, 0, n % 32, false);
+        if (dense && n % 5 != 4) {
+            for (int e = 0; e < 40; ++e) {
+                const int offset = (e * 7 + n) % 32;
+                const int key = 40 + (e * 11 + n) % 48;
+                switch (e % 8) {
+                case 0: case 3: rig.engine->PushMidiEvent(0x90, key, 30 + e, offset, false); break;
+                case 1: case 5: rig.engine->PushMidiEvent(0x80, key, 0, offset, false); break;
+                case 2: rig.engine->PushMidiEvent(0xE0, 0, (n * 5 + e) % 128, offset, false); break;
+                case 4: rig.engine->PushMidiEvent(0xB0, 1, (n + e) % 128, offset, false); break;
+                case 6: rig.engine->PushMidiEvent(0xD0, (n * 3 + e) % 128, 0, offset, false); break;
+                default: rig.engine->PushMidiEvent(0xB0, 64, n % 50 < 20 ? 127 : 0, offset, false); break;
+                }
+            }
+        }
         rig.engine->Render(outputs, CVoiceEngine::kBlockFrames);
+        if (crossBlockSyncs != nullptr)
+            *crossBlockSyncs += CrossBlockSyncs(*rig.engine);
         for (int b = 0; b < 4; ++b)
             out[b].insert(out[b].end(), block[b].begin(), block[b].end());
     }
@@ -128,9 +183,12 @@ TEST_P(VectorRender, MatchesThePlainRenderBitForBit)
     plain.engine->renderVoices = &CVoiceRender::RenderVoicesPlain;
     SetUpPatch(vector, c);
     SetUpPatch(plain, c);
-    const Buses a = Play(vector);
-    const Buses b = Play(plain);
+    int crossBlockSyncs = 0;
+    const Buses a = Play(vector, c.denseMidi, &crossBlockSyncs);
+    const Buses b = Play(plain, c.denseMidi);
     EXPECT_GT(Peak(a), 1e-3f) << "the case must sound";
+    if (c.hardSync)
+        EXPECT_GT(crossBlockSyncs, 0) << "the case must sync lanes of different blocks";
     EXPECT_EQ(FirstDifference(a, b), -1);
 }
 
@@ -143,9 +201,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, VectorRender, ::testing::ValuesIn(kPatchCases),
                              return name;
                          });
 
-// The factory performances of every bank (wave sequences among them), two of
-// each, through the whole instrument.
-TEST(VectorRenderFactory, EveryBankMatchesThePlainRender)
+// Every factory performance of every bank (wave sequences among them) through
+// the whole instrument, for a short chord: held across envelope, LFO and clock
+// updates, then released.
+TEST(VectorRenderFactory, EveryPerformanceMatchesThePlainRender)
 {
     WaveRomTestFolder folder;
     folder.InstallGenerated();
@@ -159,8 +218,9 @@ TEST(VectorRenderFactory, EveryBankMatchesThePlainRender)
     auto vector = std::make_unique<CVpHost>(&ownerA, nullptr);
     auto plain = std::make_unique<CVpHost>(&ownerB, nullptr);
     plain->Engine().renderVoices = &CVoiceRender::RenderVoicesPlain;
+    int silent = 0;
     for (int bank = 0; bank < 18; ++bank) {
-        for (int performance : {bank % 50, (bank * 17 + 23) % 50}) {
+        for (int performance = 0; performance < 50; ++performance) {
             SCOPED_TRACE("bank " + std::to_string(bank) + " performance " + std::to_string(performance));
             Buses out[2];
             CVpHost* hosts[2] = {vector.get(), plain.get()};
@@ -173,22 +233,28 @@ TEST(VectorRenderFactory, EveryBankMatchesThePlainRender)
                     block[b].assign(CVoiceEngine::kBlockFrames, 0.0f);
                     outputs[b] = block[b].data();
                 }
-                for (int n = 0; n < 600; ++n) {
+                for (int n = 0; n < 72; ++n) {
                     if (n == 0)
                         for (int key : {48, 55, 60, 64, 67})
-                            host.QueueMidiMessage(0x90, key, 100, n % 32, false);
-                    if (n == 300)
+                            host.QueueMidiMessage(0x90, key, 100, (key * 3) % 32, false);
+                    if (n == 48)
                         for (int key : {48, 55, 60, 64, 67})
                             host.QueueMidiMessage(0x80, key, 0, 11, false);
                     host.ProcessReplacing(nullptr, outputs, CVoiceEngine::kBlockFrames);
                     for (int b = 0; b < 4; ++b)
                         out[h][b].insert(out[h][b].end(), block[b].begin(), block[b].end());
                 }
+                // The next performance starts from silence.
+                host.Engine().AllNotesOff();
+                for (int n = 0; n < 4; ++n)
+                    host.ProcessReplacing(nullptr, outputs, CVoiceEngine::kBlockFrames);
             }
-            EXPECT_GT(Peak(out[0]), 1e-3f) << "the performance must sound";
-            EXPECT_EQ(FirstDifference(out[0], out[1]), -1);
+            silent += Peak(out[0]) > 1e-3f ? 0 : 1;
+            ASSERT_EQ(FirstDifference(out[0], out[1]), -1);
         }
     }
+    // A few performances may sound only above or below the chord.
+    EXPECT_LT(silent, 18 * 50 / 10) << "the performances must sound";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ inline void PrepareLane(CVoiceEngine& engine, int lane, int key)
     VoiceControlLanes& c = b.control;
     VoiceRenderLanes& r = b.render;
     CVoiceRender::ResetLane(r, j);
-    b.activeMask |= 1u << j;
+    engine.MarkLaneActive(lane);
     c.slope[j] = 50;
     c.coarse[j] = 0;
     c.transpose[j] = 0;
