@@ -12,6 +12,10 @@ public:
     void Leave();
 
 private:
+    friend CBrnCriticalSection& ProcessMutex();
+    struct ProcessWide {};
+    explicit CBrnCriticalSection(ProcessWide);
+
     void* lock_;
 };
 

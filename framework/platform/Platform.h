@@ -14,6 +14,9 @@ void* LockCreate();
 void LockDestroy(void* lock);
 void LockEnter(void* lock);
 void LockLeave(void* lock);
+// The process-wide re-entrant lock: built in static storage on first use and
+// never destroyed, so it outlives the static objects at exit; it holds no heap memory.
+void* ProcessLock();
 
 // Counting semaphore; null on failure.
 void* SemaphoreCreate(long initialCount, long maxCount);

@@ -10,22 +10,20 @@
 namespace platform {
 namespace {
 
-// The process-wide state here is never destroyed: a host may close an instance
-// from an exit handler, after the static objects are gone.
 std::mutex& ScriptMutex()
 {
-    static std::mutex* const m = new std::mutex;
-    return *m;
+    static std::mutex m;
+    return m;
 }
 std::deque<int>& ScriptedAnswers()
 {
-    static std::deque<int>* const q = new std::deque<int>;
-    return *q;
+    static std::deque<int> q;
+    return q;
 }
 std::vector<MessageBoxRecord>& Records()
 {
-    static std::vector<MessageBoxRecord>* const r = new std::vector<MessageBoxRecord>;
-    return *r;
+    static std::vector<MessageBoxRecord> r;
+    return r;
 }
 
 }  // namespace
@@ -76,13 +74,13 @@ std::vector<MessageBoxRecord> TakeMessageBoxRecords()
 namespace {
 std::mutex& ResourceMutex()
 {
-    static std::mutex* const m = new std::mutex;
-    return *m;
+    static std::mutex m;
+    return m;
 }
 std::vector<EmbeddedResource>& Resources()
 {
-    static std::vector<EmbeddedResource>* const r = new std::vector<EmbeddedResource>;
-    return *r;
+    static std::vector<EmbeddedResource> r;
+    return r;
 }
 }  // namespace
 

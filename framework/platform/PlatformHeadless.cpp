@@ -20,6 +20,12 @@ void* LockCreate() { return new (std::nothrow) std::recursive_mutex(); }
 void LockDestroy(void* lock) { delete static_cast<std::recursive_mutex*>(lock); }
 void LockEnter(void* lock) { static_cast<std::recursive_mutex*>(lock)->lock(); }
 void LockLeave(void* lock) { static_cast<std::recursive_mutex*>(lock)->unlock(); }
+void* ProcessLock()
+{
+    alignas(std::recursive_mutex) static unsigned char storage[sizeof(std::recursive_mutex)];
+    static std::recursive_mutex* const lock = new (storage) std::recursive_mutex;
+    return lock;
+}
 
 void* SemaphoreCreate(long initialCount, long maxCount)
 {

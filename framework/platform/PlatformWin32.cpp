@@ -32,6 +32,17 @@ void LockDestroy(void* lock)
 }
 void LockEnter(void* lock) { EnterCriticalSection(static_cast<CRITICAL_SECTION*>(lock)); }
 void LockLeave(void* lock) { LeaveCriticalSection(static_cast<CRITICAL_SECTION*>(lock)); }
+void* ProcessLock()
+{
+    static CRITICAL_SECTION section;  // plain data: nothing destroys it at exit
+    static const bool ready = [] {
+        if (InitializeCriticalSectionEx(&section, 0, CRITICAL_SECTION_NO_DEBUG_INFO) == 0)
+            InitializeCriticalSection(&section);
+        return true;
+    }();
+    (void)ready;
+    return &section;
+}
 
 void* SemaphoreCreate(long initialCount, long maxCount)
 {
