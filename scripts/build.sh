@@ -15,6 +15,9 @@ BUILD_ROOT="${CALDERAPHON_BUILD:-$ROOT/build}"
 DEPS="${CALDERAPHON_DEPS:-$BUILD_ROOT/deps}"
 BUILD_TYPE="${CALDERAPHON_BUILD_TYPE:-RelWithDebInfo}"
 COMMON=(-G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DCALDERAPHON_DEBUG_INFO="${CALDERAPHON_DEBUG_INFO:-lines}")
+# The gcc sanitizer trees at -O1: about 40% less compile time than -O2, and their
+# tests run no slower (the build-machine generators keep their own -O2).
+SANITIZER_OPT=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG")
 
 trees=("$@")
 [ ${#trees[@]} -eq 0 ] && trees=(native windows)
@@ -54,12 +57,13 @@ for tree in "${trees[@]}"; do
     asan)
       configure_and_build "$BUILD_ROOT/asan" \
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-        -DCALDERAPHON_SANITIZE=address,undefined -DCALDERAPHON_BENCH=OFF
+        -DCALDERAPHON_SANITIZE=address,undefined -DCALDERAPHON_BENCH=OFF "${SANITIZER_OPT[@]}"
       ;;
     tsan)
       configure_and_build "$BUILD_ROOT/tsan" \
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-        -DCALDERAPHON_SANITIZE=thread -DCALDERAPHON_BENCH=OFF -DCALDERAPHON_CONCURRENCY_TESTS_ONLY=ON
+        -DCALDERAPHON_SANITIZE=thread -DCALDERAPHON_BENCH=OFF -DCALDERAPHON_CONCURRENCY_TESTS_ONLY=ON \
+        "${SANITIZER_OPT[@]}"
       ;;
     fuzz)
       if [ ! -f "$ROOT/fuzz/CMakeLists.txt" ]; then
