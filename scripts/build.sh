@@ -3,22 +3,28 @@
 #   native   Linux x86-64 (plug-in .so, host, tests, benchmarks)
 #   windows  64-bit Windows DLL and tests, cross-built with mingw-w64
 #   asan     native tests with AddressSanitizer and UBSan (gcc)
-#   tsan     native tests with ThreadSanitizer (gcc), for the concurrency tests
+#   tsan     the concurrency tests only, with ThreadSanitizer (gcc)
 #   fuzz     libFuzzer programs named fuzz_* (clang); only when fuzz/ exists
-# Usage: scripts/build.sh [native|windows|asan|fuzz ...]   (default: native windows)
+# Usage: scripts/build.sh [native|windows|asan|tsan|fuzz ...]   (default: native windows)
+# Debug information is line tables only (enough for stack traces, and far quicker
+# to compile); CALDERAPHON_DEBUG_INFO=full gives full -g for a debugger.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_ROOT="${CALDERAPHON_BUILD:-$ROOT/build}"
 DEPS="${CALDERAPHON_DEPS:-$BUILD_ROOT/deps}"
 BUILD_TYPE="${CALDERAPHON_BUILD_TYPE:-RelWithDebInfo}"
+COMMON=(-G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DCALDERAPHON_DEBUG_INFO="${CALDERAPHON_DEBUG_INFO:-lines}")
+# The gcc sanitizer trees at -O1: about 40% less compile time than -O2, and their
+# tests run no slower (the build-machine generators keep their own -O2).
+SANITIZER_OPT=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG")
 
 trees=("$@")
 [ ${#trees[@]} -eq 0 ] && trees=(native windows)
 
 configure_and_build() {
   local dir="$1"; shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
+  cmake -S "$ROOT" -B "$dir" "${COMMON[@]}" "$@"
   cmake --build "$dir"
 }
 
@@ -36,7 +42,7 @@ for tree in "${trees[@]}"; do
       fi
       # Generators run on the build machine: the native tree provides them.
       if [ ! -f "$BUILD_ROOT/native/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$BUILD_ROOT/native" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
+        cmake -S "$ROOT" -B "$BUILD_ROOT/native" "${COMMON[@]}"
       fi
       for generator in calderaphon-wavegen calderaphon-bankgen calderaphon-phrasegen calderaphon-artgen; do
         if ninja -C "$BUILD_ROOT/native" -t targets all | grep -q "^$generator:"; then
@@ -51,19 +57,20 @@ for tree in "${trees[@]}"; do
     asan)
       configure_and_build "$BUILD_ROOT/asan" \
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-        -DCALDERAPHON_SANITIZE=address,undefined -DCALDERAPHON_BENCH=OFF
+        -DCALDERAPHON_SANITIZE=address,undefined -DCALDERAPHON_BENCH=OFF "${SANITIZER_OPT[@]}"
       ;;
     tsan)
       configure_and_build "$BUILD_ROOT/tsan" \
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-        -DCALDERAPHON_SANITIZE=thread -DCALDERAPHON_BENCH=OFF
+        -DCALDERAPHON_SANITIZE=thread -DCALDERAPHON_BENCH=OFF -DCALDERAPHON_CONCURRENCY_TESTS_ONLY=ON \
+        "${SANITIZER_OPT[@]}"
       ;;
     fuzz)
       if [ ! -f "$ROOT/fuzz/CMakeLists.txt" ]; then
         echo "build: no fuzz/ folder; nothing to build"
         continue
       fi
-      cmake -S "$ROOT" -B "$BUILD_ROOT/fuzz" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
+      cmake -S "$ROOT" -B "$BUILD_ROOT/fuzz" "${COMMON[@]}" \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCALDERAPHON_FUZZ=ON -DCALDERAPHON_SANITIZE=address,undefined \
         -DCALDERAPHON_TESTS=OFF -DCALDERAPHON_BENCH=OFF

@@ -2,15 +2,20 @@
 # Builds what is missing and runs every test:
 #   1. native tests (ctest in build/native),
 #   2. the Windows build's tests under Wine in a throw-away prefix (build/windows),
-#   3. native tests again with AddressSanitizer + UBSan (build/asan),
-#   4. each libFuzzer target for $FUZZ_SECONDS (default 60), when fuzz/ exists.
+#   3. native tests again with AddressSanitizer + UBSan (build/asan), and the
+#      concurrency tests with ThreadSanitizer (build/tsan),
+#   4. every libFuzzer target, when fuzz/ exists: up to one per core at a time,
+#      all of them within about $FUZZ_BUDGET seconds (default 120), so more cores
+#      fuzz longer; each target runs at least $FUZZ_MIN_SECONDS (default 30).
+#      FUZZ_SECONDS sets each target's time directly instead.
 # Ends with one line "N passed, M failed". A tree that fails to build, or runs
 # no tests at all, counts as one failure; so does a fuzz target that finds a crash.
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_ROOT="${CALDERAPHON_BUILD:-$ROOT/build}"
-FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+FUZZ_BUDGET="${FUZZ_BUDGET:-120}"
+FUZZ_MIN_SECONDS="${FUZZ_MIN_SECONDS:-30}"
 JOBS="${CALDERAPHON_TEST_JOBS:-$(nproc)}"
 
 passed=0
@@ -88,6 +93,36 @@ for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
 PY
 }
 
+# How many of the given processes are still running.
+running() {
+  local n=0 pid
+  for pid in "$@"; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done
+  echo "$n"
+}
+
+# The tsan tree holds only the concurrency tests; each one the native tree has
+# must be among them, so none drops out of the ThreadSanitizer run unseen.
+check_tsan_has_every_concurrency_test() {
+  local regex_file="$BUILD_ROOT/tsan/concurrency-tests.regex" missing
+  [ -f "$BUILD_ROOT/native/CTestTestfile.cmake" ] || return 0
+  if [ ! -f "$regex_file" ]; then
+    note_failure "tsan: $regex_file is missing"
+    return
+  fi
+  missing="$(comm -23 <(ctest_names native -R "$(cat "$regex_file")") <(ctest_names tsan))"
+  if [ -n "$missing" ]; then
+    echo "test: concurrency tests of the native tree missing from the tsan tree:" >&2
+    sed 's/^/  /' <<<"$missing" >&2
+    note_failure "tsan: $(wc -l <<<"$missing") concurrency tests not built"
+  fi
+}
+
+ctest_names() {
+  local tree="$1"
+  shift
+  ctest --test-dir "$BUILD_ROOT/$tree" -N "$@" | sed -nE 's/^ *Test +#[0-9]+: (.*)$/\1/p' | sort
+}
+
 # 1. Native.
 if build_tree native; then
   run_ctest native
@@ -95,22 +130,35 @@ fi
 
 # 2. Windows under Wine: a fresh prefix, no display, no Mono/Gecko installers, and
 #    no winedbg, so a crashing test exits at once instead of waiting in the debugger.
-if build_tree windows; then
-  WINEPREFIX="$(mktemp -d /tmp/calderaphon-wine.XXXXXX)"
-  export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-  unset DISPLAY WAYLAND_DISPLAY
-  cleanup_wine() { wineserver -k >/dev/null 2>&1; rm -rf "$WINEPREFIX"; }
-  trap cleanup_wine EXIT
-  trap 'exit 130' INT TERM
+#    The prefix is made while the Windows tree builds: wineboot mostly waits.
+WINEPREFIX="$(mktemp -d /tmp/calderaphon-wine.XXXXXX)"
+export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+wine_pid=""
+cleanup_wine() {
+  [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null && wait "$wine_pid" 2>/dev/null
+  wineserver -k >/dev/null 2>&1
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup_wine EXIT
+trap 'exit 130' INT TERM
+(
   start=$SECONDS
-  if wineboot -i >/dev/null 2>&1 &&
-     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null &&
-     wineserver -w; then
-    took["wine prefix"]=$((SECONDS - start))
+  wineboot -i >/dev/null 2>&1 &&
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 &&
+    wineserver -w &&
+    echo $((SECONDS - start)) >"$WINEPREFIX/.made-in"
+) </dev/null &
+wine_pid=$!
+if build_tree windows; then
+  start=$SECONDS
+  if wait "$wine_pid" && [ -f "$WINEPREFIX/.made-in" ]; then
+    took["wine prefix"]="$(cat "$WINEPREFIX/.made-in") (waited $((SECONDS - start)))"
     run_ctest windows
   else
     note_failure "creating the Wine prefix in $WINEPREFIX"
   fi
+  wine_pid=""
   wineserver -k >/dev/null 2>&1
 fi
 
@@ -120,34 +168,65 @@ if build_tree asan; then
   UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
     run_ctest asan
 fi
-# The tests that run threads against each other, under ThreadSanitizer.
+# The tests that run threads against each other, under ThreadSanitizer: the tsan
+# tree builds and registers only these (tests/CMakeLists.txt names them).
 if build_tree tsan; then
   TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
-    run_ctest tsan -R 'Stress|Concurrent|WhileAnotherThread|Registration'
+    run_ctest tsan
+  check_tsan_has_every_concurrency_test
 fi
 
 # 4. Fuzzers: every fuzz_* program the fuzz tree builds, seeded from fuzz/corpus/<name>/.
+run_fuzz_target() {
+  local target="$1" seconds="$2" log="$3" name corpus seeds=() rc
+  name="$(basename "$target")"
+  corpus="$(mktemp -d)"
+  [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
+  "$target" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$BUILD_ROOT/fuzz/$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1
+  rc=$?
+  rm -rf "$corpus"
+  echo "$rc" >"$log.rc"
+}
+
 if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
   if build_tree fuzz; then
     start=$SECONDS
-    ran=0
+    targets=()
     for target in "$BUILD_ROOT"/fuzz/bin/fuzz_*; do
-      [ -x "$target" ] && [ -f "$target" ] || continue
-      name="$(basename "$target")"
-      corpus="$(mktemp -d)"
-      seeds=()
-      [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
-      echo "== fuzz: $name for ${FUZZ_SECONDS}s"
-      if "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
-           -artifact_prefix="$BUILD_ROOT/fuzz/$name-" "$corpus" "${seeds[@]}"; then
-        passed=$((passed + 1))
-      else
-        note_failure "fuzz target $name"
-      fi
-      rm -rf "$corpus"
-      ran=$((ran + 1))
+      [ -x "$target" ] && [ -f "$target" ] && targets+=("$target")
     done
-    [ "$ran" -eq 0 ] && note_failure "fuzz: no fuzz_* targets were built"
+    if [ ${#targets[@]} -eq 0 ]; then
+      note_failure "fuzz: no fuzz_* targets were built"
+    else
+      slots=$((JOBS < ${#targets[@]} ? JOBS : ${#targets[@]}))
+      rounds=$(((${#targets[@]} + slots - 1) / slots))
+      seconds="${FUZZ_SECONDS:-$((FUZZ_BUDGET / rounds))}"
+      [ -z "${FUZZ_SECONDS:-}" ] && [ "$seconds" -lt "$FUZZ_MIN_SECONDS" ] && seconds=$FUZZ_MIN_SECONDS
+      echo "== fuzz: ${#targets[@]} targets, $slots at a time, ${seconds}s each"
+      logs="$(mktemp -d)"
+      pids=()
+      for target in "${targets[@]}"; do
+        while [ "$(running "${pids[@]}")" -ge "$slots" ]; do sleep 1; done
+        echo "== fuzz: $(basename "$target") for ${seconds}s"
+        run_fuzz_target "$target" "$seconds" "$logs/$(basename "$target")" &
+        pids+=($!)
+      done
+      wait "${pids[@]}"
+      for target in "${targets[@]}"; do
+        name="$(basename "$target")"
+        log="$logs/$name"
+        if [ "$(cat "$log.rc" 2>/dev/null)" = "0" ]; then
+          passed=$((passed + 1))
+          echo "fuzz: $name: $(grep -E '^stat::number_of_executed_units' "$log" | sed 's/.*: *//') runs, passed"
+        else
+          echo "== fuzz: $name failed; its output ends:" >&2
+          tail -n 60 "$log" >&2
+          note_failure "fuzz target $name"
+        fi
+      done
+      rm -rf "$logs"
+    fi
     took["fuzz"]=$((SECONDS - start))
   fi
 fi

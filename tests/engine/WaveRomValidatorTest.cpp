@@ -293,15 +293,22 @@ std::vector<double> Play(const Walk& w, const Zone& z, double inc, int count)
 }
 
 // Magnitude of the (already windowed) signal's spectrum at one frequency.
+// The rotation is spelled out in real arithmetic: the same operations as a
+// std::complex product, without its NaN handling, which the sanitizer builds
+// make several times slower (this loop runs for every pitched zone).
 double Magnitude(const std::vector<double>& x, double hz)
 {
     const std::complex<double> step = std::polar(1.0, -2 * kPi * hz / kRate);
-    std::complex<double> r(1, 0), acc(0, 0);
+    const double sr = step.real(), si = step.imag();
+    double rr = 1, ri = 0, accR = 0, accI = 0;
     for (double v : x) {
-        acc += v * r;
-        r *= step;
+        accR += v * rr;
+        accI += v * ri;
+        const double nr = rr * sr - ri * si;
+        ri = rr * si + ri * sr;
+        rr = nr;
     }
-    return std::abs(acc);
+    return std::abs(std::complex<double>(accR, accI));
 }
 
 // The partial nearest the expected frequency, in cents from it.
