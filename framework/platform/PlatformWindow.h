@@ -128,6 +128,9 @@ int ProcessThreadCount();
 // -2 when it differs from the pixels the window last received.
 int WindowDcProbe(void* window);
 
+// Headless only: the next count event creations fail (false on Win32).
+bool FailNextEventCreations(int count);
+
 // Headless only: a fake millisecond clock for TimeMs (false on Win32).
 bool SetFakeClock(bool on, std::uint32_t now);
 void AdvanceFakeClock(std::uint32_t ms);

@@ -309,7 +309,23 @@ struct Thread {
 };
 }  // namespace
 
-void* EventCreate() { return new Event; }
+namespace {
+std::atomic<int> g_eventFailures{0};
+}
+bool FailNextEventCreations(int count)
+{
+    g_eventFailures.store(count);
+    return true;
+}
+
+void* EventCreate()
+{
+    if (g_eventFailures.load() > 0) {
+        g_eventFailures.fetch_sub(1);
+        return nullptr;
+    }
+    return new Event;
+}
 void EventDestroy(void* event) { delete static_cast<Event*>(event); }
 bool EventSet(void* event)
 {

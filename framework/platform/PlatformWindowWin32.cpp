@@ -716,6 +716,7 @@ int ProcessThreadCount()
     return n;
 }
 
+bool FailNextEventCreations(int) { return false; }
 bool SetFakeClock(bool, std::uint32_t) { return false; }
 void AdvanceFakeClock(std::uint32_t) {}
 

@@ -225,7 +225,7 @@ TEST(CBrnInputRouting, KeyFocusNotificationOrdersAndKeyCodes)
     EXPECT_TRUE(s.second.IsDirty());
 }
 
-TEST(CBrnInputRouting, OneKeyWindowPerOpenEditorMadeAndDestroyedByTheWindowThread)
+TEST(CBrnInputRouting, OneKeyWindowPerOpenEditorEvenWhileAnotherThreadDetaches)
 {
     Log log;
     TestLayer layer(&log, "layer");

@@ -69,7 +69,7 @@ TEST(CBrnVstEditor, RectangleBeforeAndAfterOpen)
     platform::HostWindowDestroy(host);
 }
 
-TEST(CBrnVstEditor, GuiThreadRunsOnlyBetweenOpenAndClose)
+TEST(CBrnVstEditor, GuiThreadRunsConcurrentlyOnlyBetweenOpenAndClose)
 {
     const int threads = platform::ThreadCount();
     CountingEditor editor;
@@ -206,4 +206,34 @@ TEST(CBrnVstEditor, RepeatedOpeningAndTwoEditorsAtOnceLeakNothing)
     EXPECT_EQ(CBrnMouse::Get(), nullptr);
     platform::HostWindowDestroy(host1);
     platform::HostWindowDestroy(host2);
+}
+
+TEST(CBrnVstEditor, WithoutAStopEventNoThreadStartsAndTheFailureIsToldOnce)
+{
+    // Only the headless platform can make event creation fail on purpose.
+    if (!platform::FailNextEventCreations(2)) {
+        void* event = platform::EventCreate();
+        EXPECT_NE(event, nullptr);
+        platform::EventDestroy(event);
+        return;
+    }
+    const int threads = platform::ThreadCount();
+    platform::TakeMessageBoxRecords();
+    TestEditor editor(20, 20);
+    void* host = platform::HostWindowCreate(20, 20);
+    ASSERT_TRUE(editor.open(host));
+    editor.idle();
+    editor.idle();
+    EXPECT_FALSE(editor.HasGuiThread());
+    EXPECT_EQ(platform::ThreadCount(), threads);
+    const auto asked = platform::TakeMessageBoxRecords();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Failed to create event");
+    EXPECT_EQ(asked[0].caption, "Error");
+    // Once events can be made again, the next idle starts the thread.
+    editor.idle();
+    EXPECT_TRUE(editor.HasGuiThread());
+    editor.close();
+    EXPECT_EQ(platform::ThreadCount(), threads);
+    platform::HostWindowDestroy(host);
 }
