@@ -3,6 +3,7 @@
 #include "CFsConverter.h"
 #include "CVPCore.h"
 #include "editor/CLYXInstallerInfo.h"
+#include "editor/CVPVstEditor.h"
 #include "engine/CVpHost.h"
 
 #include <algorithm>
@@ -36,6 +37,11 @@ CVPVst::~CVPVst()
 {
     if (installerInfo_ != nullptr)
         CLYXInstallerInfo::Release();
+    // The editor goes first; an open one closes its window and joins its thread.
+    if (core_ != nullptr)
+        core_->SetEditor(nullptr);
+    delete editor_;
+    editor_ = nullptr;
     delete converter_;
     converter_ = nullptr;
     delete core_;
@@ -65,9 +71,14 @@ void CVPVst::DetectHost()
 
 bool CVPVst::CreateEditor()
 {
-    // The editor window comes with its own work; until then the plug-in declares none.
     setProgram(0);
     suspend();
+#if defined(_WIN32)
+    // Only the Windows build has a window system; on Linux the plug-in declares
+    // no editor and tests build the editor objects on the headless platform.
+    editor_ = new CVPVstEditor(this);
+    core_->SetEditor(editor_);
+#endif
     return true;
 }
 

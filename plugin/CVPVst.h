@@ -8,6 +8,7 @@
 class CFsConverter;
 class CVPCore;
 class CLYXInstallerInfo;
+class CVPVstEditor;
 
 class CVPVst : public CBrnVstPlugin, public CFsConvListener {
 public:
@@ -48,6 +49,7 @@ public:
     int InstallerKind() const { return installerKind_; }
     CFsConverter* Converter() const { return converter_; }
     CVPCore* Core() const { return core_; }
+    CVPVstEditor* Editor() const { return editor_; }
 
 private:
     void DetectHost();
@@ -61,5 +63,6 @@ private:
     int standalone_ = 0;
     int installerKind_ = -1;
     CLYXInstallerInfo* installerInfo_ = nullptr;
+    CVPVstEditor* editor_ = nullptr;
     CVPCore* core_;
 };

@@ -59,8 +59,13 @@ bool SemaphoreWait(void* sem)
 }
 bool SemaphoreRelease(void* sem) { return sem != nullptr && sem_post(static_cast<sem_t*>(sem)) == 0; }
 
+bool FakeClockNow(std::uint32_t* now);
+
 std::uint32_t TimeMs()
 {
+    std::uint32_t fake = 0;
+    if (FakeClockNow(&fake))
+        return fake;
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000u +

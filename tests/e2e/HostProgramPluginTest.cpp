@@ -22,7 +22,12 @@ TEST(HostProgramPlugin, DeclaresItselfToTheHost)
         {"numParams", "3"},
         {"numInputs", "0"},
         {"numOutputs", "4"},
-        {"flags", "0x00000138"},
+#if defined(_WIN32)
+        {"flags", "0x00000139"},  // with the editor
+        {"editor.rect", "top=0 left=0 bottom=452 right=792"},
+#else
+        {"flags", "0x00000138"},  // no window system, no editor
+#endif
         {"uniqueID", "0x52585444 'RXTD'"},
         {"version", "1"},
         {"processReplacing", "present"},

@@ -172,8 +172,12 @@ TEST_F(PluginEntry, DescriptorDeclaresTheInstrument)
     EXPECT_EQ(e->numOutputs, 4);
     EXPECT_EQ(e->uniqueID, vst::FourCC('R', 'X', 'T', 'D'));
     EXPECT_EQ(e->version, 1);
-    // No editor yet: mono, replacing, chunks, synth.
+    // Mono, replacing, chunks, synth; the editor only where there is a window system.
+#if defined(_WIN32)
+    EXPECT_EQ(e->flags, 1 | 8 | 16 | 32 | 256);
+#else
     EXPECT_EQ(e->flags, 8 | 16 | 32 | 256);
+#endif
     EXPECT_NE(e->processReplacing, nullptr);
     EXPECT_EQ(e->processDoubleReplacing, nullptr);
     EXPECT_EQ(host.Dispatch(vst::effGetPlugCategory), vst::kPlugCategSynth);

@@ -1,6 +1,9 @@
 #include "CHostProgram.h"
 
 #include "CMidiFileReader.h"
+#include "framework/CBrnBmp.h"
+#include "framework/CBrnPngWriter.h"
+#include "framework/platform/PlatformWindow.h"
 #include "CWavWriter.h"
 #include "framework/platform/Platform.h"
 
@@ -134,7 +137,9 @@ const char* CHostProgram::Usage()
            "commands: info | program N | get-program | program-name TEXT | get-program-name\n"
            "          param I V | get-param I | save-chunk FILE | save-chunk-preset FILE\n"
            "          load-chunk FILE | load-chunk-preset FILE | midi FRAME B1 B2 [B3] | smf FILE\n"
-           "          render SECONDS FILE.wav | render-accumulate SECONDS FILE.wav | suspend | resume\n";
+           "          render SECONDS FILE.wav | render-accumulate SECONDS FILE.wav | suspend | resume\n"
+           "          editor SECONDS FILE.png | editor-open | editor-idle SECONDS | editor-click X Y\n"
+           "          editor-drag X1 Y1 X2 Y2 | editor-screenshot FILE.png | editor-close | editor-cycles N\n";
 }
 
 bool CHostProgram::Parse(const std::vector<std::string>& args, std::string* error)
@@ -321,6 +326,50 @@ bool CHostProgram::ParseCommand(const std::vector<std::string>& args, std::size_
         c.flag = n == "render-accumulate";
         c.text = arg(2);
         used = 2;
+    } else if (n == "editor-open" || n == "editor-close") {
+        c.kind = n == "editor-open" ? Kind::EditorOpen : Kind::EditorClose;
+    } else if (n == "editor-idle" || n == "editor") {
+        if (!need(n == "editor" ? 2 : 1))
+            return false;
+        if (!ParseNumber(arg(1), 0.0, 3600.0, &c.number)) {
+            *error = "bad duration in seconds: " + arg(1);
+            return false;
+        }
+        c.kind = n == "editor" ? Kind::Editor : Kind::EditorIdle;
+        used = 1;
+        if (n == "editor") {
+            c.text = arg(2);
+            used = 2;
+        }
+    } else if (n == "editor-click" || n == "editor-drag") {
+        const std::size_t count = n == "editor-click" ? 2 : 4;
+        if (!need(count))
+            return false;
+        for (std::size_t k = 0; k < count; ++k) {
+            std::int64_t v = 0;
+            if (!ParseInt(arg(k + 1), -32768, 32767, &v)) {
+                *error = "bad editor position: " + arg(k + 1);
+                return false;
+            }
+            c.points[k] = static_cast<int>(v);
+        }
+        c.kind = count == 2 ? Kind::EditorClick : Kind::EditorDrag;
+        used = count;
+    } else if (n == "editor-screenshot") {
+        if (!need(1))
+            return false;
+        c.kind = Kind::EditorScreenshot;
+        c.text = arg(1);
+        used = 1;
+    } else if (n == "editor-cycles") {
+        if (!need(1))
+            return false;
+        if (!ParseInt(arg(1), 1, 100000, &c.integer)) {
+            *error = "bad cycle count: " + arg(1);
+            return false;
+        }
+        c.kind = Kind::EditorCycles;
+        used = 1;
     } else {
         *error = "unknown command: " + n;
         return false;
@@ -356,6 +405,7 @@ int CHostProgram::Run(int argc, const char* const* argv)
             break;
     }
     std::fflush(stdout);
+    CloseEditor();
     host.Stop();
     m_host = nullptr;
     std::fflush(stdout);
@@ -461,6 +511,15 @@ int CHostProgram::Execute(const Command& c)
     case Kind::Resume:
         host.SetMainsOn(true);
         return kExitOk;
+    case Kind::EditorOpen:
+    case Kind::EditorIdle:
+    case Kind::EditorClick:
+    case Kind::EditorDrag:
+    case Kind::EditorScreenshot:
+    case Kind::EditorClose:
+    case Kind::EditorCycles:
+    case Kind::Editor:
+        return Editor(c);
     }
     return kExitUsage;
 }
@@ -596,5 +655,179 @@ void CHostProgram::PrintInfo()
         } else {
             Line("editor.rect", "none");
         }
+    }
+}
+
+namespace {
+
+// Idle calls for a while, as a host's user-interface loop makes them.
+void IdleFor(CEditorDriver* editor, double seconds)
+{
+    const std::uint32_t start = platform::TimeMs();
+    const auto span = static_cast<std::uint32_t>(seconds * 1000.0);
+    do {
+        editor->Idle();
+        platform::PumpMessages();
+        platform::SleepMs(10);
+    } while (platform::TimeMs() - start < span);
+    editor->Idle();
+    platform::PumpMessages();
+}
+
+void LineRect(const char* key, CEditorDriver* editor)
+{
+    int w = 0, h = 0;
+    if (editor->GetRect(&w, &h))
+        Line(key, std::to_string(w) + "x" + std::to_string(h));
+    else
+        Line(key, "none");
+}
+
+}  // namespace
+
+void CHostProgram::CloseEditor()
+{
+    if (m_editor != nullptr) {
+        m_editor->Close();
+        delete m_editor;
+        m_editor = nullptr;
+    }
+    if (m_editorHost != nullptr) {
+        platform::HostWindowDestroy(m_editorHost);
+        m_editorHost = nullptr;
+    }
+}
+
+int CHostProgram::Editor(const Command& c)
+{
+    std::string error;
+    if (c.kind == Kind::Editor) {
+        Command step = c;
+        for (Kind k : {Kind::EditorOpen, Kind::EditorIdle, Kind::EditorScreenshot, Kind::EditorClose}) {
+            step.kind = k;
+            const int r = Editor(step);
+            if (r != kExitOk)
+                return r;
+        }
+        return kExitOk;
+    }
+    if (c.kind == Kind::EditorCycles) {
+        if (m_editor == nullptr && (m_editor = CEditorDriver::Create(m_host, &error)) == nullptr) {
+            Fail(error);
+            return kExitPlugin;
+        }
+        int w = 0, h = 0;
+        m_editor->GetRect(&w, &h);
+        void* window = platform::HostWindowCreate(w, h);
+        auto once = [&] {
+            m_editor->Open(window);
+            for (int k = 0; k < 3; ++k) {
+                m_editor->Idle();
+                platform::PumpMessages();
+            }
+            platform::SleepMs(1);
+            m_editor->Close();
+            platform::PumpMessages();
+        };
+        for (int i = 0; i < 5; ++i)
+            once();
+        long gdi0 = 0, user0 = 0, gdi1 = 0, user1 = 0;
+        platform::GuiResourceCounts(&gdi0, &user0);
+        const int threads0 = platform::ProcessThreadCount();
+        const std::uint64_t heap0 = platform::HeapInUse();
+        for (std::int64_t i = 0; i < c.integer; ++i)
+            once();
+        platform::GuiResourceCounts(&gdi1, &user1);
+        Line("editor.cycles", static_cast<long long>(c.integer));
+        Line("editor.gdi", std::to_string(gdi0) + " " + std::to_string(gdi1));
+        Line("editor.user", std::to_string(user0) + " " + std::to_string(user1));
+        Line("editor.threads", std::to_string(threads0) + " " + std::to_string(platform::ProcessThreadCount()));
+        Line("editor.heap", std::to_string(heap0) + " " + std::to_string(platform::HeapInUse()));
+        platform::HostWindowDestroy(window);
+        return kExitOk;
+    }
+    if (c.kind == Kind::EditorOpen) {
+        if (m_editor != nullptr) {
+            Fail("the editor is open already");
+            return kExitUsage;
+        }
+        if ((m_editor = CEditorDriver::Create(m_host, &error)) == nullptr) {
+            Fail(error);
+            return kExitPlugin;
+        }
+        Line("editor.kind", m_editor->Kind());
+        LineRect("editor.rect", m_editor);
+        int w = 0, h = 0;
+        m_editor->GetRect(&w, &h);
+        Line("editor.threads.before", static_cast<long long>(platform::ProcessThreadCount()));
+        m_editor->Idle();  // before open: must start nothing
+        Line("editor.threads.idle-before-open", static_cast<long long>(platform::ProcessThreadCount()));
+        m_editorHost = platform::HostWindowCreate(w, h);
+        const bool opened = m_editor->Open(m_editorHost);
+        platform::PumpMessages();
+        Line("editor.open", opened ? 1LL : 0LL);
+        LineRect("editor.rect.open", m_editor);
+        Line("editor.threads.open", static_cast<long long>(platform::ProcessThreadCount()));
+        return opened ? kExitOk : kExitPlugin;
+    }
+    if (m_editor == nullptr) {
+        Fail("the editor is not open (editor-open first)");
+        return kExitUsage;
+    }
+    void* window = platform::FirstChildWindow(m_editorHost);
+    switch (c.kind) {
+    case Kind::EditorIdle:
+        IdleFor(m_editor, c.number);
+        Line("editor.threads.running", static_cast<long long>(platform::ProcessThreadCount()));
+        return kExitOk;
+    case Kind::EditorClick:
+        platform::SendMouseMessage(window, platform::MouseMessage::LButtonDown, c.points[0], c.points[1], 0);
+        platform::SendMouseMessage(window, platform::MouseMessage::LButtonUp, c.points[0], c.points[1], 0);
+        platform::PumpMessages();
+        return kExitOk;
+    case Kind::EditorDrag:
+        platform::SendMouseMessage(window, platform::MouseMessage::LButtonDown, c.points[0], c.points[1], 0);
+        for (int k = 1; k <= 8; ++k)
+            platform::SendMouseMessage(window, platform::MouseMessage::Move,
+                                       c.points[0] + (c.points[2] - c.points[0]) * k / 8,
+                                       c.points[1] + (c.points[3] - c.points[1]) * k / 8, 0);
+        platform::SendMouseMessage(window, platform::MouseMessage::LButtonUp, c.points[2], c.points[3], 0);
+        platform::PumpMessages();
+        return kExitOk;
+    case Kind::EditorScreenshot: {
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        if (!platform::WindowScreenshot(window, &pixels, &w, &h)) {
+            Fail("no editor window to take a screenshot of");
+            return kExitPlugin;
+        }
+        CBrnBmp bmp;
+        if (!bmp.Create(w, h)) {
+            Fail("screenshot too large");
+            return kExitPlugin;
+        }
+        // What the window shows, opaque: a screen has no alpha.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                bmp.Row(y)[x] = pixels[static_cast<std::size_t>(y) * w + x] | 0xFF000000u;
+        if (!CBrnPngWriter::Save(bmp, c.text.c_str())) {
+            Fail("cannot write file: " + c.text);
+            return kExitFile;
+        }
+        Line("editor.screenshot", std::to_string(w) + "x" + std::to_string(h));
+        Line("editor.windowdc", static_cast<long long>(platform::WindowDcProbe(window)));
+        return kExitOk;
+    }
+    case Kind::EditorClose:
+        m_editor->Close();
+        platform::PumpMessages();
+        Line("editor.threads.closed", static_cast<long long>(platform::ProcessThreadCount()));
+        m_editor->Idle();  // after close: must start nothing
+        Line("editor.threads.idle-after-close", static_cast<long long>(platform::ProcessThreadCount()));
+        LineRect("editor.rect.closed", m_editor);
+        CloseEditor();
+        return kExitOk;
+    default:
+        return kExitUsage;
     }
 }

@@ -2,6 +2,7 @@
 // run in order against the loaded plug-in.
 #pragma once
 
+#include "CEditorDriver.h"
 #include "CVstHost.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ private:
     enum class Kind {
         Info, Program, GetProgram, ProgramName, GetProgramName, Param, GetParam, SaveChunk, LoadChunk, Midi, Smf,
         Render, Suspend, Resume,
+        EditorOpen, EditorIdle, EditorClick, EditorDrag, EditorScreenshot, EditorClose, EditorCycles, Editor,
     };
     struct Command {
         Kind kind;
@@ -30,6 +32,7 @@ private:
         bool flag = false;         // preset chunk, accumulating render
         std::uint8_t bytes[3] = {};
         int byteCount = 0;
+        int points[4] = {};        // editor click and drag positions
     };
 
     bool Parse(const std::vector<std::string>& args, std::string* error);
@@ -37,9 +40,13 @@ private:
     int Execute(const Command& c);
     void PrintInfo();
     int Render(const Command& c);
+    int Editor(const Command& c);
+    void CloseEditor();
 
     CVstHost::Options m_options;
     std::string m_pluginPath;
     std::vector<Command> m_commands;
     CVstHost* m_host = nullptr;
+    CEditorDriver* m_editor = nullptr;
+    void* m_editorHost = nullptr;  // the host window the editor opened in
 };

@@ -1,0 +1,64 @@
+// The editor's GUI tick with nothing to do, and one full composition of the
+// panel with its copy to the window, on the headless platform.
+#include <benchmark/benchmark.h>
+
+#include "editor/CVPVstEditor.h"
+#include "framework/platform/PlatformWindow.h"
+#include "plugin/CVPCore.h"
+#include "plugin/CVPVst.h"
+
+namespace {
+
+vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
+{
+    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
+}
+
+struct OpenPanel {
+    OpenPanel()
+    {
+        core = new CVPCore();
+        vst = new CVPVst(&Callback, core);
+        vst->Setup();
+        core->SetVst(vst);
+        editor = new CVPVstEditor(vst);
+        core->SetEditor(editor);
+        host = platform::HostWindowCreate(792, 452);
+        editor->SetOwnThread(false);  // the benchmark is the tick's thread
+        editor->open(host);
+        editor->idle();
+    }
+    ~OpenPanel()
+    {
+        core->SetEditor(nullptr);
+        delete editor;
+        delete vst;
+        platform::HostWindowDestroy(host);
+    }
+    CVPCore* core;
+    CVPVst* vst;
+    CVPVstEditor* editor;
+    void* host;
+};
+
+void BM_EditorIdleTickNothingDirty(benchmark::State& state)
+{
+    OpenPanel panel;
+    for (auto _ : state)
+        panel.editor->OnTimerTick();
+    state.SetLabel("one GUI tick, nothing to repaint");
+}
+BENCHMARK(BM_EditorIdleTickNothingDirty)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorComposeAndBlitPanel(benchmark::State& state)
+{
+    OpenPanel panel;
+    const BrnRect all{0, 0, 792, 452};
+    for (auto _ : state)
+        panel.editor->ComposeRect(all, true);
+    state.SetItemsProcessed(state.iterations() * 792 * 452);
+    state.SetLabel("792x452: clear, blend the panel layer, copy to the window");
+}
+BENCHMARK(BM_EditorComposeAndBlitPanel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,13 @@
+// Scoped guard of the editor mutex: it serialises the host thread's window
+// messages and editor calls with the GUI thread's tick and drawing. Recursive,
+// so a handler may compose or change focus while it holds it. The audio thread
+// never takes it.
+#pragma once
+
+class CBrnUiLock {
+public:
+    CBrnUiLock();
+    virtual ~CBrnUiLock();
+    CBrnUiLock(const CBrnUiLock&) = delete;
+    CBrnUiLock& operator=(const CBrnUiLock&) = delete;
+};
