@@ -92,9 +92,11 @@ TEST(CVpfx024Dsp, LfoPeriodFromTheIncrementTable)
     rig.install(100);
     const int rate = FxHarmonicChorusParams[3].def;
     const double period = 32768.0 / FxLfoIncrements[rate - 1] * 95.0;
-    std::vector<double> m;
-    rig.run(static_cast<long>(3.2 * period), [](long, float& l, float& r) { l = r = 0.0f; },
-            [&](long) { m.push_back(fx->state().stage2[0]); });
+    std::vector<double> m, right;
+    rig.run(static_cast<long>(3.2 * period), [](long, float& l, float& r) { l = r = 0.0f; }, [&](long) {
+        m.push_back(fx->state().stage2[0]);
+        right.push_back(fx->state().stage2[1]);
+    });
     const auto [lo, hi] = std::minmax_element(m.begin() + 64, m.end());
     // Depth 100: the full swing less the corners that the first stage (1/16
     // per tick) cuts, at most twice its lag behind a ramp of this speed.
@@ -108,8 +110,16 @@ TEST(CVpfx024Dsp, LfoPeriodFromTheIncrementTable)
             up.push_back(static_cast<double>(i) * EffectRig::kBlock);
     ASSERT_GE(up.size(), 3u);
     EXPECT_NEAR((up.back() - up.front()) / static_cast<double>(up.size() - 1), period, 0.01 * period);
-    // The right side runs a quarter cycle behind.
-    EXPECT_EQ(fx->state().phaseMask[1], 32767);
+    // The right side runs a quarter cycle behind: its crossing follows the left one by period / 4.
+    std::vector<double> upRight;
+    for (std::size_t i = 65; i < right.size(); ++i)
+        if (right[i - 1] < mid && right[i] >= mid)
+            upRight.push_back(static_cast<double>(i) * EffectRig::kBlock);
+    double behind = -1.0;
+    for (double r : upRight)
+        if (r > up[0] && behind < 0.0)
+            behind = r - up[0];
+    EXPECT_NEAR(behind, period / 4.0, 0.01 * period);
 }
 
 // Enabled with the footswitch off, the wet level glides to 0: (511/512) in.
