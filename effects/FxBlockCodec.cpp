@@ -31,6 +31,22 @@ const FxBlockLayout* FxBlockLayoutOfCode(int code)
     return index < 0 ? nullptr : &FxBlockLayouts[index];
 }
 
+int ClampToFxSlot(int code, int slot, int value)
+{
+    const FxBlockLayout* layout = FxBlockLayoutOfCode(code);
+    if (layout == nullptr)
+        return value;
+    for (int f = 0; f < layout->fieldCount; ++f) {
+        const FxSlotField& field = layout->fields[f];
+        if (field.slot != slot)
+            continue;
+        const int lo = field.isSigned ? -(1 << (field.width - 1)) : 0;
+        const int hi = field.isSigned ? (1 << (field.width - 1)) - 1 : (1 << field.width) - 1;
+        return value < lo ? lo : (value > hi ? hi : value);
+    }
+    return value;
+}
+
 void DecodeFxHeader(const std::uint8_t* b, FxSettings& s)
 {
     s.routing = b[0] >> 7;

@@ -16,5 +16,10 @@ void DecodeFxParams(const std::uint8_t* block, FxSettings& out, int unit, int co
 void EncodeFxParams(std::uint8_t* block, const FxSettings& in, int unit, int code);
 
 // The layout of an effect code (type + 2), or null for codes without slots.
+// The value nearest to `value` that slot `slot` of effect code `code` can
+// hold in the block (its field's width and sign); unchanged when the slot
+// has no field there.
+int ClampToFxSlot(int code, int slot, int value);
+
 struct FxBlockLayout;
 const FxBlockLayout* FxBlockLayoutOfCode(int code);

@@ -1,10 +1,14 @@
 #include "FxEffectFactory.h"
 
 #include "CVpfx000Dsp.h"
+#include "CVpfx024Dsp.h"
+#include "CVpfxDLYDsp.h"
 #include "CVpfxERDsp.h"
 #include "CVpfxFIXDLY1Dsp.h"
+#include "CVpfxFIXDLY2Dsp.h"
 #include "CVpfxKRDsp.h"
 #include "CVpfxMTDDsp.h"
+#include "CVpfxMODDLYDsp.h"
 #include "CVpfxREVDsp.h"
 #include "CVpfxRVBDLYDsp.h"
 #include "FxTables.h"
@@ -21,7 +25,11 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 }  // namespace
 
-bool IsFxTypeBuilt(int type) { return (type >= 0 && type <= 20) || type == 39 || type == 40; }
+bool IsFxTypeBuilt(int type)
+{
+    return (type >= 0 && type <= 27) || type == 37 || type == 38 || type == 39 || type == 40 || type == 41 ||
+           type == 42;
+}
 
 CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
 {
@@ -48,6 +56,17 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 20: return Make<CVpfx020Dsp>(block, queue);
     case 39: return Make<CVpfx039Dsp>(block, queue);
     case 40: return Make<CVpfx040Dsp>(block, queue);
+    case 21: return Make<CVpfx021Dsp>(block, queue);
+    case 22: return Make<CVpfx022Dsp>(block, queue);
+    case 23: return Make<CVpfx023Dsp>(block, queue);
+    case 24: return Make<CVpfx024Dsp>(block, queue);
+    case 25: return Make<CVpfx025Dsp>(block, queue);
+    case 26: return Make<CVpfx026Dsp>(block, queue);
+    case 27: return Make<CVpfx027Dsp>(block, queue);
+    case 37: return Make<CVpfx037Dsp>(block, queue);
+    case 38: return Make<CVpfx038Dsp>(block, queue);
+    case 41: return Make<CVpfx041Dsp>(block, queue);
+    case 42: return Make<CVpfx042Dsp>(block, queue);
     default: break;
     }
     const int standIn = type >= 0 && type < kFxEffectTypes ? type : 0;

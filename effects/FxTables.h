@@ -120,3 +120,36 @@ struct FxDelayReverbTypeData {
     float damping[4][16];
 };
 extern const FxDelayReverbTypeData FxDelayReverbTypes[2];
+
+// Choruses and delay/chorus, delay/flanger (types 21, 22, 23, 41, 42 in that
+// order).
+struct FxChorusTypeData {
+    FxParamRow params[11];       // parameters 20 to 30
+    std::int32_t rightPhase;     // the right LFO's lead in 1/128 cycle
+    std::int32_t readStraight;   // mask word: -1 straight, 0 crossed
+};
+extern const FxChorusTypeData FxChorusTypes[5];
+
+// Stereo harmonic chorus (type 24): parameters 20 to 25, the band-split
+// coefficients (1/512) and frequencies (Hz) of the 19 split points.
+extern const FxParamRow FxHarmonicChorusParams[6];
+extern const std::int16_t FxHarmonicSplit[19];
+extern const float FxHarmonicSplitHz[19];
+
+// Flangers (types 25 to 27, entry type - 25).
+struct FxFlangerTypeData {
+    FxParamRow params[8];        // parameters 20 to 27
+    std::int16_t dmod2Source;    // defaults of the Ramp Speed route
+    std::int16_t dmod2Amount;
+    float sweepScale[2];
+    float leftSweepOffset;       // frames
+    std::int32_t crossed;        // mask word: -1 taps read crossed
+};
+extern const FxFlangerTypeData FxFlangerTypes[3];
+
+// Chorus or flanger into stereo delay (types 37 and 38, entry type - 37).
+struct FxModDelayTypeData {
+    FxParamRow params[10];       // parameters 20 to 29
+    float directLevel;           // sign of the dry path inside the modulated section
+};
+extern const FxModDelayTypeData FxModDelayTypes[2];

@@ -997,6 +997,9 @@ bool CVpHost::SetEffectParam(int bank, int performance, int effect, int param, i
         return false;
     }
     EnsurePerformanceEdit();
+    // A value its field cannot hold is limited here, where the section and
+    // the editor see it, rather than wrapped when the block is stored.
+    value = ClampToFxSlot(EffectCode(fxSettingsEdit_, effect), param, value);
     EffectSlots(fxSettingsEdit_, effect)[param] = value;
     const int id = MapEffectParamId(EffectCode(fxSettingsEdit_, effect) - 2, param);
     if (id >= 0)

@@ -311,7 +311,67 @@ def delay_reverbs(o):
     o.sums["FxDelayReverbTypes"] = h.h
 
 
-FAMILIES = (blocks, reverb, layouts, reflections, fixed_delays, multitap, delay_reverbs)
+# ---- choruses, harmonic chorus, flangers, chorus/flanger into delay
+def modulated(o):
+    d = load("modulated")
+    chorus = d["chorus"]
+    expect(sorted(chorus) == [21, 22, 23, 41, 42], "chorus types")
+    o.emit("const FxChorusTypeData FxChorusTypes[5] = {")
+    h = Hash()
+    for t in (21, 22, 23, 41, 42):
+        r = chorus[t]
+        rows = param_rows(r["params"], 11, "chorus params %d" % t)
+        words = [r["right_phase"] & 127, -1 if r["straight"] else 0]
+        o.emit("    {%s, %d, %d}," % (emit_rows(rows), words[0], words[1]))
+        hash_rows(h, rows)
+        h.ints(words)
+    o.emit("};")
+    o.sums["FxChorusTypes"] = h.h
+
+    hc = d["harmonic"]
+    rows = param_rows(hc["params"], 6, "harmonic params")
+    o.emit("const FxParamRow FxHarmonicChorusParams[6] = %s;" % emit_rows(rows))
+    h = Hash()
+    hash_rows(h, rows)
+    o.sums["FxHarmonicChorusParams"] = h.h
+    o.int_table("std::int16_t", "FxHarmonicSplit", sized(hc["split"], 19, "split"))
+    o.float_table("FxHarmonicSplitHz", sized(hc["split_hz"], 19, "split hz"))
+
+    fl = d["flanger"]
+    expect(sorted(fl) == [25, 26, 27], "flanger types")
+    o.emit("const FxFlangerTypeData FxFlangerTypes[3] = {")
+    h = Hash()
+    for t in (25, 26, 27):
+        r = fl[t]
+        rows = param_rows(r["params"], 8, "flanger params %d" % t)
+        expect(0 <= r["dmod2_source"] <= 14 and -15 <= r["dmod2_amount"] <= 15, "flanger dmod2 %d" % t)
+        scale = sized(r["sweep_scale"], 2, "sweep scale %d" % t)
+        ints = [r["dmod2_source"], r["dmod2_amount"]]
+        crossed = -1 if r["crossed"] else 0
+        o.emit("    {%s, %d, %d, %s, %s, %d}," % (emit_rows(rows), ints[0], ints[1], c_list(scale, c_float),
+                                                   c_float(r["left_offset"]), crossed))
+        hash_rows(h, rows)
+        h.ints(ints)
+        h.floats(scale + [r["left_offset"]])
+        h.ints([crossed])
+    o.emit("};")
+    o.sums["FxFlangerTypes"] = h.h
+
+    md = d["mod_delay"]
+    expect(sorted(md) == [37, 38], "chorus/flanger delay types")
+    o.emit("const FxModDelayTypeData FxModDelayTypes[2] = {")
+    h = Hash()
+    for t in (37, 38):
+        r = md[t]
+        rows = param_rows(r["params"], 10, "mod delay params %d" % t)
+        o.emit("    {%s, %s}," % (emit_rows(rows), c_float(r["direct"])))
+        hash_rows(h, rows)
+        h.floats([r["direct"]])
+    o.emit("};")
+    o.sums["FxModDelayTypes"] = h.h
+
+
+FAMILIES = (blocks, reverb, layouts, reflections, fixed_delays, multitap, delay_reverbs, modulated)
 
 
 def main():

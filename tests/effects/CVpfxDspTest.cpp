@@ -2,9 +2,13 @@
 // "No Effect" and the factory.
 #include "EffectRig.h"
 #include "effects/CVpfx000Dsp.h"
+#include "effects/CVpfx024Dsp.h"
+#include "effects/CVpfxDLYDsp.h"
 #include "effects/CVpfxERDsp.h"
 #include "effects/CVpfxFIXDLY1Dsp.h"
+#include "effects/CVpfxFIXDLY2Dsp.h"
 #include "effects/CVpfxKRDsp.h"
+#include "effects/CVpfxMODDLYDsp.h"
 #include "effects/CVpfxMTDDsp.h"
 #include "effects/CVpfxREVDsp.h"
 #include "effects/CVpfxRVBDLYDsp.h"
@@ -189,6 +193,10 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                            : dynamic_cast<CVpfxFIXDLY1Dsp*>(fx.get()) ? 15
                            : dynamic_cast<CVpfxMTDDsp*>(fx.get())     ? 18
                            : dynamic_cast<CVpfxRVBDLYDsp*>(fx.get())  ? 39
+                           : dynamic_cast<CVpfxDLYDsp*>(fx.get())     ? 21
+                           : dynamic_cast<CVpfx024Dsp*>(fx.get())     ? 24
+                           : dynamic_cast<CVpfxFIXDLY2Dsp*>(fx.get()) ? 25
+                           : dynamic_cast<CVpfxMODDLYDsp*>(fx.get())  ? 37
                                                                       : -1;
         const int expectedFamily = expected >= 1 && expected <= 9     ? 1
                                    : expected >= 10 && expected <= 12 ? 10
@@ -196,6 +204,11 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                                    : expected >= 15 && expected <= 17 ? 15
                                    : expected >= 18 && expected <= 20 ? 18
                                    : expected == 39 || expected == 40 ? 39
+                                   : expected >= 21 && expected <= 23 ? 21
+                                   : expected == 41 || expected == 42 ? 21
+                                   : expected == 24                   ? 24
+                                   : expected >= 25 && expected <= 27 ? 25
+                                   : expected == 37 || expected == 38 ? 37
                                                                       : -1;
         EXPECT_EQ(family, expectedFamily) << t;
         EXPECT_EQ(IsFxTypeBuilt(expected), family > 0 || expected == 0) << t;

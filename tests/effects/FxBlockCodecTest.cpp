@@ -228,3 +228,27 @@ TEST(FxBlockCodec, CodesWithoutAType)
 }
 
 }  // namespace
+
+// The limit a slot's field sets: its width and sign; slots without a field
+// and codes without a layout keep the value.
+TEST(FxBlockCodec, ClampToFxSlotKeepsWhatTheFieldHolds)
+{
+    const int delayChorus = 41 + 2;
+    EXPECT_EQ(ClampToFxSlot(delayChorus, 3, 300), 255);   // 8 bits
+    EXPECT_EQ(ClampToFxSlot(delayChorus, 3, -1), 0);
+    EXPECT_EQ(ClampToFxSlot(delayChorus, 3, 200), 200);
+    EXPECT_EQ(ClampToFxSlot(delayChorus, 1, 500), 500);   // 10 bits
+    EXPECT_EQ(ClampToFxSlot(delayChorus, 2, -200), -128); // signed 8 bits
+    EXPECT_EQ(ClampToFxSlot(delayChorus, 2, 200), 127);
+    EXPECT_EQ(ClampToFxSlot(delayChorus, 9, 999), 999);   // no field
+    EXPECT_EQ(ClampToFxSlot(2, 3, 999), 999);             // No Effect
+    // What the clamp lets through survives encoding.
+    FxSettings s{};
+    s.fx1Code = delayChorus;
+    s.fx1Slots[3] = ClampToFxSlot(delayChorus, 3, 300);
+    std::uint8_t block[kFxBlockBytes] = {};
+    EncodeFxParams(block, s, 0, delayChorus);
+    FxSettings back{};
+    DecodeFxParams(block, back, 0, delayChorus);
+    EXPECT_EQ(back.fx1Slots[3], 255);
+}

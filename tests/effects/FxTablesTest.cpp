@@ -146,6 +146,32 @@ TEST(FxTables, ChecksumsMatchTheGenerator)
                  h.floats(&t.damping[0][0], 64);
              }
          })},
+        {"FxChorusTypes", 0x8E4A9686u, sum([](Fnv& h) {
+             for (const FxChorusTypeData& t : FxChorusTypes) {
+                 rows(h, t.params, 11);
+                 h.ints(&t.rightPhase, 1);
+                 h.ints(&t.readStraight, 1);
+             }
+         })},
+        {"FxHarmonicChorusParams", 0xF2FA65E5u, sum([](Fnv& h) { rows(h, FxHarmonicChorusParams, 6); })},
+        {"FxHarmonicSplit", 0x978CDBD9u, sum([](Fnv& h) { h.ints(FxHarmonicSplit, 19); })},
+        {"FxHarmonicSplitHz", 0x38A4AEF3u, sum([](Fnv& h) { h.floats(FxHarmonicSplitHz, 19); })},
+        {"FxFlangerTypes", 0xCD7A466Fu, sum([](Fnv& h) {
+             for (const FxFlangerTypeData& t : FxFlangerTypes) {
+                 rows(h, t.params, 8);
+                 h.ints(&t.dmod2Source, 1);
+                 h.ints(&t.dmod2Amount, 1);
+                 h.floats(t.sweepScale, 2);
+                 h.floats(&t.leftSweepOffset, 1);
+                 h.ints(&t.crossed, 1);
+             }
+         })},
+        {"FxModDelayTypes", 0x87F98571u, sum([](Fnv& h) {
+             for (const FxModDelayTypeData& t : FxModDelayTypes) {
+                 rows(h, t.params, 10);
+                 h.floats(&t.directLevel, 1);
+             }
+         })},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;

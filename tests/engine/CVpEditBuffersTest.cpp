@@ -403,3 +403,27 @@ TEST_F(EditBuffersTest, NamesCompareByTheirPrintableBytes)
 }
 
 }  // namespace
+
+// Delay/chorus and delay/flanger keep "[B]Delay Time" (0 to 500) in an
+// 8-bit field: a value above 255 is limited to 255 as it is set, so the
+// section, the buffer and the stored record agree, instead of coming back
+// wrapped (300 as 44) after a store.
+TEST_F(EditBuffersTest, EffectValueBeyondItsFieldIsLimitedBeforeTheStore)
+{
+    for (int type : {41, 42}) {
+        ASSERT_TRUE(host->SetEffectCommon(0, 0, 1, type));
+        const int slot = 3;
+        const int id = CVpHost::MapEffectParamId(type, slot);
+        ASSERT_EQ(id, 24);
+        for (const auto& [set, kept] : {std::pair{300, 255}, std::pair{500, 255}, std::pair{255, 255}, std::pair{200, 200}}) {
+            host->SetEffectParam(0, 0, 0, slot, set);
+            EXPECT_EQ(host->GetEffectParam(0, 0, 0, slot, false), kept) << type << " " << set;
+            EXPECT_EQ(host->Effects().getParameterValue(CVpfx::kUnitFx1, id), kept) << type << " " << set;
+            ASSERT_TRUE(host->StorePerformance(0, 0));
+            ASSERT_TRUE(host->SelectPerformance(0, 1));
+            ASSERT_TRUE(host->SelectPerformance(0, 0));
+            EXPECT_EQ(host->GetEffectParam(0, 0, 0, slot, true), kept) << type << " " << set;
+            EXPECT_EQ(host->Effects().getParameterValue(CVpfx::kUnitFx1, id), kept) << type << " " << set;
+        }
+    }
+}

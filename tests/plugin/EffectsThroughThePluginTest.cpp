@@ -264,7 +264,10 @@ TEST_P(FactoryEffectThroughThePlugin, ProgramChangeSwitchesWithoutAClick)
         ASSERT_TRUE(CAudioMeasure::AllFinite(after));
         EXPECT_FALSE(fx.isSwitching(slot));
         EXPECT_EQ(fx.currentEffect(slot).effectType(), program == 0 ? type : 0);
-        const double before = MaxStep(steady, steady.size() / 2, steady.size());
+        // The whole first second: a sweeping flanger or chorus restarts its
+        // sweep on the install, so its own steps after the switch repeat
+        // those of the first second, not those of its second half.
+        const double before = MaxStep(steady, 0, steady.size());
         const double settled = MaxStep(after, after.size() / 2, after.size());
         ASSERT_GT(before, 0.0);
         EXPECT_LE(MaxStep(after, 0, after.size()), 1.5 * std::max(before, settled)) << "type " << type << " to program " << program;
@@ -273,6 +276,11 @@ TEST_P(FactoryEffectThroughThePlugin, ProgramChangeSwitchesWithoutAClick)
 
 INSTANTIATE_TEST_SUITE_P(Types, FactoryEffectThroughThePlugin,
                          ::testing::Values(10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 40),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
+
+// Choruses, harmonic chorus, flangers and their delay combinations.
+INSTANTIATE_TEST_SUITE_P(ModulatedTypes, FactoryEffectThroughThePlugin,
+                         ::testing::Values(21, 22, 23, 24, 25, 26, 27, 37, 38, 41, 42),
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 }  // namespace

@@ -213,6 +213,84 @@ FxSetup CFxRecipes::Showcase(int k)
     return s;
 }
 
+FxUnit CFxRecipes::HarmonicChorus(int delayLeft, int delayRight, int rate, int depth, int split)
+{
+    FxUnit u;
+    u.type = 24;
+    u.slots[2] = delayLeft;
+    u.slots[3] = delayRight;
+    u.slots[4] = rate;
+    u.slots[7] = depth;
+    u.slots[10] = split;
+    return u;
+}
+
+FxUnit CFxRecipes::ModDelay(int type, int fTime, int fRate, int fDepth, int fFeedback, int dMix, int dTime,
+                            int dFeedback)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = fTime;
+    u.slots[1] = fRate;
+    u.slots[2] = fDepth;
+    u.slots[3] = fFeedback;
+    u.slots[4] = dMix;
+    u.slots[5] = dTime;
+    u.slots[8] = dFeedback;
+    return u;
+}
+
+FxUnit CFxRecipes::DelayMod(int type, int mixA, int timeA, int feedbackA, int timeB, int rateB, int depthB,
+                            int feedbackB)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = mixA;
+    u.slots[1] = timeA;
+    u.slots[2] = feedbackA;
+    u.slots[3] = timeB;
+    u.slots[4] = rateB;
+    u.slots[5] = depthB;
+    u.slots[6] = feedbackB;
+    return u;
+}
+
+FxSetup CFxRecipes::ModulationShowcase(int k)
+{
+    FxSetup s;
+    switch (((k % 7) + 7) % 7) {
+    case 0:
+        s.fx1 = HarmonicChorus(22, 46, 35, 100, 4);
+        s.fx2 = Reverb(5, 20, 20, 40, 6, 30, 0, -1);
+        break;
+    case 1:
+        s.fx1 = Flanger(25, 5, 100, 20, -8, -85, 0, 0);
+        s.fx2 = Reverb(3, 20, 30, 45, 5, 40, 0, -2);
+        break;
+    case 2:
+        s.fx1 = Flanger(26, 10, 100, 20, 5, 85, 0, 0);
+        s.fx2 = Reverb(2, 25, 40, 55, 5, 45, 0, -1);
+        break;
+    case 3:
+        s.fx1 = ModDelay(37, 11, 30, 50, 10, 30, 110, -10);
+        s.fx2 = Reverb(6, 20, 25, 40, 8, 30, -1, -1);
+        break;
+    case 4:
+        s.fx1 = ModDelay(38, 0, 10, 50, -90, 50, 400, 60);
+        s.fx2 = Reverb(4, 15, 10, 15, 7, 20, 0, -2);
+        break;
+    case 5:
+        s.fx1 = DelayMod(41, 5, 250, 40, 50, 30, 50, 0);
+        s.fx2 = Reverb(7, 20, 40, 50, 2, 30, -1, 1);
+        break;
+    default:
+        s.fx1 = DelayMod(42, 5, 250, 40, 0, 9, 50, 85);
+        s.fx2 = Reverb(1, 25, 40, 55, 5, 40, -2, 0);
+        break;
+    }
+    return s;
+}
+
 FxSetup CFxRecipes::Style(FxStyle style)
 {
     FxSetup s;

@@ -30,6 +30,9 @@ public:
     // Effect setups that give the reflection, gated and multi-tap types a
     // place in the factory banks: k = 0..7 (taken modulo 8).
     static FxSetup Showcase(int k);
+    // The same for the harmonic chorus, the flangers 25 and 26 and the
+    // chorus/flanger delay combinations: k = 0..6 (taken modulo 7).
+    static FxSetup ModulationShowcase(int k);
 
     // Types 1..9. Pre-delay in ms, decay and damping 0..99, E/R 1..10, EQ in dB.
     static FxUnit Reverb(int type, int mix, int preDelay, int decay, int earlyLevel, int damping, int lowEq,
@@ -56,6 +59,14 @@ public:
     static FxUnit Gated(int type, int mix, int hold, int keySource, int threshold, int preDelay, int decay);
     // Types 18..20: mix 0..100, times 0..500 ms, feedback -100..100.
     static FxUnit MultiTap(int type, int mix, int time1, int time2, int feedback);
+    // Type 24: delay taps in ms, rate 1..100, depth 0..100, split point 0..18.
+    static FxUnit HarmonicChorus(int delayLeft, int delayRight, int rate, int depth, int split);
+    // Types 37, 38: [F] time 0..50 ms, rate, depth, feedback; [D] mix 0..100, time 0..450 ms, feedback.
+    static FxUnit ModDelay(int type, int fTime, int fRate, int fDepth, int fFeedback, int dMix, int dTime,
+                           int dFeedback);
+    // Types 41, 42: [A] mix 1..11, time 0..500 ms, feedback; [B] time 0..255 ms, rate, depth, feedback.
+    static FxUnit DelayMod(int type, int mixA, int timeA, int feedbackA, int timeB, int rateB, int depthB,
+                           int feedbackB);
     // Types 39 (with hall) and 40 (with room): delay mix 1..11, reverb mix 0..100.
     static FxUnit DelayReverb(int type, int delayMix, int timeMs, int feedback, int reverbMix, int preDelay,
                               int decay, int damping);
