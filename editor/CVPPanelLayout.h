@@ -375,6 +375,9 @@ public:
             return kButtonCard1 + (bank - 11);
         return kButtonLyx1;
     }
+    // Performance edit page: a speaker per part row and the patch list button.
+    static Point PerfSpeaker(int part) { return {4, 39 + 12 * part}; }
+    static constexpr Placed kPerfListButton = {kButtonList, {164, 27}};
     // Patch pages: view buttons, group buttons, list button, oscillator speakers.
     static constexpr std::array<Placed, 2> kPatchViewButtons = {{{kButtonMixEnv, {244, 27}}, {kButtonMixEnvMod, {305, 27}}}};
     static Placed PatchGroupButton(int k) { return {kButtonPitch + k, {4 + 60 * k, 147}}; }

@@ -530,7 +530,9 @@ TEST(PanelLayout, ButtonsFitTheirLayersWithoutOverlapping)
         EXPECT_TRUE(page.Contains(rectOf(L::PatchGroupButton(k)))) << k;
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(page.Contains(rectOf({L::kButtonPoint0 + i, L::MixEnvPointButton(i)}))) << i;
-    for (const auto& p : {L::kPatchListButton, L::kWaveSeqZoomIn, L::kWaveSeqZoomOut, L::kWaveSeqList, L::kWaveSeqSolo})
+    for (int part = 0; part < 8; ++part)
+        EXPECT_TRUE(page.Contains(rectOf({L::kButtonSpeaker, L::PerfSpeaker(part)}))) << part;
+    for (const auto& p : {L::kPerfListButton, L::kPatchListButton, L::kWaveSeqZoomIn, L::kWaveSeqZoomOut, L::kWaveSeqList, L::kWaveSeqSolo})
         EXPECT_TRUE(page.Contains(rectOf(p)));
     for (int r = 0; r < 4; ++r) {
         EXPECT_TRUE(page.Contains(rectOf({L::kButtonSpeaker, L::PatchSpeaker(r)})));

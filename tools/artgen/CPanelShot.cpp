@@ -110,11 +110,9 @@ void BackPanel(CBrnOffscreenContext& dc, const Art& art)
 {
     dc.DrawBitmap(0, 0, L::kEditor.w, L::kEditor.h, art[L::kVpBack], 0, 0);
     // Joystick pushed towards B and C: the shadow and knob as the control places them.
-    const auto& j = L::kJoystick;
     const int kx = L::kJoystickKnobRest.x + 24, ky = L::kJoystickKnobRest.y - 22;
     dc.DrawBitmap(kx + 3, ky + 4, 21, 21, art[L::kJoystickShadow], 0, 0);
     dc.DrawBitmap(kx, ky, 21, 21, art[L::kJoystickBall], 0, 0);
-    (void)j;
     // Wheels: pitch bent up, modulation a third of the way.
     const int frames[2] = {88, 42};
     for (int i = 0; i < 2; ++i) {
