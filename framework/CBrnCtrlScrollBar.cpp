@@ -206,8 +206,8 @@ bool CBrnCtrlScrollBar::OnMouseMove(CBrnMouse*, int x, int y, int mod)
         return true;
     // Without free track the thumb cannot move.
     if (HoldsCapture() && pressed_ == kThumb && freeTrack_ > 0) {
-        const int d = param_.vertical != 0 ? y - pressY_ : x - pressX_;
-        const int p = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{pressThumbPos_} + d, 0, freeTrack_));
+        const std::int64_t d = param_.vertical != 0 ? std::int64_t{y} - pressY_ : std::int64_t{x} - pressX_;
+        const int p = static_cast<int>(std::clamp<std::int64_t>(pressThumbPos_ + d, 0, freeTrack_));
         Propose(PixelsToValue(p));
     }
     return true;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace striptest;
 using Part = CBrnCtrlScrollBar::Part;
 
@@ -215,7 +217,7 @@ TEST(CBrnCtrlScrollBar, ThumbDragProposesOnEveryMoveClampedToTheEnds)
         int proposal;
     } const moves[] = {
         {124, 258}, {124 + 57, 171 * 516 / 228}, {124 + 57, 171 * 516 / 228}, {124 + 1000, 516},
-        {30000, 516}, {-30000, 0}, {124 - 114, 0}, {124 - 113, 1 * 516 / 228}, {124 + 114, 516},
+        {30000, 516}, {-30000, 0}, {INT_MAX, 516}, {INT_MIN, 0}, {124 - 114, 0}, {124 - 113, 1 * 516 / 228}, {124 + 114, 516},
     };
     for (const Move& m : moves) {
         EXPECT_TRUE(b.bar.OnMouseMove(Panel::Mouse(), 3, m.y, 0));
