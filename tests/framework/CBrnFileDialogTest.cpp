@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -247,7 +246,7 @@ struct DialogFolder {
         base = std::filesystem::temp_directory_path() / ("calderaphon-dialog-" + std::to_string(std::rand()));
         std::filesystem::create_directories(base / "sub");
         std::filesystem::create_directories(base / "other");
-        for (const char* name : {"a.good", "b.bad", "other/c.good"})
+        for (const char* name : {"a.good", "b.bad", "other/c.good", "other/d.bad"})
             std::ofstream(base / name) << "x";
     }
     ~DialogFolder()
@@ -314,13 +313,18 @@ TEST(CBrnFileDialog, RealDialogsShowTheQuestionAnswerThePathAndKeepTheCurrentFol
         EXPECT_EQ(std::string(path), answer);
         EXPECT_EQ(listener.calls, (std::vector<std::string>{"chosen 1 6 " + answer, "done 6"}));
         EXPECT_EQ(std::filesystem::current_path(), folder.base) << "the dialog left the host's folder alone";
-        std::string listed;
-        for (const auto& s : view.listed)
-            listed += s + ";";
-        std::string asked;
-        for (const auto& s : listener.asked)
-            asked += s + ";";
-        std::printf("listed: %s\nasked: %s\n", listed.c_str(), asked.c_str());
+        // The shown folder (ours, whichever of the two the dialog picked) held a
+        // rejected file: the listener was asked about it by its full path in
+        // that folder, and the list no longer shows it.
+        bool askedBad = false;
+        for (const std::string& p : listener.asked) {
+            EXPECT_EQ(p.rfind(folder.base.string(), 0), 0u) << p;
+            askedBad = askedBad || p.find(".bad") != std::string::npos;
+        }
+        EXPECT_TRUE(askedBad);
+        EXPECT_FALSE(view.listed.empty());
+        for (const std::string& name : view.listed)
+            EXPECT_EQ(name.find(".bad"), std::string::npos) << name;
     }
     // Cancel: only the done-handler hears it.
     {
