@@ -1,0 +1,162 @@
+// Scripted answers and records of the popup menu and the file dialogs.
+#include "PlatformDialogsInternal.h"
+
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex& DialogMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::deque<int>& MenuAnswers()
+{
+    static std::deque<int> q;
+    return q;
+}
+std::vector<PopupMenuRecord>& MenuRecords()
+{
+    static std::vector<PopupMenuRecord> r;
+    return r;
+}
+std::function<void(const PopupMenuRecord&)>& MenuOpenHook()
+{
+    static std::function<void(const PopupMenuRecord&)> h;
+    return h;
+}
+std::deque<FileDialogAnswer>& DialogAnswers()
+{
+    static std::deque<FileDialogAnswer> q;
+    return q;
+}
+std::vector<FileDialogRecord>& DialogRecords()
+{
+    static std::vector<FileDialogRecord> r;
+    return r;
+}
+
+// Reads description/pattern pairs up to the double NUL, never past bytes.
+std::vector<std::pair<std::string, std::string>> ParseFilter(const char* filter)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    if (filter == nullptr)
+        return out;
+    const char* p = filter;
+    while (*p != '\0') {
+        std::string description(p);
+        p += description.size() + 1;
+        std::string pattern(p);
+        p += pattern.size() + 1;
+        out.emplace_back(std::move(description), std::move(pattern));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool TakeScriptedMenuAnswer(void* menu, void* ownerWindow, int screenX, int screenY, int* identifier)
+{
+    PopupMenuRecord record{screenX, screenY, ownerWindow, DescribeMenu(menu)};
+    std::function<void(const PopupMenuRecord&)> hook;
+    {
+        std::lock_guard<std::mutex> guard(DialogMutex());
+        MenuRecords().push_back(record);
+        if (MenuAnswers().empty())
+            return false;
+        *identifier = MenuAnswers().front();
+        MenuAnswers().pop_front();
+        hook = MenuOpenHook();
+    }
+    if (hook)
+        hook(record);
+    return true;
+}
+
+void ScriptPopupMenuAnswers(const std::vector<int>& identifiers)
+{
+    std::lock_guard<std::mutex> guard(DialogMutex());
+    MenuAnswers().assign(identifiers.begin(), identifiers.end());
+}
+
+std::vector<PopupMenuRecord> TakePopupMenuRecords()
+{
+    std::lock_guard<std::mutex> guard(DialogMutex());
+    std::vector<PopupMenuRecord> out;
+    out.swap(MenuRecords());
+    return out;
+}
+
+void SetPopupMenuOpenHook(std::function<void(const PopupMenuRecord&)> hook)
+{
+    std::lock_guard<std::mutex> guard(DialogMutex());
+    MenuOpenHook() = std::move(hook);
+}
+
+bool TakeScriptedFileDialogAnswer(const FileDialogSetup& setup, FileDialogOutcome* outcome)
+{
+    FileDialogRecord record{setup.save, setup.ownerWindow, setup.title ? setup.title : "", ParseFilter(setup.filter),
+                            "", {}};
+    if (setup.file != nullptr && setup.fileCapacity > 0)
+        record.initialName.assign(setup.file, strnlen(setup.file, setup.fileCapacity));
+    FileDialogAnswer answer;
+    bool scripted = false;
+    {
+        std::lock_guard<std::mutex> guard(DialogMutex());
+        if (!DialogAnswers().empty()) {
+            answer = DialogAnswers().front();
+            DialogAnswers().pop_front();
+            scripted = true;
+        }
+    }
+    if (scripted && setup.events != nullptr) {
+        // One pass over the listing, as the real dialog does when it opens.
+        setup.events->OnFilterIndex(answer.filterIndex);
+        for (const auto& [path, isFolder] : answer.listing) {
+            if (setup.events->OnFilterItem(path.c_str(), isFolder))
+                record.kept.push_back(path);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(DialogMutex());
+        DialogRecords().push_back(record);
+    }
+    if (!scripted)
+        return false;
+    *outcome = answer.outcome;
+    if (answer.outcome == FileDialogOutcome::Chosen) {
+        // A path that does not fit fails the dialog, as a too small buffer does.
+        if (setup.file == nullptr || answer.path.size() + 1 > setup.fileCapacity) {
+            *outcome = FileDialogOutcome::Failed;
+            return true;
+        }
+        std::memcpy(setup.file, answer.path.c_str(), answer.path.size() + 1);
+        if (setup.fileTitle != nullptr && setup.fileTitleCapacity > 0) {
+            const std::size_t cut = answer.path.find_last_of("/\\");
+            std::string name = cut == std::string::npos ? answer.path : answer.path.substr(cut + 1);
+            if (name.size() + 1 > setup.fileTitleCapacity)
+                name.resize(setup.fileTitleCapacity - 1);
+            std::memcpy(setup.fileTitle, name.c_str(), name.size() + 1);
+        }
+    }
+    return true;
+}
+
+void ScriptFileDialogAnswers(const std::vector<FileDialogAnswer>& answers)
+{
+    std::lock_guard<std::mutex> guard(DialogMutex());
+    DialogAnswers().assign(answers.begin(), answers.end());
+}
+
+std::vector<FileDialogRecord> TakeFileDialogRecords()
+{
+    std::lock_guard<std::mutex> guard(DialogMutex());
+    std::vector<FileDialogRecord> out;
+    out.swap(DialogRecords());
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// Shared between the dialog backends only.
+#pragma once
+
+#include "PlatformDialogs.h"
+
+namespace platform {
+
+// The items of a menu as the record shows them (backend).
+std::vector<MenuItemRecord> DescribeMenu(void* menu);
+// Records the menu; true (with the answer) when a test scripted one.
+bool TakeScriptedMenuAnswer(void* menu, void* ownerWindow, int screenX, int screenY, int* identifier);
+// Records the dialog; true (with the outcome, the path written) when a test scripted one.
+bool TakeScriptedFileDialogAnswer(const FileDialogSetup& setup, FileDialogOutcome* outcome);
+
+}  // namespace platform
