@@ -13,6 +13,9 @@
 
 namespace {
 
+// A grid whose size is taken from its cells stays within this many pixels.
+constexpr long long kMaxSide = 1 << 20;
+
 constexpr int kShift = 1;
 constexpr int kCtrl = 2;
 constexpr int kCursorArrow = 0;
@@ -44,10 +47,16 @@ bool CBrnCtrlCharEditText::Create(const BrnCharEditParam* param, std::int32_t id
         return false;
     std::memset(text, 0, static_cast<std::size_t>(bytes));
     BrnControlParam head = *param;
+    const long long width = static_cast<long long>(param->columns) * cellWidth;
+    const long long height = static_cast<long long>(param->lines) * cellHeight;
+    if ((head.width == 0 && width > kMaxSide) || (head.height == 0 && height > kMaxSide)) {
+        delete[] text;
+        return false;
+    }
     if (head.width == 0)
-        head.width = param->columns * cellWidth;
+        head.width = static_cast<std::int32_t>(width);
     if (head.height == 0)
-        head.height = param->lines * cellHeight;
+        head.height = static_cast<std::int32_t>(height);
     if (!CBrnControl::Create(&head, id, userIndex)) {
         delete[] text;
         return false;

@@ -7,6 +7,13 @@
 #include <cstring>
 #include <new>
 
+namespace {
+
+// A grid whose size is taken from its cells stays within this many pixels.
+constexpr long long kMaxSide = 1 << 20;
+
+}  // namespace
+
 CBrnCtrlCharStaticText::~CBrnCtrlCharStaticText()
 {
     Destroy();
@@ -35,10 +42,16 @@ bool CBrnCtrlCharStaticText::Create(const BrnCharTextParam* param, std::int32_t 
         return false;
     std::memset(text, 0, static_cast<std::size_t>(bytes));
     BrnControlParam head = *param;
+    const long long width = static_cast<long long>(param->columns) * cellWidth;
+    const long long height = static_cast<long long>(param->lines) * cellHeight;
+    if ((head.width == 0 && width > kMaxSide) || (head.height == 0 && height > kMaxSide)) {
+        delete[] text;
+        return false;
+    }
     if (head.width == 0)
-        head.width = param->columns * cellWidth;
+        head.width = static_cast<std::int32_t>(width);
     if (head.height == 0)
-        head.height = param->lines * cellHeight;
+        head.height = static_cast<std::int32_t>(height);
     if (!CBrnControl::Create(&head, id, userIndex)) {
         delete[] text;
         return false;

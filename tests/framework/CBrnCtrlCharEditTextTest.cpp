@@ -146,6 +146,8 @@ TEST(CBrnCtrlCharEditText, CreateChecksTheRecordAndTakesSizesFromTheFont)
         {"no font", true, false, 4, 1, 0, 0, 0, 0, false, {}, 0, 0},
         {"columns 0", true, true, 0, 1, 0, 0, 0, 0, false, {}, 0, 0},
         {"lines 0", true, true, 4, 0, 0, 0, 0, 0, false, {}, 0, 0},
+        {"a grid too wide to size from its cells", true, true, 1 << 23, 1, 0, 0, 0, 0, false, {}, 0, 0},
+        {"negative cells", true, true, 4, 1, 0, 0, -6, 0, false, {}, 0, 0},
         {"sizes from the font cells", true, true, 4, 2, 0, 0, 0, 0, true, {3, 5, 27, 23}, 6, 9},
         {"cells given", true, true, 3, 1, 0, 0, 8, 10, true, {3, 5, 27, 15}, 8, 10},
         {"size given", true, true, 3, 1, 50, 7, 0, 0, true, {3, 5, 53, 12}, 6, 9},
