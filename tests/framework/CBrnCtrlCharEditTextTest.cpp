@@ -115,7 +115,16 @@ struct Panel {
         for (char ch : s)
             platform::SendCharMessage(static_cast<unsigned char>(ch));
     }
-    void Key(int vk, int mod = 0) { platform::SendKeyMessage(vk, true, false, mod); }
+    // Plain keys go through the key window. Scripted Windows key messages
+    // carry no modifier state, so a key with modifiers enters where the key
+    // window hands it on, already translated (left arrow 28).
+    void Key(int vk, int mod = 0)
+    {
+        if (mod == 0)
+            platform::SendKeyMessage(vk, true, false, 0);
+        else
+            field.CBrnControl::OnKeyDown(open.editor.GetKeyFocus(), vk == kVkLeft ? 28 : vk, 0, mod);
+    }
     const CBrnBmp& Pixels() { return *layer.GetOffscreen()->GetBitmap(); }
 
     CBrnBmp font, otherFont;
