@@ -1,6 +1,8 @@
 #include "FxEffectFactory.h"
 
 #include "CVpfx000Dsp.h"
+#include "CVpfxDST2Dsp.h"
+#include "CVpfxDSTDLYDsp.h"
 #include "CVpfxERDsp.h"
 #include "CVpfxFIXDLY1Dsp.h"
 #include "CVpfxKRDsp.h"
@@ -21,7 +23,11 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 }  // namespace
 
-bool IsFxTypeBuilt(int type) { return (type >= 0 && type <= 20) || type == 39 || type == 40; }
+bool IsFxTypeBuilt(int type)
+{
+    return (type >= 0 && type <= 20) || type == 29 || type == 30 || type == 39 || type == 40 || type == 43 ||
+           type == 44;
+}
 
 CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
 {
@@ -46,8 +52,12 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 18: return Make<CVpfx018Dsp>(block, queue);
     case 19: return Make<CVpfx019Dsp>(block, queue);
     case 20: return Make<CVpfx020Dsp>(block, queue);
+    case 29: return Make<CVpfx029Dsp>(block, queue);
+    case 30: return Make<CVpfx030Dsp>(block, queue);
     case 39: return Make<CVpfx039Dsp>(block, queue);
     case 40: return Make<CVpfx040Dsp>(block, queue);
+    case 43: return Make<CVpfx043Dsp>(block, queue);
+    case 44: return Make<CVpfx044Dsp>(block, queue);
     default: break;
     }
     const int standIn = type >= 0 && type < kFxEffectTypes ? type : 0;

@@ -146,6 +146,18 @@ TEST(FxTables, ChecksumsMatchTheGenerator)
                  h.floats(&t.damping[0][0], 64);
              }
          })},
+        {"FxEdgeTable", 0x16E79CAFu, sum([](Fnv& h) { h.ints(FxEdgeTable, 11); })},
+        {"FxMidLevelTable", 0x25E6BAFEu, sum([](Fnv& h) { h.ints(FxMidLevelTable, 13); })},
+        {"FxToneTypes", 0xCE1C8023u, sum([](Fnv& h) {
+             for (const FxToneTypeData& t : FxToneTypes) {
+                 const int head[2] = {t.type, t.paramCount};
+                 h.ints(head, 2);
+                 rows(h, t.params, 8);
+                 rows(h, t.dmodAmount, 3);
+                 h.ints(t.dmodSource, 3);
+                 h.ints(&t.invertRight, 1);
+             }
+         })},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;
