@@ -7,6 +7,7 @@
 #include "CVpfxFIXDLY1Dsp.h"
 #include "CVpfxKRDsp.h"
 #include "CVpfxMTDDsp.h"
+#include "CVpfxPHASERDsp.h"
 #include "CVpfxREVDsp.h"
 #include "CVpfxRVBDLYDsp.h"
 #include "FxTables.h"
@@ -25,7 +26,7 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 bool IsFxTypeBuilt(int type)
 {
-    return (type >= 0 && type <= 20) || type == 29 || type == 30 || type == 39 || type == 40 || type == 43 ||
+    return (type >= 0 && type <= 20) || (type >= 29 && type <= 32) || type == 39 || type == 40 || type == 43 ||
            type == 44;
 }
 
@@ -54,6 +55,8 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 20: return Make<CVpfx020Dsp>(block, queue);
     case 29: return Make<CVpfx029Dsp>(block, queue);
     case 30: return Make<CVpfx030Dsp>(block, queue);
+    case 31: return Make<CVpfx031Dsp>(block, queue);
+    case 32: return Make<CVpfx032Dsp>(block, queue);
     case 39: return Make<CVpfx039Dsp>(block, queue);
     case 40: return Make<CVpfx040Dsp>(block, queue);
     case 43: return Make<CVpfx043Dsp>(block, queue);
