@@ -1,6 +1,7 @@
 #include "FxEffectFactory.h"
 
 #include "CVpfx000Dsp.h"
+#include "CVpfx036Dsp.h"
 #include "CVpfxDST2Dsp.h"
 #include "CVpfxDSTDLYDsp.h"
 #include "CVpfxERDsp.h"
@@ -26,7 +27,7 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 bool IsFxTypeBuilt(int type)
 {
-    return (type >= 0 && type <= 20) || (type >= 29 && type <= 32) || type == 39 || type == 40 || type == 43 ||
+    return (type >= 0 && type <= 20) || (type >= 29 && type <= 32) || type == 36 || type == 39 || type == 40 || type == 43 ||
            type == 44;
 }
 
@@ -57,6 +58,7 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 30: return Make<CVpfx030Dsp>(block, queue);
     case 31: return Make<CVpfx031Dsp>(block, queue);
     case 32: return Make<CVpfx032Dsp>(block, queue);
+    case 36: return Make<CVpfx036Dsp>(block, queue);
     case 39: return Make<CVpfx039Dsp>(block, queue);
     case 40: return Make<CVpfx040Dsp>(block, queue);
     case 43: return Make<CVpfx043Dsp>(block, queue);

@@ -126,6 +126,7 @@ extern const FxDelayReverbTypeData FxDelayReverbTypes[2];
 // delay with distortion or overdrive (43, 44), in that order.
 extern const std::int16_t FxEdgeTable[11];      // Edge 101..111, 1/512
 extern const std::int16_t FxMidLevelTable[13];  // mid gain at 0..12 dB, 1/512
+extern const float FxEqCornerHz[30];            // the shelves' corners, display only
 struct FxToneTypeData {
     std::int8_t type;
     std::int8_t paramCount;       // parameters 20 up

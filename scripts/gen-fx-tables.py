@@ -319,6 +319,7 @@ def tone(o):
     d = load("tone")
     o.int_table("std::int16_t", "FxEdgeTable", sized(d["edge"], 11, "edge"))
     o.int_table("std::int16_t", "FxMidLevelTable", sized(d["mid_level"], 13, "mid level"))
+    o.float_table("FxEqCornerHz", sized(d["corner_hz"], 30, "corner hz"))
     types = d["types"]
     expect(tuple(sorted(types)) == TONE_TYPES, "tone types")
     o.emit("const FxToneTypeData FxToneTypes[%d] = {" % len(TONE_TYPES))

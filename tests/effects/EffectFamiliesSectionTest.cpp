@@ -103,7 +103,7 @@ TEST_P(EffectFamilyInTheSection, NoiseThenSilenceInEverySlotAndRouting)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, EffectFamilyInTheSection,
-                         ::testing::Values(10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 40, 29, 30, 31, 32, 43, 44),
+                         ::testing::Values(10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 40, 29, 30, 31, 32, 36, 43, 44),
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 std::uint32_t* WriteIndexOf(CVpfxDsp& fx)

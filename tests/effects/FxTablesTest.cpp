@@ -148,6 +148,7 @@ TEST(FxTables, ChecksumsMatchTheGenerator)
          })},
         {"FxEdgeTable", 0x16E79CAFu, sum([](Fnv& h) { h.ints(FxEdgeTable, 11); })},
         {"FxMidLevelTable", 0x25E6BAFEu, sum([](Fnv& h) { h.ints(FxMidLevelTable, 13); })},
+        {"FxEqCornerHz", 0x54B212BAu, sum([](Fnv& h) { h.floats(FxEqCornerHz, 30); })},
         {"FxToneTypes", 0xCE1C8023u, sum([](Fnv& h) {
              for (const FxToneTypeData& t : FxToneTypes) {
                  const int head[2] = {t.type, t.paramCount};
