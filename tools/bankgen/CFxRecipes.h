@@ -30,6 +30,10 @@ public:
     // Effect setups that give the reflection, gated and multi-tap types a
     // place in the factory banks: k = 0..7 (taken modulo 8).
     static FxSetup Showcase(int k);
+    // Effect setups that give the equalizer, the delay with distortion or
+    // overdrive, the distortion and the second phaser a place in the factory
+    // banks: k = 0..5 (taken modulo 6).
+    static FxSetup ToneShowcase(int k);
 
     // Types 1..9. Pre-delay in ms, decay and damping 0..99, E/R 1..10, EQ in dB.
     static FxUnit Reverb(int type, int mix, int preDelay, int decay, int earlyLevel, int damping, int lowEq,
@@ -56,6 +60,12 @@ public:
     static FxUnit Gated(int type, int mix, int hold, int keySource, int threshold, int preDelay, int decay);
     // Types 18..20: mix 0..100, times 0..500 ms, feedback -100..100.
     static FxUnit MultiTap(int type, int mix, int time1, int time2, int feedback);
+    // Type 36: corners 0..29, levels in dB, mid frequency and width 0..100.
+    static FxUnit ParametricEq(int lowFreq, int lowLevel, int midFreq, int midLevel, int midWidth, int highFreq,
+                               int highLevel);
+    // Types 43, 44: delay mix 1..11, time 0..500 ms, feedback -100..100, then the right side's drive.
+    static FxUnit DelayDrive(int type, int mix, int timeMs, int feedback, int edge, int hotSpot, int resonance,
+                             int level);
     // Types 39 (with hall) and 40 (with room): delay mix 1..11, reverb mix 0..100.
     static FxUnit DelayReverb(int type, int delayMix, int timeMs, int feedback, int reverbMix, int preDelay,
                               int decay, int damping);
