@@ -1,6 +1,7 @@
 #include "FxEffectFactory.h"
 
 #include "CVpfx000Dsp.h"
+#include "CVpfx028Dsp.h"
 #include "CVpfx036Dsp.h"
 #include "CVpfxDST2Dsp.h"
 #include "CVpfxDSTDLYDsp.h"
@@ -27,7 +28,7 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 bool IsFxTypeBuilt(int type)
 {
-    return (type >= 0 && type <= 20) || (type >= 29 && type <= 32) || type == 36 || type == 39 || type == 40 || type == 43 ||
+    return (type >= 0 && type <= 20) || (type >= 28 && type <= 32) || type == 36 || type == 39 || type == 40 || type == 43 ||
            type == 44;
 }
 
@@ -54,6 +55,7 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 18: return Make<CVpfx018Dsp>(block, queue);
     case 19: return Make<CVpfx019Dsp>(block, queue);
     case 20: return Make<CVpfx020Dsp>(block, queue);
+    case 28: return Make<CVpfx028Dsp>(block, queue);
     case 29: return Make<CVpfx029Dsp>(block, queue);
     case 30: return Make<CVpfx030Dsp>(block, queue);
     case 31: return Make<CVpfx031Dsp>(block, queue);

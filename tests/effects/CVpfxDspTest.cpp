@@ -2,6 +2,11 @@
 // "No Effect" and the factory.
 #include "EffectRig.h"
 #include "effects/CVpfx000Dsp.h"
+#include "effects/CVpfx028Dsp.h"
+#include "effects/CVpfx036Dsp.h"
+#include "effects/CVpfxDST2Dsp.h"
+#include "effects/CVpfxDSTDLYDsp.h"
+#include "effects/CVpfxPHASERDsp.h"
 #include "effects/CVpfxERDsp.h"
 #include "effects/CVpfxFIXDLY1Dsp.h"
 #include "effects/CVpfxKRDsp.h"
@@ -189,6 +194,11 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                            : dynamic_cast<CVpfxFIXDLY1Dsp*>(fx.get()) ? 15
                            : dynamic_cast<CVpfxMTDDsp*>(fx.get())     ? 18
                            : dynamic_cast<CVpfxRVBDLYDsp*>(fx.get())  ? 39
+                           : dynamic_cast<CVpfx028Dsp*>(fx.get())     ? 28
+                           : dynamic_cast<CVpfxDST2Dsp*>(fx.get())    ? 29
+                           : dynamic_cast<CVpfxPHASERDsp*>(fx.get())  ? 31
+                           : dynamic_cast<CVpfx036Dsp*>(fx.get())     ? 36
+                           : dynamic_cast<CVpfxDSTDLYDsp*>(fx.get())  ? 43
                                                                       : -1;
         const int expectedFamily = expected >= 1 && expected <= 9     ? 1
                                    : expected >= 10 && expected <= 12 ? 10
@@ -196,6 +206,11 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                                    : expected >= 15 && expected <= 17 ? 15
                                    : expected >= 18 && expected <= 20 ? 18
                                    : expected == 39 || expected == 40 ? 39
+                                   : expected == 28                   ? 28
+                                   : expected == 29 || expected == 30 ? 29
+                                   : expected == 31 || expected == 32 ? 31
+                                   : expected == 36                   ? 36
+                                   : expected == 43 || expected == 44 ? 43
                                                                       : -1;
         EXPECT_EQ(family, expectedFamily) << t;
         EXPECT_EQ(IsFxTypeBuilt(expected), family > 0 || expected == 0) << t;

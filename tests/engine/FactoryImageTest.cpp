@@ -159,6 +159,14 @@ const std::vector<SlotRule>& Rules()
         {25, 27, 9, Bits({{6, 0, 3}, {3, 4, 4}}), true, -12, 12},
         {25, 27, 10, Bits({{6, 4, 7}, {3, 5, 5}}), true, -12, 12},
         // Distortion and overdrive.
+        // Stereo enhancer: mix, density, hot spot, width, delay, EQ.
+        {28, 28, 0, Bits({{0, 0, 3}}), false, 1, 11},
+        {28, 28, 1, Bits({{1, 0, 6}}), false, 0, 100},
+        {28, 28, 2, Bits({{2, 0, 4}}), false, 1, 20},
+        {28, 28, 3, Bits({{3, 0, 6}}), false, 0, 100},
+        {28, 28, 4, Bits({{4, 0, 6}}), false, 0, 100},
+        {28, 28, 5, Bits({{5, 0, 4}}), true, -12, 12},
+        {28, 28, 6, Bits({{6, 0, 4}}), true, -12, 12},
         {29, 30, 0, Bits({{0, 0, 3}}), false, 0, 10},
         {29, 30, 1, Bits({{2, 7, 7}}), false, 0, 1},
         {29, 30, 2, Bits({{1, 0, 7}}), false, 1, 111},

@@ -213,6 +213,20 @@ FxSetup CFxRecipes::Showcase(int k)
     return s;
 }
 
+FxUnit CFxRecipes::Enhancer(int mix, int density, int hotSpot, int width, int delay, int lowEq, int highEq)
+{
+    FxUnit u;
+    u.type = 28;
+    u.slots[0] = mix;
+    u.slots[1] = density;
+    u.slots[2] = hotSpot;
+    u.slots[3] = width;
+    u.slots[4] = delay;
+    u.slots[5] = lowEq;
+    u.slots[6] = highEq;
+    return u;
+}
+
 FxUnit CFxRecipes::ParametricEq(int lowFreq, int lowLevel, int midFreq, int midLevel, int midWidth, int highFreq,
                                  int highLevel)
 {
@@ -248,7 +262,7 @@ FxUnit CFxRecipes::DelayDrive(int type, int mix, int timeMs, int feedback, int e
 FxSetup CFxRecipes::ToneShowcase(int k)
 {
     FxSetup s;
-    switch (((k % 6) + 6) % 6) {
+    switch (((k % 7) + 7) % 7) {
     case 0:
         s.fx1 = ParametricEq(10, 4, 30, 8, 60, 24, 3);
         s.fx2 = Reverb(5, 20, 20, 25, 8, 20, 1, -3);
@@ -268,6 +282,10 @@ FxSetup CFxRecipes::ToneShowcase(int k)
     case 4:
         s.fx1 = Phaser(32, 5, 27, 20, 80, -30);
         s.fx2 = Reverb(7, 25, 50, 60, 2, 30, -1, 1);
+        break;
+    case 5:
+        s.fx1 = Enhancer(9, 70, 3, 60, 20, 1, 2);
+        s.fx2 = Reverb(5, 20, 20, 25, 8, 20, 1, -3);
         break;
     default:
         s.fx1 = ParametricEq(6, -3, 55, -9, 40, 20, 6);

@@ -31,8 +31,8 @@ public:
     // place in the factory banks: k = 0..7 (taken modulo 8).
     static FxSetup Showcase(int k);
     // Effect setups that give the equalizer, the delay with distortion or
-    // overdrive, the distortion and the second phaser a place in the factory
-    // banks: k = 0..5 (taken modulo 6).
+    // overdrive, the distortion, the second phaser and the enhancer a place
+    // in the factory banks: k = 0..6 (taken modulo 7).
     static FxSetup ToneShowcase(int k);
 
     // Types 1..9. Pre-delay in ms, decay and damping 0..99, E/R 1..10, EQ in dB.
@@ -60,6 +60,8 @@ public:
     static FxUnit Gated(int type, int mix, int hold, int keySource, int threshold, int preDelay, int decay);
     // Types 18..20: mix 0..100, times 0..500 ms, feedback -100..100.
     static FxUnit MultiTap(int type, int mix, int time1, int time2, int feedback);
+    // Type 28: mix 1..11, density 0..100, hot spot 1..20, width and delay 0..100, EQ in dB.
+    static FxUnit Enhancer(int mix, int density, int hotSpot, int width, int delay, int lowEq, int highEq);
     // Type 36: corners 0..29, levels in dB, mid frequency and width 0..100.
     static FxUnit ParametricEq(int lowFreq, int lowLevel, int midFreq, int midLevel, int midWidth, int highFreq,
                                int highLevel);

@@ -165,9 +165,9 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         // Every fourth one shows off a reflection, gated or multi-tap effect.
         d.fx = i % 4 == 3 ? CFxRecipes::Showcase(static_cast<int>(i / 4))
                           : CFxRecipes::Style(CPatchWriter::StyleOf(patches[i].arch));
-        // And every eighth, another, the equalizer or a delay with drive.
-        if (i % 8 == 1)
-            d.fx = CFxRecipes::ToneShowcase(static_cast<int>(i / 8));
+        // And every fourth from the second on a tone or modulation effect.
+        if (i % 4 == 1)
+            d.fx = CFxRecipes::ToneShowcase(static_cast<int>(i / 4));
         d.name = Unique(patches[i].name, used);
         out.push_back(d);
     }
