@@ -1,5 +1,5 @@
 // Cost of one 32-sample block of each effect type that runs its own
-// algorithm, run in place as the section runs FX1, with a running tail
+// algorithm, run in place as the section runs FX1 or FX2, with a running tail
 // (noise in, every own parameter at its top: longest times and decays, full
 // feedback, +12 dB shelves; the gated reverbs' gate held open).
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@ namespace {
 void EffectBlock(benchmark::State& state)
 {
     const int type = static_cast<int>(state.range(0));
+    const int channel = 2 * static_cast<int>(state.range(1));  // FX2 runs buses C and D in PARALLEL
     std::unique_ptr<CVpfxDsp> fx(CreateFxEffectDsp(type, nullptr, nullptr));
     fx->attachWorkBlock(fx->workBlock());
     fx->reset();
@@ -38,13 +39,13 @@ void EffectBlock(benchmark::State& state)
     unsigned pos = 0;
     for (auto _ : state) {
         for (int i = 0; i < 32; ++i) {
-            buf[0][i] = noise[0][(pos + i) & 4095u];
-            buf[1][i] = noise[1][(pos + i) & 4095u];
+            buf[channel][i] = noise[0][(pos + i) & 4095u];
+            buf[channel + 1][i] = noise[1][(pos + i) & 4095u];
         }
         pos += 32;
-        fx->processReplacing(ch, ch, 32, 0);
+        fx->processReplacing(ch, ch, 32, channel);
         fx->clearEvents();
-        benchmark::DoNotOptimize(buf[0][31]);
+        benchmark::DoNotOptimize(buf[channel][31]);
     }
     state.SetItemsProcessed(state.iterations() * 32);
     state.SetLabel(fx->effectName());
@@ -52,10 +53,11 @@ void EffectBlock(benchmark::State& state)
 
 void BuiltTypes(benchmark::internal::Benchmark* b)
 {
-    b->ArgName("type");
+    b->ArgNames({"type", "slot"});
     for (int type = 1; type < 56; ++type)
         if (IsFxTypeBuilt(type))
-            b->Arg(type);
+            for (int slot = 0; slot < 2; ++slot)
+                b->Args({type, slot});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "FxTables.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +34,23 @@ void FormatFxInt(long value, char* text)
     Cut8(text);
 }
 
+// Always a decimal point: printf would follow the process locale, which a host
+// may have set to a decimal comma.
+void FormatFxFixed(float value, int decimals, const char* suffix, char* text)
+{
+    if (text == nullptr)
+        return;
+    char digits[kFxTextLength];
+    const auto r = std::to_chars(digits, digits + sizeof digits - 1, static_cast<double>(value), std::chars_format::fixed,
+                                 decimals);
+    if (r.ec != std::errc()) {
+        CopyFxText(" Huge!  ", text);
+        return;
+    }
+    *r.ptr = '\0';
+    std::snprintf(text, kFxTextLength, "%s%s", digits, suffix);
+}
+
 void FormatLfoRate(int index, char* text)
 {
     if (text == nullptr)
@@ -44,7 +62,7 @@ void FormatLfoRate(int index, char* text)
     else if (index == 0)
         CopyFxText("FIXED", text);
     else {
-        std::snprintf(text, kFxTextLength, "%.2f", static_cast<double>(FxLfoRates[index - 1]));
+        FormatFxFixed(FxLfoRates[index - 1], 2, "", text);
         Cut8(text);
     }
 }

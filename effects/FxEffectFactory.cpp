@@ -3,12 +3,17 @@
 #include "CVpfx000Dsp.h"
 #include "CVpfx024Dsp.h"
 #include "CVpfxDLYDsp.h"
+#include "CVpfx028Dsp.h"
+#include "CVpfx036Dsp.h"
+#include "CVpfxDST2Dsp.h"
+#include "CVpfxDSTDLYDsp.h"
 #include "CVpfxERDsp.h"
 #include "CVpfxFIXDLY1Dsp.h"
 #include "CVpfxFIXDLY2Dsp.h"
 #include "CVpfxKRDsp.h"
 #include "CVpfxMTDDsp.h"
 #include "CVpfxMODDLYDsp.h"
+#include "CVpfxPHASERDsp.h"
 #include "CVpfxREVDsp.h"
 #include "CVpfxRVBDLYDsp.h"
 #include "FxTables.h"
@@ -27,8 +32,7 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 bool IsFxTypeBuilt(int type)
 {
-    return (type >= 0 && type <= 27) || type == 37 || type == 38 || type == 39 || type == 40 || type == 41 ||
-           type == 42;
+    return (type >= 0 && type <= 32) || (type >= 36 && type <= 44);
 }
 
 CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
@@ -54,6 +58,12 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 18: return Make<CVpfx018Dsp>(block, queue);
     case 19: return Make<CVpfx019Dsp>(block, queue);
     case 20: return Make<CVpfx020Dsp>(block, queue);
+    case 28: return Make<CVpfx028Dsp>(block, queue);
+    case 29: return Make<CVpfx029Dsp>(block, queue);
+    case 30: return Make<CVpfx030Dsp>(block, queue);
+    case 31: return Make<CVpfx031Dsp>(block, queue);
+    case 32: return Make<CVpfx032Dsp>(block, queue);
+    case 36: return Make<CVpfx036Dsp>(block, queue);
     case 39: return Make<CVpfx039Dsp>(block, queue);
     case 40: return Make<CVpfx040Dsp>(block, queue);
     case 21: return Make<CVpfx021Dsp>(block, queue);
@@ -67,6 +77,8 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 38: return Make<CVpfx038Dsp>(block, queue);
     case 41: return Make<CVpfx041Dsp>(block, queue);
     case 42: return Make<CVpfx042Dsp>(block, queue);
+    case 43: return Make<CVpfx043Dsp>(block, queue);
+    case 44: return Make<CVpfx044Dsp>(block, queue);
     default: break;
     }
     const int standIn = type >= 0 && type < kFxEffectTypes ? type : 0;

@@ -153,3 +153,18 @@ struct FxModDelayTypeData {
     float directLevel;           // sign of the dry path inside the modulated section
 };
 extern const FxModDelayTypeData FxModDelayTypes[2];
+// Tone and modulation effects: the enhancer (28), distortion and overdrive
+// (29, 30), the phasers (31, 32), the parametric equalizer (36) and the
+// delay with distortion or overdrive (43, 44), in that order.
+extern const std::int16_t FxEdgeTable[11];      // Edge 101..111, 1/512
+extern const std::int16_t FxMidLevelTable[13];  // mid gain at 0..12 dB, 1/512
+extern const float FxEqCornerHz[30];            // the shelves' corners, display only
+struct FxToneTypeData {
+    std::int8_t type;
+    std::int8_t paramCount;       // parameters 20 up
+    FxParamRow params[8];
+    FxParamRow dmodAmount[3];     // DMod1 to DMod3
+    std::int8_t dmodSource[3];    // default sources of DMod1 to DMod3
+    std::int32_t invertRight;     // mask word: -1 the right channel sweeps inverted
+};
+extern const FxToneTypeData FxToneTypes[8];

@@ -371,7 +371,39 @@ def modulated(o):
     o.sums["FxModDelayTypes"] = h.h
 
 
-FAMILIES = (blocks, reverb, layouts, reflections, fixed_delays, multitap, delay_reverbs, modulated)
+# ---- tone and modulation effects: 28 to 32, 36, 43 and 44
+TONE_TYPES = (28, 29, 30, 31, 32, 36, 43, 44)
+
+
+def tone(o):
+    d = load("tone")
+    o.int_table("std::int16_t", "FxEdgeTable", sized(d["edge"], 11, "edge"))
+    o.int_table("std::int16_t", "FxMidLevelTable", sized(d["mid_level"], 13, "mid level"))
+    o.float_table("FxEqCornerHz", sized(d["corner_hz"], 30, "corner hz"))
+    types = d["types"]
+    expect(tuple(sorted(types)) == TONE_TYPES, "tone types")
+    o.emit("const FxToneTypeData FxToneTypes[%d] = {" % len(TONE_TYPES))
+    h = Hash()
+    for t in TONE_TYPES:
+        r = types[t]
+        expect(1 <= len(r["params"]) <= 8, "params %d" % t)
+        rows = param_rows(r["params"], len(r["params"]), "params %d" % t)
+        padded = rows + [(0, 0, 0)] * (8 - len(rows))
+        amounts = param_rows(r.get("amounts", [(-15, 15, 0)] * 3), 3, "amounts %d" % t)
+        sources = sized(r.get("sources", [0, 0, 0]), 3, "sources %d" % t)
+        expect(all(0 <= s <= 14 for s in sources), "sources %d" % t)
+        invert = -1 if r.get("invert_right", False) else 0
+        o.emit("    {%d, %d, %s, %s, %s, %d}," % (t, len(rows), emit_rows(padded), emit_rows(amounts), c_list(sources),
+                                                  invert))
+        h.ints([t, len(rows)])
+        hash_rows(h, padded)
+        hash_rows(h, amounts)
+        h.ints(sources + [invert])
+    o.emit("};")
+    o.sums["FxToneTypes"] = h.h
+
+
+FAMILIES = (blocks, reverb, layouts, reflections, fixed_delays, multitap, delay_reverbs, modulated, tone)
 
 
 def main():

@@ -4,6 +4,11 @@
 #include "effects/CVpfx000Dsp.h"
 #include "effects/CVpfx024Dsp.h"
 #include "effects/CVpfxDLYDsp.h"
+#include "effects/CVpfx028Dsp.h"
+#include "effects/CVpfx036Dsp.h"
+#include "effects/CVpfxDST2Dsp.h"
+#include "effects/CVpfxDSTDLYDsp.h"
+#include "effects/CVpfxPHASERDsp.h"
 #include "effects/CVpfxERDsp.h"
 #include "effects/CVpfxFIXDLY1Dsp.h"
 #include "effects/CVpfxFIXDLY2Dsp.h"
@@ -197,6 +202,11 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                            : dynamic_cast<CVpfx024Dsp*>(fx.get())     ? 24
                            : dynamic_cast<CVpfxFIXDLY2Dsp*>(fx.get()) ? 25
                            : dynamic_cast<CVpfxMODDLYDsp*>(fx.get())  ? 37
+                           : dynamic_cast<CVpfx028Dsp*>(fx.get())     ? 28
+                           : dynamic_cast<CVpfxDST2Dsp*>(fx.get())    ? 29
+                           : dynamic_cast<CVpfxPHASERDsp*>(fx.get())  ? 31
+                           : dynamic_cast<CVpfx036Dsp*>(fx.get())     ? 36
+                           : dynamic_cast<CVpfxDSTDLYDsp*>(fx.get())  ? 43
                                                                       : -1;
         const int expectedFamily = expected >= 1 && expected <= 9     ? 1
                                    : expected >= 10 && expected <= 12 ? 10
@@ -209,6 +219,11 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                                    : expected == 24                   ? 24
                                    : expected >= 25 && expected <= 27 ? 25
                                    : expected == 37 || expected == 38 ? 37
+                                   : expected == 28                   ? 28
+                                   : expected == 29 || expected == 30 ? 29
+                                   : expected == 31 || expected == 32 ? 31
+                                   : expected == 36                   ? 36
+                                   : expected == 43 || expected == 44 ? 43
                                                                       : -1;
         EXPECT_EQ(family, expectedFamily) << t;
         EXPECT_EQ(IsFxTypeBuilt(expected), family > 0 || expected == 0) << t;

@@ -1,4 +1,4 @@
-// Every effect type of the reflection, gated-reverb, delay and delay/reverb
+// Every effect type of the reflection, gated-reverb, delay, delay/reverb and tone
 // families driven through the whole section, in both slots and both
 // routings: full-scale noise, then silence. The outputs stay finite and in
 // [-1, 1], the tail and the work memory hold no denormal number, and
@@ -6,6 +6,8 @@
 // 32-bit value without changing the sound.
 #include "EffectRig.h"
 #include "SectionRig.h"
+#include "effects/CVpfx028Dsp.h"
+#include "effects/CVpfxDSTDLYDsp.h"
 #include "effects/CVpfxERDsp.h"
 #include "effects/CVpfxFIXDLY1Dsp.h"
 #include "effects/CVpfxKRDsp.h"
@@ -32,6 +34,12 @@ bool IsSubnormal(float x) { return std::fpclassify(x) == FP_SUBNORMAL; }
 // The part of the delay memory a type's rings use (the rest is never written).
 long UsedFloats(int type)
 {
+    if (type == 43 || type == 44)
+        return CVpfxDSTDLYDsp::kFrames;
+    if (type == 28)
+        return 4 * CVpfx028Dsp::kCombFrames + 2 * CVpfx028Dsp::kCrossFrames;
+    if (type >= 21 && type <= 38)
+        return 0;
     if (type <= 14)
         return CVpfxERDsp::kReflectionRingFloats + CVpfxERDsp::kAllpassRingFloats;
     if (type <= 20)
@@ -98,7 +106,7 @@ TEST_P(EffectFamilyInTheSection, NoiseThenSilenceInEverySlotAndRouting)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, EffectFamilyInTheSection,
-                         ::testing::Values(10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 40),
+                         ::testing::Values(10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 40, 28, 29, 30, 31, 32, 36, 43, 44),
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 std::uint32_t* WriteIndexOf(CVpfxDsp& fx)
@@ -113,6 +121,10 @@ std::uint32_t* WriteIndexOf(CVpfxDsp& fx)
         return const_cast<std::uint32_t*>(&e->state().writeIndex);
     if (auto* e = dynamic_cast<CVpfxRVBDLYDsp*>(&fx))
         return const_cast<std::uint32_t*>(&e->state().writeIndex);
+    if (auto* e = dynamic_cast<CVpfx028Dsp*>(&fx))
+        return const_cast<std::uint32_t*>(&e->state().writeIndex);
+    if (auto* e = dynamic_cast<CVpfxDSTDLYDsp*>(&fx))
+        return const_cast<std::uint32_t*>(&e->state().writeIndex);
     return nullptr;
 }
 
@@ -120,7 +132,7 @@ std::uint32_t* WriteIndexOf(CVpfxDsp& fx)
 // (hours into a session) changes nothing in the sound.
 TEST(EffectFamilies, WriteIndexWrapsWithoutChangingTheSound)
 {
-    for (int type : {10, 13, 15, 16, 17, 18, 20, 39, 40}) {
+    for (int type : {10, 13, 15, 16, 17, 18, 20, 39, 40, 43, 28}) {
         std::vector<float> reference[2];
         for (std::uint32_t start : {0u, 0x80000000u + 777u, 777u, 0xFFFFFFFFu}) {
             std::unique_ptr<CVpfxDsp> fx(CreateFxEffectDsp(type, nullptr, nullptr));

@@ -172,6 +172,19 @@ TEST(FxTables, ChecksumsMatchTheGenerator)
                  h.floats(&t.directLevel, 1);
              }
          })},
+        {"FxEdgeTable", 0x16E79CAFu, sum([](Fnv& h) { h.ints(FxEdgeTable, 11); })},
+        {"FxMidLevelTable", 0x25E6BAFEu, sum([](Fnv& h) { h.ints(FxMidLevelTable, 13); })},
+        {"FxEqCornerHz", 0x54B212BAu, sum([](Fnv& h) { h.floats(FxEqCornerHz, 30); })},
+        {"FxToneTypes", 0xCE1C8023u, sum([](Fnv& h) {
+             for (const FxToneTypeData& t : FxToneTypes) {
+                 const int head[2] = {t.type, t.paramCount};
+                 h.ints(head, 2);
+                 rows(h, t.params, 8);
+                 rows(h, t.dmodAmount, 3);
+                 h.ints(t.dmodSource, 3);
+                 h.ints(&t.invertRight, 1);
+             }
+         })},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;

@@ -275,7 +275,8 @@ TEST_P(FactoryEffectThroughThePlugin, ProgramChangeSwitchesWithoutAClick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FactoryEffectThroughThePlugin,
-                         ::testing::Values(10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 40),
+                         ::testing::Values(10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 40, 28, 29, 30, 31, 32, 36,
+                                           43, 44),
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 // Choruses, harmonic chorus, flangers and their delay combinations.

@@ -291,6 +291,88 @@ FxSetup CFxRecipes::ModulationShowcase(int k)
     return s;
 }
 
+FxUnit CFxRecipes::Enhancer(int mix, int density, int hotSpot, int width, int delay, int lowEq, int highEq)
+{
+    FxUnit u;
+    u.type = 28;
+    u.slots[0] = mix;
+    u.slots[1] = density;
+    u.slots[2] = hotSpot;
+    u.slots[3] = width;
+    u.slots[4] = delay;
+    u.slots[5] = lowEq;
+    u.slots[6] = highEq;
+    return u;
+}
+
+FxUnit CFxRecipes::ParametricEq(int lowFreq, int lowLevel, int midFreq, int midLevel, int midWidth, int highFreq,
+                                 int highLevel)
+{
+    FxUnit u;
+    u.type = 36;
+    u.slots[0] = lowFreq;
+    u.slots[1] = lowLevel;
+    u.slots[2] = midFreq;
+    u.slots[3] = kWheel;  // the wheel sweeps the mid band
+    u.slots[4] = 6;
+    u.slots[5] = midLevel;
+    u.slots[6] = midWidth;
+    u.slots[7] = highFreq;
+    u.slots[8] = highLevel;
+    return u;
+}
+
+FxUnit CFxRecipes::DelayDrive(int type, int mix, int timeMs, int feedback, int edge, int hotSpot, int resonance,
+                              int level)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = mix;
+    u.slots[1] = timeMs;
+    u.slots[2] = feedback;
+    u.slots[3] = edge;
+    u.slots[4] = hotSpot;
+    u.slots[5] = resonance;
+    u.slots[6] = level;
+    return u;
+}
+
+FxSetup CFxRecipes::ToneShowcase(int k)
+{
+    FxSetup s;
+    switch (((k % 7) + 7) % 7) {
+    case 0:
+        s.fx1 = ParametricEq(10, 4, 30, 8, 60, 24, 3);
+        s.fx2 = Reverb(5, 20, 20, 25, 8, 20, 1, -3);
+        break;
+    case 1:
+        s.fx1 = DelayDrive(43, 5, 250, 40, 111, 50, 75, 5);
+        s.fx2 = Reverb(2, 25, 50, 60, 5, 45, 0, -1);
+        break;
+    case 2:
+        s.fx1 = Drive(29, 8, 90, 20, 60, 10, 2, -8);
+        s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
+        break;
+    case 3:
+        s.fx1 = DelayDrive(44, 4, 300, 30, 40, 90, 0, 10);
+        s.fx2 = Reverb(6, 25, 25, 40, 8, 30, -1, -1);
+        break;
+    case 4:
+        s.fx1 = Phaser(32, 5, 27, 20, 80, -30);
+        s.fx2 = Reverb(7, 25, 50, 60, 2, 30, -1, 1);
+        break;
+    case 5:
+        s.fx1 = Enhancer(9, 70, 3, 60, 20, 1, 2);
+        s.fx2 = Reverb(5, 20, 20, 25, 8, 20, 1, -3);
+        break;
+    default:
+        s.fx1 = ParametricEq(6, -3, 55, -9, 40, 20, 6);
+        s.fx2 = Reverb(3, 30, 40, 80, 4, 45, 0, -2);
+        break;
+    }
+    return s;
+}
+
 FxSetup CFxRecipes::Style(FxStyle style)
 {
     FxSetup s;

@@ -33,6 +33,10 @@ public:
     // The same for the harmonic chorus, the flangers 25 and 26 and the
     // chorus/flanger delay combinations: k = 0..6 (taken modulo 7).
     static FxSetup ModulationShowcase(int k);
+    // Effect setups that give the equalizer, the delay with distortion or
+    // overdrive, the distortion, the second phaser and the enhancer a place
+    // in the factory banks: k = 0..6 (taken modulo 7).
+    static FxSetup ToneShowcase(int k);
 
     // Types 1..9. Pre-delay in ms, decay and damping 0..99, E/R 1..10, EQ in dB.
     static FxUnit Reverb(int type, int mix, int preDelay, int decay, int earlyLevel, int damping, int lowEq,
@@ -67,6 +71,14 @@ public:
     // Types 41, 42: [A] mix 1..11, time 0..500 ms, feedback; [B] time 0..255 ms, rate, depth, feedback.
     static FxUnit DelayMod(int type, int mixA, int timeA, int feedbackA, int timeB, int rateB, int depthB,
                            int feedbackB);
+    // Type 28: mix 1..11, density 0..100, hot spot 1..20, width and delay 0..100, EQ in dB.
+    static FxUnit Enhancer(int mix, int density, int hotSpot, int width, int delay, int lowEq, int highEq);
+    // Type 36: corners 0..29, levels in dB, mid frequency and width 0..100.
+    static FxUnit ParametricEq(int lowFreq, int lowLevel, int midFreq, int midLevel, int midWidth, int highFreq,
+                               int highLevel);
+    // Types 43, 44: delay mix 1..11, time 0..500 ms, feedback -100..100, then the right side's drive.
+    static FxUnit DelayDrive(int type, int mix, int timeMs, int feedback, int edge, int hotSpot, int resonance,
+                             int level);
     // Types 39 (with hall) and 40 (with room): delay mix 1..11, reverb mix 0..100.
     static FxUnit DelayReverb(int type, int delayMix, int timeMs, int feedback, int reverbMix, int preDelay,
                               int decay, int damping);

@@ -165,9 +165,12 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         // Every fourth one shows off a reflection, gated or multi-tap effect.
         d.fx = i % 4 == 3 ? CFxRecipes::Showcase(static_cast<int>(i / 4))
                           : CFxRecipes::Style(CPatchWriter::StyleOf(patches[i].arch));
-        // And every fourth from the second one a modulated delay effect.
+        // And every fourth from the second one a modulated delay effect,
+        // every fourth from the third one a tone effect.
         if (i % 4 == 1)
             d.fx = CFxRecipes::ModulationShowcase(static_cast<int>(i / 4));
+        if (i % 4 == 2)
+            d.fx = CFxRecipes::ToneShowcase(static_cast<int>(i / 4));
         d.name = Unique(patches[i].name, used);
         out.push_back(d);
     }

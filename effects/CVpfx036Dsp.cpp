@@ -1,0 +1,255 @@
+#include "CVpfx036Dsp.h"
+
+#include "FxDisplay.h"
+#include "FxDspBlocks.h"
+#include "FxToneParams.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+const char* const kNames[7] = {"High Freq", "High Level", "Mid Freq", "Mid Level", "Mid Width", "Low Freq", "Low Level"};
+const char* const kLabels[7] = {"Hz", "dB", "", "dB", "", "Hz", "dB"};
+
+float Clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+
+float MidLevel(int v)
+{
+    const float m = static_cast<float>(FxMidLevelTable[v < 0 ? -v : v]) / 512.0f;
+    return v < 0 ? -m : m;
+}
+
+}  // namespace
+
+CVpfx036Dsp::CVpfx036Dsp(FxWorkBlock* block, int eventCapacity)
+    : CVpfxDsp(block, eventCapacity, 36), data_(&FxToneTypeOf(36))
+{
+    for (int i = 0; i < 7; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    loadDefaults();
+}
+
+CVpfx036Dsp::CVpfx036Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
+    : CVpfxDsp(block, sharedQueue, 36), data_(&FxToneTypeOf(36))
+{
+    for (int i = 0; i < 7; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    loadDefaults();
+}
+
+void CVpfx036Dsp::loadDefaults()
+{
+    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    common().inputGain[0] = common().inputGain[1] = 1.0f;
+    highFreq_ = data_->params[0].def;
+    highLevel_ = data_->params[1].def;
+    midFreq_ = data_->params[2].def;
+    lowFreq_ = data_->params[5].def;
+    lowLevel_ = data_->params[6].def;
+}
+
+void CVpfx036Dsp::attachWorkBlock(FxWorkBlock* block)
+{
+    CVpfxDsp::attachWorkBlock(block);
+    loadDefaults();
+}
+
+// Every coefficient is 0 until the parameters are sent again.
+void CVpfx036Dsp::reinit()
+{
+    CVpfxDsp::reinit();
+    std::memset(state_, 0, sizeof(State));
+    reset();
+}
+
+void CVpfx036Dsp::reset()
+{
+    CVpfxDsp::reset();
+    State& s = *state_;
+    for (int ch = 0; ch < 2; ++ch)
+        s.apIn[ch] = s.ap1[ch] = s.ap2[ch] = s.reserved14[ch] = s.mid[ch] = s.low[ch] = s.high[ch] = s.reserved38[ch] =
+            0.0f;
+}
+
+float CVpfx036Dsp::valueToNormalized(int index, int value) const
+{
+    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
+}
+
+int CVpfx036Dsp::normalizedToValue(int index, float x) const
+{
+    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
+}
+
+void CVpfx036Dsp::pushWetLevel(int sampleOffset)
+{
+    FxCommonArea& c = common();
+    const float w = Clamp(FxDryWetLevelAt(c.dryWet * 10.0f) + dmodAmountFactor() * kFxModScale * c.dmodEffective[0],
+                          0.0f, kFxCoefMax);
+    pushEvent(sampleOffset, &c.target[0], (1.0f - c.smoothCoef[0]) * w);
+}
+
+void CVpfx036Dsp::updateShelf(bool high, int sampleOffset)
+{
+    float p, q, r;
+    State& s = *state_;
+    if (high)
+        CalcHighShelfCoefs(p, q, r, highLevel_, highFreq_);
+    else
+        CalcLowShelfCoefs(p, q, r, lowLevel_, lowFreq_);
+    for (int ch = 0; ch < 2; ++ch) {
+        pushEvent(sampleOffset, high ? &s.highB[ch] : &s.lowB[ch], q);
+        pushEvent(sampleOffset, high ? &s.highA[ch] : &s.lowA[ch], p * kFxPoleScale);
+        pushEvent(sampleOffset, high ? &s.highG[ch] : &s.lowG[ch], r + 1.0f);
+    }
+}
+
+void CVpfx036Dsp::updateMid(int sampleOffset)
+{
+    FxCommonArea& c = common();
+    const float x = Clamp(static_cast<float>(midFreq_) * 0.01f + routeAmountFactor(1) * kFxModScale * c.dmodEffective[1],
+                          1.0f / 512.0f, 1.0f);
+    pushEvent(sampleOffset, &c.target[1], (1.0f - c.smoothCoef[1]) * (x - 1.0f));
+}
+
+float CVpfx036Dsp::setParameter(int index, float x, int sampleOffset)
+{
+    if (index < 20) {
+        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
+        if (index >= 8 && index <= 10)
+            updateMid(sampleOffset);
+        return set;
+    }
+    if (!FxToneIsOwn(*data_, index))
+        return x;
+    const int v = normalizedToValue(index, x);
+    State& s = *state_;
+    switch (index) {
+    case 20:
+    case 21:
+        (index == 20 ? highFreq_ : highLevel_) = v;
+        updateShelf(true, sampleOffset);
+        break;
+    case 22:
+        midFreq_ = v;
+        updateMid(sampleOffset);
+        break;
+    case 23:
+        pushEvent(sampleOffset, &s.midGain[0], -MidLevel(v));
+        pushEvent(sampleOffset, &s.midGain[1], -MidLevel(v));
+        break;
+    case 24:
+        pushEvent(sampleOffset, &s.widthFb[0], -Coef9(static_cast<float>(v) * 0.01f));
+        pushEvent(sampleOffset, &s.widthFb[1], -Coef9(static_cast<float>(v) * 0.01f));
+        break;
+    case 25:
+    case 26:
+        (index == 25 ? lowFreq_ : lowLevel_) = v;
+        updateShelf(false, sampleOffset);
+        break;
+    default: break;
+    }
+    params_[index - 20] = valueToNormalized(index, v);
+    return params_[index - 20];
+}
+
+float CVpfx036Dsp::getParameter(int index) const
+{
+    if (index < 20)
+        return CVpfxDsp::getParameter(index);
+    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+}
+
+float CVpfx036Dsp::getParameterDefault(int index) const
+{
+    if (index == 12 || index == 13)
+        return CVpfxDsp::getParameterDefault(index);
+    const float d = FxToneDefault(*data_, index);
+    return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
+}
+
+void CVpfx036Dsp::getParameterLabel(int index, char* text) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterLabel(index, text);
+    else
+        CopyFxText(FxToneIsOwn(*data_, index) ? kLabels[index - 20] : "", text);
+}
+
+void CVpfx036Dsp::getParameterDisplay(int index, char* text, float x) const
+{
+    if (index >= 3 && index <= 6) {
+        CopyFxText("N/A", text);
+    } else if (index < 20) {
+        CVpfxDsp::getParameterDisplay(index, text, x);
+    } else if (index == 20 || index == 25) {
+        const int v = normalizedToValue(index, x);
+        if (v <= 16)
+            FormatFxFixed(FxEqCornerHz[v], 1, "", text);
+        else
+            FormatFxFixed(FxEqCornerHz[v] / 1000.0f, 2, "K", text);
+    } else if (FxToneIsOwn(*data_, index)) {
+        FormatFxInt(normalizedToValue(index, x), text);
+    } else {
+        CopyFxText("", text);
+    }
+}
+
+void CVpfx036Dsp::getParameterName(int index, char* text) const
+{
+    if (index >= 3 && index <= 6)
+        CopyFxText("(Reserved)", text);
+    else if (FormatFxRouteName(index, "Mid Freq", nullptr, text))
+        return;
+    else if (index < 20)
+        CVpfxDsp::getParameterName(index, text);
+    else
+        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+}
+
+template <bool Accumulate>
+void CVpfx036Dsp::run(float** in, float** out, int sampleCount, int channel)
+{
+    State& s = *state_;
+    FxCommonArea& c = common();
+    float* inP[2] = {in[channel], in[channel + 1]};
+    float* outL = out[channel];
+    float* outR = out[channel + 1];
+
+    for (int i = 0; i < sampleCount; ++i) {
+        applyDueEvents(i);
+        const float x[2] = {FlushTinyInput(inP[0][i]), FlushTinyInput(inP[1][i])};
+        for (int k = 0; k < 2; ++k)
+            c.smoothed[k] = RoundDenormal(c.smoothed[k] * c.smoothCoef[k] + c.target[k]);
+        const float w = c.smoothed[0];
+        const float b = c.smoothed[1];
+        float o[2];
+        for (int ch = 0; ch < 2; ++ch) {
+            const float u = ClipFeedback(RoundDenormal(x[ch] + s.widthFb[ch] * s.ap2[ch]));
+            const float a1 = RoundDenormal((b * u + s.apIn[ch] + b * s.ap1[ch]) * kFxPoleScale);
+            const float a2 = RoundDenormal((b * a1 + s.ap1[ch] + b * s.ap2[ch]) * kFxPoleScale);
+            s.apIn[ch] = u;
+            s.ap1[ch] = a1;
+            s.ap2[ch] = a2;
+            const float m = x[ch] + s.midGain[ch] * a2;
+            const float lo = RoundDenormal((m + s.lowB[ch] * s.mid[ch]) * s.lowG[ch] + s.lowA[ch] * s.low[ch]);
+            const float hi = RoundDenormal((lo + s.highB[ch] * s.low[ch]) * s.highG[ch] + s.highA[ch] * s.high[ch]);
+            s.mid[ch] = m;
+            s.low[ch] = lo;
+            s.high[ch] = hi;
+            o[ch] = RoundDenormal(ClipUnit((hi * 4.0f - x[ch]) * w + x[ch] * kFxDryGain));
+        }
+        StoreFrame<Accumulate>(outL, outR, i, o[0], o[1]);
+    }
+}
+
+void CVpfx036Dsp::process(float** in, float** out, int sampleCount, int channel)
+{
+    run<true>(in, out, sampleCount, channel);
+}
+
+void CVpfx036Dsp::processReplacing(float** in, float** out, int sampleCount, int channel)
+{
+    run<false>(in, out, sampleCount, channel);
+}

@@ -1,0 +1,270 @@
+#include "CVpfxDST2Dsp.h"
+
+#include "FxDisplay.h"
+#include "FxDspBlocks.h"
+#include "FxShaper.h"
+#include "FxToneParams.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr float kTrack = 0.966796875f;  // 495/512
+
+const char* const kNames[8] = {"Dry/Wet Mix", "Footswitch", "Edge", "Hot Spot", "Resonance", "Level", "Low EQ", "High EQ"};
+
+const FxToneTypeData& DataOf(int type) { return FxToneTypeOf(type == 30 ? 30 : 29); }
+
+float Clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+
+}  // namespace
+
+CVpfxDST2Dsp::CVpfxDST2Dsp(FxWorkBlock* block, int eventCapacity, int type)
+    : CVpfxDsp(block, eventCapacity, type == 30 ? 30 : 29), data_(&DataOf(type))
+{
+    for (int i = 0; i < 8; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    loadDefaults();
+}
+
+CVpfxDST2Dsp::CVpfxDST2Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
+    : CVpfxDsp(block, sharedQueue, type == 30 ? 30 : 29), data_(&DataOf(type))
+{
+    for (int i = 0; i < 8; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    loadDefaults();
+}
+
+void CVpfxDST2Dsp::loadDefaults()
+{
+    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    footswitchEnable_ = data_->params[1].def;
+    hotSpot_ = data_->params[3].def;
+    level_ = data_->params[5].def;
+}
+
+void CVpfxDST2Dsp::attachWorkBlock(FxWorkBlock* block)
+{
+    CVpfxDsp::attachWorkBlock(block);
+    loadDefaults();
+}
+
+void CVpfxDST2Dsp::reinit()
+{
+    CVpfxDsp::reinit();
+    State s;
+    std::memset(&s, 0, sizeof s);
+    s.shapeTop = FxShaper::kTop;
+    std::memcpy(state_, &s, sizeof s);
+    reset();
+}
+
+// The coefficients stay.
+void CVpfxDST2Dsp::reset()
+{
+    CVpfxDsp::reset();
+    State& s = *state_;
+    s.x1 = s.ap1 = s.ap2 = s.reserved3 = 0.0f;
+    s.shaped = s.low = s.high = s.reserved15 = 0.0f;
+    s.tone = 0.0f;
+}
+
+float CVpfxDST2Dsp::valueToNormalized(int index, int value) const
+{
+    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
+}
+
+int CVpfxDST2Dsp::normalizedToValue(int index, float x) const
+{
+    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
+}
+
+// Fully wet unless the footswitch is enabled and off. A fading effect keeps
+// its fade: raising Dry/Wet there would hold up the section's type switch.
+void CVpfxDST2Dsp::applyFootswitch(int sampleOffset)
+{
+    if (isFadingOut())
+        return;
+    const bool dry = footswitchEnable_ != 0 && common().footswitch == 0;
+    CVpfxDsp::setParameter(3, dry ? 0.0f : 1.0f, sampleOffset);
+}
+
+void CVpfxDST2Dsp::pushWetLevel(int sampleOffset)
+{
+    FxCommonArea& c = common();
+    const float w = Clamp(FxDryWetLevelAt(c.dryWet * 10.0f) + dmodAmountFactor() * kFxModScale * c.dmodEffective[0],
+                          0.0f, kFxCoefMax);
+    pushEvent(sampleOffset, &c.target[0], (1.0f - c.smoothCoef[0]) * w);
+}
+
+void CVpfxDST2Dsp::pushHotSpot(int sampleOffset)
+{
+    FxCommonArea& c = common();
+    const float h = Clamp(static_cast<float>(hotSpot_) * 0.01f + routeAmountFactor(1) * kFxModScale * c.dmodEffective[1],
+                          1.0f / 512.0f, 1.0f);
+    pushEvent(sampleOffset, &c.target[1], (1.0f - c.smoothCoef[1]) * (h - 1.0f));
+}
+
+void CVpfxDST2Dsp::pushLevel(int sampleOffset)
+{
+    FxCommonArea& c = common();
+    const float g = Clamp(FxDryWetLevelAt(static_cast<float>(level_) / 10.0f) +
+                              routeAmountFactor(2) * kFxModScale * c.dmodEffective[2],
+                          0.0f, kFxCoefMax);
+    pushEvent(sampleOffset, &c.target[2], (1.0f - c.smoothCoef[2]) * g);
+}
+
+float CVpfxDST2Dsp::setParameter(int index, float x, int sampleOffset)
+{
+    if (index < 20) {
+        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
+        if (index == 2)
+            applyFootswitch(sampleOffset);
+        else if (index >= 8 && index <= 10)
+            pushHotSpot(sampleOffset);
+        else if (index >= 12 && index <= 14)
+            pushLevel(sampleOffset);
+        return set;
+    }
+    if (!FxToneIsOwn(*data_, index))
+        return x;
+    const int v = normalizedToValue(index, x);
+    State& s = *state_;
+    switch (index) {
+    case 20: pushEvent(sampleOffset, &s.mix, static_cast<float>(FxDryWetCurve[v]) / 512.0f); break;
+    case 21:
+        footswitchEnable_ = v;
+        applyFootswitch(sampleOffset);
+        break;
+    case 22: pushEvent(sampleOffset, &s.drive, FxShaper::Drive(v)); break;
+    case 23:
+        hotSpot_ = v;
+        pushHotSpot(sampleOffset);
+        break;
+    case 24: pushEvent(sampleOffset, &s.feedback, -Coef9(static_cast<float>(v) * 0.01f)); break;
+    case 25:
+        level_ = v;
+        pushLevel(sampleOffset);
+        break;
+    case 26:
+    case 27: {
+        float p, q, r;
+        if (index == 26) {
+            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
+            pushEvent(sampleOffset, &s.lowB, q);
+            pushEvent(sampleOffset, &s.lowA, p * kFxPoleScale);
+            pushEvent(sampleOffset, &s.lowG, r + 1.0f);
+        } else {
+            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
+            pushEvent(sampleOffset, &s.highB, q);
+            pushEvent(sampleOffset, &s.highA, p * kFxPoleScale);
+            pushEvent(sampleOffset, &s.highG, r + 1.0f);
+        }
+        break;
+    }
+    default: break;
+    }
+    params_[index - 20] = valueToNormalized(index, v);
+    return params_[index - 20];
+}
+
+float CVpfxDST2Dsp::getParameter(int index) const
+{
+    if (index < 20)
+        return CVpfxDsp::getParameter(index);
+    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+}
+
+float CVpfxDST2Dsp::getParameterDefault(int index) const
+{
+    const float d = FxToneDefault(*data_, index);
+    return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
+}
+
+void CVpfxDST2Dsp::getParameterLabel(int index, char* text) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterLabel(index, text);
+    else
+        CopyFxText(index == 26 || index == 27 ? "dB" : "", text);
+}
+
+void CVpfxDST2Dsp::getParameterDisplay(int index, char* text, float x) const
+{
+    if (index >= 3 && index <= 6)
+        CopyFxText("N/A", text);
+    else if (index < 20)
+        CVpfxDsp::getParameterDisplay(index, text, x);
+    else if (index == 20)
+        FormatFxMix(normalizedToValue(index, x), 0, 10, text);
+    else if (index == 21)
+        CopyFxText(normalizedToValue(index, x) != 0 ? "ENABLE" : "DISABLE", text);
+    else if (FxToneIsOwn(*data_, index))
+        FormatFxInt(normalizedToValue(index, x), text);
+    else
+        CopyFxText("", text);
+}
+
+void CVpfxDST2Dsp::getParameterName(int index, char* text) const
+{
+    if (index >= 3 && index <= 6)
+        CopyFxText("(Reserved)", text);
+    else if (FormatFxRouteName(index, "Hot Spot", "Level", text))
+        return;
+    else if (index < 20)
+        CVpfxDsp::getParameterName(index, text);
+    else
+        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+}
+
+template <bool Accumulate>
+void CVpfxDST2Dsp::run(float** in, float** out, int sampleCount, int channel)
+{
+    State& s = *state_;
+    FxCommonArea& c = common();
+    float* inL = in[channel];
+    float* inR = in[channel + 1];
+    float* outL = out[channel];
+    float* outR = out[channel + 1];
+
+    for (int i = 0; i < sampleCount; ++i) {
+        applyDueEvents(i);
+        const float l = FlushTinyInput(inL[i]);
+        const float r = FlushTinyInput(inR[i]);
+        for (int k = 0; k < 3; ++k)
+            c.smoothed[k] = RoundDenormal(c.smoothed[k] * c.smoothCoef[k] + c.target[k]);
+        const float w = c.smoothed[0];
+        const float b = c.smoothed[1];
+        const float g = c.smoothed[2];
+
+        const float x = ClipFeedback(RoundDenormal(l + r + s.ap2 * s.feedback));
+        const float a1 = x * b + s.x1 - RoundDenormal(s.ap1 * b);
+        const float a2 = a1 * b + s.ap1 - RoundDenormal(s.ap2 * b);
+        s.x1 = x;
+        s.ap1 = a1;
+        s.ap2 = a2;
+        s.tone = RoundDenormal(a2 + b * (a2 - kTrack * s.tone));
+        const float y = FxShaper::Shape(s.tone, s.drive, s.shapeTop, g);
+        const float lo = RoundDenormal((y + s.lowB * s.shaped) * s.lowG + s.lowA * s.low);
+        s.shaped = y;
+        const float hi = RoundDenormal((lo + s.highB * s.low) * s.highG + s.highA * s.high);
+        s.low = lo;
+        s.high = hi;
+
+        const float m = w * s.mix;
+        const float e = 2.0f * hi;
+        StoreFrame<Accumulate>(outL, outR, i, RoundDenormal(ClipUnit((e - l) * m + l * kFxDryGain)),
+                               RoundDenormal(ClipUnit((e - r) * m + r * kFxDryGain)));
+    }
+}
+
+void CVpfxDST2Dsp::process(float** in, float** out, int sampleCount, int channel)
+{
+    run<true>(in, out, sampleCount, channel);
+}
+
+void CVpfxDST2Dsp::processReplacing(float** in, float** out, int sampleCount, int channel)
+{
+    run<false>(in, out, sampleCount, channel);
+}

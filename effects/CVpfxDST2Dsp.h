@@ -1,0 +1,71 @@
+// Distortion and overdrive (types 29 and 30): the stereo input summed to
+// mono, a resonant hot-spot filter (two allpass sections with feedback and a
+// tracking one-pole), the quartic soft clipper with its Edge drive and an
+// output level, a low and a high shelf, and the same wet signal on both
+// sides. The members only choose their tables.
+#pragma once
+
+#include "CVpfxDsp.h"
+#include "FxTables.h"
+
+class CVpfxDST2Dsp : public CVpfxDsp {
+public:
+    struct State {
+        float x1, ap1, ap2, reserved3;
+        float lowB, lowA, highB, highA, lowG, highG, reserved10, reserved11;
+        float shaped, low, high, reserved15;
+        float mix, shapeTop, drive, feedback, tone, reserved21, reserved22, reserved23;
+    };
+    static_assert(sizeof(State) == 24 * 4);
+
+    // type 29 or 30 (another gives 29)
+    CVpfxDST2Dsp(FxWorkBlock* block, int eventCapacity, int type);
+    CVpfxDST2Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+
+    void process(float** in, float** out, int sampleCount, int channel) override;
+    void processReplacing(float** in, float** out, int sampleCount, int channel) override;
+    float valueToNormalized(int index, int value) const override;
+    int normalizedToValue(int index, float x) const override;
+    float setParameter(int index, float x, int sampleOffset) override;
+    float getParameter(int index) const override;
+    float getParameterDefault(int index) const override;
+    void getParameterLabel(int index, char* text) const override;
+    void getParameterDisplay(int index, char* text, float x) const override;
+    void getParameterName(int index, char* text) const override;
+    void pushWetLevel(int sampleOffset) override;
+    void reset() override;
+    void reinit() override;
+    void attachWorkBlock(FxWorkBlock* block) override;
+
+    // For tests and tools.
+    const State& state() const { return *state_; }
+
+private:
+    template <bool Accumulate>
+    void run(float** in, float** out, int sampleCount, int channel);
+    void loadDefaults();
+    void applyFootswitch(int sampleOffset);
+    void pushHotSpot(int sampleOffset);
+    void pushLevel(int sampleOffset);
+
+    const FxToneTypeData* data_;
+    State* state_ = nullptr;
+    int hotSpot_ = 0;
+    int level_ = 0;
+    int footswitchEnable_ = 0;
+    float params_[8] = {};
+};
+
+// "Distortion"
+class CVpfx029Dsp : public CVpfxDST2Dsp {
+public:
+    CVpfx029Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDST2Dsp(block, eventCapacity, 29) {}
+    CVpfx029Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDST2Dsp(block, sharedQueue, 29) {}
+};
+
+// "Overdrive"
+class CVpfx030Dsp : public CVpfxDST2Dsp {
+public:
+    CVpfx030Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDST2Dsp(block, eventCapacity, 30) {}
+    CVpfx030Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDST2Dsp(block, sharedQueue, 30) {}
+};

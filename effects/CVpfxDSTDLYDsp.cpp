@@ -1,0 +1,208 @@
+#include "CVpfxDSTDLYDsp.h"
+
+#include "FxDisplay.h"
+#include "FxDspBlocks.h"
+#include "FxShaper.h"
+#include "FxToneParams.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr float kTrack = 0.966796875f;  // 495/512
+
+const char* const kNames[7] = {"Dry/Wet Mix", "Delay Time", "Feedback", "Edge", "Hot Spot", "Resonance", "Level"};
+
+const FxToneTypeData& DataOf(int type) { return FxToneTypeOf(type == 44 ? 44 : 43); }
+
+}  // namespace
+
+CVpfxDSTDLYDsp::CVpfxDSTDLYDsp(FxWorkBlock* block, int eventCapacity, int type)
+    : CVpfxDsp(block, eventCapacity, type == 44 ? 44 : 43), data_(&DataOf(type))
+{
+    for (int i = 0; i < 7; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    place();
+}
+
+CVpfxDSTDLYDsp::CVpfxDSTDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
+    : CVpfxDsp(block, sharedQueue, type == 44 ? 44 : 43), data_(&DataOf(type))
+{
+    for (int i = 0; i < 7; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    place();
+}
+
+// The right channel is scaled by 2 on the way in.
+void CVpfxDSTDLYDsp::place()
+{
+    FxWorkBlock* b = workBlock();
+    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    ring_ = b->delay;
+    common().inputGain[0] = 1.0f;
+    common().inputGain[1] = 2.0f;
+}
+
+void CVpfxDSTDLYDsp::attachWorkBlock(FxWorkBlock* block)
+{
+    CVpfxDsp::attachWorkBlock(block);
+    place();
+}
+
+void CVpfxDSTDLYDsp::reinit()
+{
+    CVpfxDsp::reinit();
+    State s;
+    std::memset(&s, 0, sizeof s);
+    s.shapeTop = FxShaper::kTop;
+    std::memcpy(state_, &s, sizeof s);
+    place();
+    reset();
+}
+
+// The write position runs on.
+void CVpfxDSTDLYDsp::reset()
+{
+    CVpfxDsp::reset();
+    std::memset(ring_, 0, kFrames * sizeof(float));
+    State& s = *state_;
+    s.x1 = s.ap1 = s.ap2 = s.reserved11 = 0.0f;
+    s.tone = s.post = 0.0f;
+}
+
+float CVpfxDSTDLYDsp::valueToNormalized(int index, int value) const
+{
+    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
+}
+
+int CVpfxDSTDLYDsp::normalizedToValue(int index, float x) const
+{
+    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
+}
+
+float CVpfxDSTDLYDsp::setParameter(int index, float x, int sampleOffset)
+{
+    if (index < 20)
+        return CVpfxDsp::setParameter(index, x, sampleOffset);
+    if (!FxToneIsOwn(*data_, index))
+        return x;
+    const int v = normalizedToValue(index, x);
+    const float f = static_cast<float>(v) * 0.01f;
+    State& s = *state_;
+    switch (index) {
+    case 20: pushEvent(sampleOffset, &s.mixA, static_cast<float>(FxDryWetCurve[v - 1]) / 512.0f); break;
+    case 21: pushEventInt(sampleOffset, &s.delaySamples, static_cast<std::int32_t>(static_cast<float>(v) * 31.25f) + 1); break;
+    case 22: pushEvent(sampleOffset, &s.delayFb, -kFxPoleScale * Coef9(f)); break;
+    case 23: pushEvent(sampleOffset, &s.drive, FxShaper::Drive(v)); break;
+    case 24: {
+        float h = f < 1.0f / 512.0f ? 1.0f / 512.0f : (f > kFxCoefMax ? kFxCoefMax : f);
+        h = h * 0.5f - 1.0f;
+        pushEvent(sampleOffset, &s.hotB1, h);
+        pushEvent(sampleOffset, &s.hotB2, h);
+        break;
+    }
+    case 25: pushEvent(sampleOffset, &s.resFb, -Coef9(f)); break;
+    case 26: pushEvent(sampleOffset, &s.level, Coef9(f)); break;
+    default: break;
+    }
+    params_[index - 20] = valueToNormalized(index, v);
+    return params_[index - 20];
+}
+
+float CVpfxDSTDLYDsp::getParameter(int index) const
+{
+    if (index < 20)
+        return CVpfxDsp::getParameter(index);
+    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+}
+
+float CVpfxDSTDLYDsp::getParameterDefault(int index) const
+{
+    if (index == 3 || index >= 20)
+        return FxToneDefault(*data_, index);
+    return CVpfxDsp::getParameterDefault(index);
+}
+
+void CVpfxDSTDLYDsp::getParameterLabel(int index, char* text) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterLabel(index, text);
+    else
+        CopyFxText(index == 21 ? "mS" : "", text);
+}
+
+void CVpfxDSTDLYDsp::getParameterDisplay(int index, char* text, float x) const
+{
+    if (index >= 3 && index <= 6)
+        CopyFxText("N/A", text);
+    else if (index < 20)
+        CVpfxDsp::getParameterDisplay(index, text, x);
+    else if (index == 20)
+        FormatFxMix(normalizedToValue(index, x), 1, 11, text);
+    else if (FxToneIsOwn(*data_, index))
+        FormatFxInt(normalizedToValue(index, x), text);
+    else
+        CopyFxText("", text);
+}
+
+void CVpfxDSTDLYDsp::getParameterName(int index, char* text) const
+{
+    if (index >= 3 && index <= 6)
+        CopyFxText("(Reserved)", text);
+    else if (index < 20)
+        CVpfxDsp::getParameterName(index, text);
+    else
+        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+}
+
+template <bool Accumulate>
+void CVpfxDSTDLYDsp::run(float** in, float** out, int sampleCount, int channel)
+{
+    State& s = *state_;
+    FxCommonArea& c = common();
+    float* const ring = ring_;
+    float* inL = in[channel];
+    float* inR = in[channel + 1];
+    float* outL = out[channel];
+    float* outR = out[channel + 1];
+    float w = c.smoothed[0];
+
+    for (int i = 0; i < sampleCount; ++i) {
+        applyDueEvents(i);
+        const float l = FlushTinyInput(inL[i]);
+        const float r = FlushTinyInput(inR[i]);
+        const float a = l * c.inputGain[0];
+        const float b = r * c.inputGain[1];
+
+        const std::uint32_t p = s.writeIndex;
+        s.writeIndex = p - 1u;
+        const float d = ring[(p + static_cast<std::uint32_t>(s.delaySamples)) & (kFrames - 1)];
+        ring[p & (kFrames - 1)] = ClipFeedback(RoundDenormal(a + s.delayFb * d));
+
+        const float x = ClipFeedback(RoundDenormal(b + s.resFb * s.ap2));
+        const float a1 = s.hotB1 * x + s.x1 - RoundDenormal(s.hotB1 * s.ap1);
+        const float a2 = a1 * s.hotB1 + s.ap1 - RoundDenormal(s.hotB2 * s.ap2);
+        s.x1 = x;
+        s.ap1 = a1;
+        s.ap2 = a2;
+        s.tone = RoundDenormal(a2 + s.hotB1 * (a2 - kTrack * s.tone));
+        const float y = FxShaper::Shape(s.tone, s.drive, s.shapeTop, s.level);
+        s.post = RoundDenormal(y + s.hotB1 * (y - s.post));
+
+        w = SmoothTowards(w, c.smoothCoef[0], c.target[0]);
+        StoreFrame<Accumulate>(outL, outR, i, RoundDenormal(ClipUnit((d - l) * w * s.mixA + l * kFxDryGain)),
+                               RoundDenormal(ClipUnit((s.post - r) * w + r * kFxDryGain)));
+    }
+    c.smoothed[0] = w;
+}
+
+void CVpfxDSTDLYDsp::process(float** in, float** out, int sampleCount, int channel)
+{
+    run<true>(in, out, sampleCount, channel);
+}
+
+void CVpfxDSTDLYDsp::processReplacing(float** in, float** out, int sampleCount, int channel)
+{
+    run<false>(in, out, sampleCount, channel);
+}

@@ -1,0 +1,72 @@
+// Delay with distortion or overdrive (types 43 and 44), dual mono: the left
+// channel is a feedback delay of up to 500 ms with its own mix, the right
+// channel the distortion's hot-spot filter and soft clipper followed by a
+// second one-pole. The members only choose their tables.
+#pragma once
+
+#include "CVpfxDsp.h"
+#include "FxTables.h"
+
+#include <cstdint>
+
+class CVpfxDSTDLYDsp : public CVpfxDsp {
+public:
+    static constexpr int kFrames = 16384;
+
+    struct State {
+        float delayFb, resFb, reserved2, reserved3;
+        float hotB1, hotB2, reserved6, reserved7;
+        float x1, ap1, ap2, reserved11;
+        float shapeTop, mixA, drive, level, tone, post;
+        std::int32_t delaySamples;
+        std::uint32_t writeIndex;  // decremented every sample
+        std::int32_t reserved20[4];
+    };
+    static_assert(sizeof(State) == 24 * 4);
+
+    // type 43 or 44 (another gives 43)
+    CVpfxDSTDLYDsp(FxWorkBlock* block, int eventCapacity, int type);
+    CVpfxDSTDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+
+    void process(float** in, float** out, int sampleCount, int channel) override;
+    void processReplacing(float** in, float** out, int sampleCount, int channel) override;
+    float valueToNormalized(int index, int value) const override;
+    int normalizedToValue(int index, float x) const override;
+    float setParameter(int index, float x, int sampleOffset) override;
+    float getParameter(int index) const override;
+    float getParameterDefault(int index) const override;
+    void getParameterLabel(int index, char* text) const override;
+    void getParameterDisplay(int index, char* text, float x) const override;
+    void getParameterName(int index, char* text) const override;
+    void reset() override;
+    void reinit() override;
+    void attachWorkBlock(FxWorkBlock* block) override;
+
+    // For tests and tools.
+    const State& state() const { return *state_; }
+    const float* ring() const { return ring_; }
+
+private:
+    template <bool Accumulate>
+    void run(float** in, float** out, int sampleCount, int channel);
+    void place();
+
+    const FxToneTypeData* data_;
+    State* state_ = nullptr;
+    float* ring_ = nullptr;
+    float params_[7] = {};
+};
+
+// "Delay/distortion"
+class CVpfx043Dsp : public CVpfxDSTDLYDsp {
+public:
+    CVpfx043Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDSTDLYDsp(block, eventCapacity, 43) {}
+    CVpfx043Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDSTDLYDsp(block, sharedQueue, 43) {}
+};
+
+// "Delay/overdrive"
+class CVpfx044Dsp : public CVpfxDSTDLYDsp {
+public:
+    CVpfx044Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDSTDLYDsp(block, eventCapacity, 44) {}
+    CVpfx044Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDSTDLYDsp(block, sharedQueue, 44) {}
+};
