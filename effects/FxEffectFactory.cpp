@@ -1,6 +1,7 @@
 #include "FxEffectFactory.h"
 
 #include "CVpfx000Dsp.h"
+#include "CVpfx049Dsp.h"
 #include "CVpfxERDsp.h"
 #include "CVpfxFIXDLY1Dsp.h"
 #include "CVpfxKRDsp.h"
@@ -21,7 +22,10 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 }  // namespace
 
-bool IsFxTypeBuilt(int type) { return (type >= 0 && type <= 20) || type == 39 || type == 40; }
+bool IsFxTypeBuilt(int type)
+{
+    return (type >= 0 && type <= 20) || type == 39 || type == 40 || type == 49;
+}
 
 CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
 {
@@ -48,6 +52,7 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 20: return Make<CVpfx020Dsp>(block, queue);
     case 39: return Make<CVpfx039Dsp>(block, queue);
     case 40: return Make<CVpfx040Dsp>(block, queue);
+    case 49: return Make<CVpfx049Dsp>(block, queue);
     default: break;
     }
     const int standIn = type >= 0 && type < kFxEffectTypes ? type : 0;
