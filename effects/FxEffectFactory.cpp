@@ -1,6 +1,8 @@
 #include "FxEffectFactory.h"
 
 #include "CVpfx000Dsp.h"
+#include "CVpfx047Dsp.h"
+#include "CVpfx048Dsp.h"
 #include "CVpfx049Dsp.h"
 #include "CVpfxERDsp.h"
 #include "CVpfxFIXDLY1Dsp.h"
@@ -24,7 +26,7 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 bool IsFxTypeBuilt(int type)
 {
-    return (type >= 0 && type <= 20) || type == 39 || type == 40 || type == 49;
+    return (type >= 0 && type <= 20) || type == 39 || type == 40 || (type >= 47 && type <= 49);
 }
 
 CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
@@ -52,6 +54,8 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 20: return Make<CVpfx020Dsp>(block, queue);
     case 39: return Make<CVpfx039Dsp>(block, queue);
     case 40: return Make<CVpfx040Dsp>(block, queue);
+    case 47: return Make<CVpfx047Dsp>(block, queue);
+    case 48: return Make<CVpfx048Dsp>(block, queue);
     case 49: return Make<CVpfx049Dsp>(block, queue);
     default: break;
     }

@@ -2,6 +2,8 @@
 // "No Effect" and the factory.
 #include "EffectRig.h"
 #include "effects/CVpfx000Dsp.h"
+#include "effects/CVpfx047Dsp.h"
+#include "effects/CVpfx048Dsp.h"
 #include "effects/CVpfx049Dsp.h"
 #include "effects/CVpfxERDsp.h"
 #include "effects/CVpfxFIXDLY1Dsp.h"
@@ -190,6 +192,8 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                            : dynamic_cast<CVpfxFIXDLY1Dsp*>(fx.get()) ? 15
                            : dynamic_cast<CVpfxMTDDsp*>(fx.get())     ? 18
                            : dynamic_cast<CVpfxRVBDLYDsp*>(fx.get())  ? 39
+                           : dynamic_cast<CVpfx047Dsp*>(fx.get())     ? 47
+                           : dynamic_cast<CVpfx048Dsp*>(fx.get())     ? 48
                            : dynamic_cast<CVpfx049Dsp*>(fx.get())     ? 49
                                                                       : -1;
         const int expectedFamily = expected >= 1 && expected <= 9     ? 1
@@ -198,7 +202,7 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                                    : expected >= 15 && expected <= 17 ? 15
                                    : expected >= 18 && expected <= 20 ? 18
                                    : expected == 39 || expected == 40 ? 39
-                                   : expected == 49                   ? 49
+                                   : expected >= 47 && expected <= 49 ? expected
                                                                       : -1;
         EXPECT_EQ(family, expectedFamily) << t;
         EXPECT_EQ(IsFxTypeBuilt(expected), family > 0 || expected == 0) << t;
