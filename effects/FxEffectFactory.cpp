@@ -10,6 +10,8 @@
 #include "CVpfxMTDDsp.h"
 #include "CVpfxREVDsp.h"
 #include "CVpfxRVBDLYDsp.h"
+#include "CVpfxVCDLYDsp.h"
+#include "CVpfxVCDRDsp.h"
 #include "FxTables.h"
 
 namespace {
@@ -26,7 +28,7 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 bool IsFxTypeBuilt(int type)
 {
-    return (type >= 0 && type <= 20) || type == 39 || type == 40 || (type >= 47 && type <= 49);
+    return (type >= 0 && type <= 20) || type == 39 || type == 40 || (type >= 47 && type <= 55);
 }
 
 CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
@@ -57,6 +59,12 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 47: return Make<CVpfx047Dsp>(block, queue);
     case 48: return Make<CVpfx048Dsp>(block, queue);
     case 49: return Make<CVpfx049Dsp>(block, queue);
+    case 50: return Make<CVpfx050Dsp>(block, queue);
+    case 51: return Make<CVpfx051Dsp>(block, queue);
+    case 52: return Make<CVpfx052Dsp>(block, queue);
+    case 53: return Make<CVpfx053Dsp>(block, queue);
+    case 54: return Make<CVpfx054Dsp>(block, queue);
+    case 55: return Make<CVpfx055Dsp>(block, queue);
     default: break;
     }
     const int standIn = type >= 0 && type < kFxEffectTypes ? type : 0;

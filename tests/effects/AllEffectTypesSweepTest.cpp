@@ -8,6 +8,7 @@
 // own, within the text length.
 #include "EffectRig.h"
 #include "SectionRig.h"
+#include "effects/CVpfxVCDLYDsp.h"
 #include "effects/FxDisplay.h"
 #include "effects/FxTables.h"
 #include "effects/FxWorkBlock.h"
@@ -78,6 +79,14 @@ TEST_P(EveryEffectType, HotNoiseThenSilenceInEverySlotAndRouting)
     for (int routing = 0; routing < 2; ++routing)
         for (int slot = 0; slot < 2; ++slot) {
             SectionRig r;
+            // The delay memory starts as whatever the heap held (a type only
+            // clears what it uses): start from zeros, so what is checked below
+            // is what this section wrote.
+            for (int k = 0; k < 2; ++k) {
+                FxWorkBlock& w = *r.fx.currentEffect(k).workBlock();
+                const std::size_t from = k == 0 ? CVpfxVCDLYDsp::kDiffRingOffset : 0;
+                std::memset(w.delay + from, 0, (kFxDelayFloats - from) * sizeof(float));
+            }
             r.section(2, routing);
             r.settle();
             r.section(slot, type);
@@ -116,7 +125,10 @@ TEST_P(EveryEffectType, HotNoiseThenSilenceInEverySlotAndRouting)
             EXPECT_EQ(allocations, 0) << where;
             const FxWorkBlock& work = *fx.workBlock();
             long memory = 0;
-            for (long i = 0; i < kFxDelayFloats; ++i)
+            // In FX1 the stereo vocoder - delay's state (integers and pointers
+            // too) runs on into the start of the delay memory.
+            const long from = slot == 0 ? static_cast<long>(CVpfxVCDLYDsp::kDiffRingOffset) : 0;
+            for (long i = from; i < kFxDelayFloats; ++i)
                 memory += IsSubnormal(work.delay[i]);
             EXPECT_EQ(memory, 0) << where;
         }

@@ -11,6 +11,8 @@
 #include "effects/CVpfxMTDDsp.h"
 #include "effects/CVpfxREVDsp.h"
 #include "effects/CVpfxRVBDLYDsp.h"
+#include "effects/CVpfxVCDLYDsp.h"
+#include "effects/CVpfxVCDRDsp.h"
 #include "effects/FxDisplay.h"
 #include "effects/FxDspBlocks.h"
 #include "effects/FxEffectFactory.h"
@@ -195,6 +197,8 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                            : dynamic_cast<CVpfx047Dsp*>(fx.get())     ? 47
                            : dynamic_cast<CVpfx048Dsp*>(fx.get())     ? 48
                            : dynamic_cast<CVpfx049Dsp*>(fx.get())     ? 49
+                           : dynamic_cast<CVpfxVCDRDsp*>(fx.get())    ? 50
+                           : dynamic_cast<CVpfxVCDLYDsp*>(fx.get())   ? 54
                                                                       : -1;
         const int expectedFamily = expected >= 1 && expected <= 9     ? 1
                                    : expected >= 10 && expected <= 12 ? 10
@@ -203,6 +207,8 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                                    : expected >= 18 && expected <= 20 ? 18
                                    : expected == 39 || expected == 40 ? 39
                                    : expected >= 47 && expected <= 49 ? expected
+                                   : expected >= 50 && expected <= 53 ? 50
+                                   : expected >= 54 && expected <= 55 ? 54
                                                                       : -1;
         EXPECT_EQ(family, expectedFamily) << t;
         EXPECT_EQ(IsFxTypeBuilt(expected), family > 0 || expected == 0) << t;

@@ -328,7 +328,7 @@ TEST_P(LastEffectTypesThroughThePlugin, SoundsDifferentFromNoEffect)
     EXPECT_GT(DifferenceDb(wet, dry), -30.0) << "type " << type;
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, LastEffectTypesThroughThePlugin, ::testing::Values(47, 48, 49),
+INSTANTIATE_TEST_SUITE_P(Types, LastEffectTypesThroughThePlugin, ::testing::Range(47, 56),
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 // Codes 58 to 63 name no effect type: the performance plays "No Effect" in
