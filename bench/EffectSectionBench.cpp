@@ -83,6 +83,24 @@ void TypeArgs(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_SectionWithType)->Apply(TypeArgs);
 
+// The costliest pair: "Stereo vocoder - delay 2" in FX1 with "Large hall
+// reverb" in FX2. Arg: routing.
+void BM_SectionWorstPair(benchmark::State& state)
+{
+    auto fx = std::make_unique<CVpfx>();
+    Buses b;
+    fx->setParameterValue(CVpfx::kUnitSection, 2, static_cast<int>(state.range(0)), 0);
+    fx->setParameterValue(CVpfx::kUnitSection, 0, 55, 0);
+    fx->setParameterValue(CVpfx::kUnitSection, 1, 3, 0);
+    Settle(*fx, b);
+    for (auto _ : state) {
+        fx->processReplacing(b.in, b.o, kBlock);
+        benchmark::DoNotOptimize(b.out[0][kBlock - 1]);
+    }
+    state.SetLabel(state.range(0) == 0 ? "PARALLEL, 55 + 3" : "SERIES, 55 + 3");
+}
+BENCHMARK(BM_SectionWorstPair)->Arg(0)->Arg(1);
+
 // One switch: select, fade and install (stand-in types finish in one block).
 void BM_TypeSwitch(benchmark::State& state)
 {

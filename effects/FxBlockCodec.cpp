@@ -23,6 +23,8 @@ int Amount5(int signBit, int low4)
 
 }  // namespace
 
+int FxEffectTypeOfCode(int code) { return code >= kFirstCode && code <= kLastCode ? code - kFirstCode : 0; }
+
 const FxBlockLayout* FxBlockLayoutOfCode(int code)
 {
     if (code < kFirstCode || code > kLastCode)

@@ -15,6 +15,10 @@ void DecodeFxHeader(const std::uint8_t* block, FxSettings& out);
 void DecodeFxParams(const std::uint8_t* block, FxSettings& out, int unit, int code);
 void EncodeFxParams(std::uint8_t* block, const FxSettings& in, int unit, int code);
 
+// The effect type a stored code plays: code - 2 for codes 2 to 57, and
+// "No Effect" (0) for codes that are no effect type. The code itself is kept.
+int FxEffectTypeOfCode(int code);
+
 // The layout of an effect code (type + 2), or null for codes without slots.
 // The value nearest to `value` that slot `slot` of effect code `code` can
 // hold in the block (its field's width and sign); unchanged when the slot

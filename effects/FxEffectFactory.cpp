@@ -7,6 +7,9 @@
 #include "CVpfx036Dsp.h"
 #include "CVpfxDST2Dsp.h"
 #include "CVpfxDSTDLYDsp.h"
+#include "CVpfx047Dsp.h"
+#include "CVpfx048Dsp.h"
+#include "CVpfx049Dsp.h"
 #include "CVpfxERDsp.h"
 #include "CVpfxFIXDLY1Dsp.h"
 #include "CVpfxFIXDLY2Dsp.h"
@@ -16,6 +19,8 @@
 #include "CVpfxPHASERDsp.h"
 #include "CVpfxREVDsp.h"
 #include "CVpfxRVBDLYDsp.h"
+#include "CVpfxVCDLYDsp.h"
+#include "CVpfxVCDRDsp.h"
 #include "FxTables.h"
 
 namespace {
@@ -32,7 +37,7 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 bool IsFxTypeBuilt(int type)
 {
-    return (type >= 0 && type <= 32) || (type >= 36 && type <= 44);
+    return (type >= 0 && type <= 32) || (type >= 36 && type <= 44) || (type >= 47 && type <= 55);
 }
 
 CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
@@ -79,6 +84,15 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 42: return Make<CVpfx042Dsp>(block, queue);
     case 43: return Make<CVpfx043Dsp>(block, queue);
     case 44: return Make<CVpfx044Dsp>(block, queue);
+    case 47: return Make<CVpfx047Dsp>(block, queue);
+    case 48: return Make<CVpfx048Dsp>(block, queue);
+    case 49: return Make<CVpfx049Dsp>(block, queue);
+    case 50: return Make<CVpfx050Dsp>(block, queue);
+    case 51: return Make<CVpfx051Dsp>(block, queue);
+    case 52: return Make<CVpfx052Dsp>(block, queue);
+    case 53: return Make<CVpfx053Dsp>(block, queue);
+    case 54: return Make<CVpfx054Dsp>(block, queue);
+    case 55: return Make<CVpfx055Dsp>(block, queue);
     default: break;
     }
     const int standIn = type >= 0 && type < kFxEffectTypes ? type : 0;

@@ -168,3 +168,24 @@ struct FxToneTypeData {
     std::int32_t invertRight;     // mask word: -1 the right channel sweeps inverted
 };
 extern const FxToneTypeData FxToneTypes[8];
+// Stereo compressor/limiter (type 49): parameters 20 to 25.
+extern const FxParamRow FxCompressorParams[6];
+
+// Pitch shifters: type 47's parameters 20 to 22, type 48's 20 to 25 and its
+// phase increment per Max Shift step -12..12 (entry step + 12).
+extern const FxParamRow FxPitchShifterParams[3];
+extern const FxParamRow FxModPitchShifterParams[6];
+extern const std::int32_t FxPitchStepIncrements[25];
+
+// Vocoders: parameters 20 to 24 of types 50 to 53 and 20 to 28 of types 54
+// and 55; the band filters of types 50 to 53 (entry type - 50); the band
+// sets of types 54 and 55 as entries of FxVocoderBandSets (right, left).
+struct FxVocoderBands {
+    float gain[4];
+    float a1[4];
+    float a2[4];
+};
+extern const FxParamRow FxVocoderParams[5];
+extern const FxParamRow FxVocoderDelayParams[9];
+extern const FxVocoderBands FxVocoderBandSets[4];
+extern const std::int8_t FxVocoderDelayBandSets[4];

@@ -444,8 +444,8 @@ void CVpHost::PushEffectSettings(const FxSettings& settings)
 {
     const int section = CVpfx::kUnitSection;
     fx_.setParameterValue(section, 2, settings.routing, 0);
-    fx_.setParameterValue(section, 0, settings.fx1Code - 2, 0);
-    fx_.setParameterValue(section, 1, settings.fx2Code - 2, 0);
+    fx_.setParameterValue(section, 0, FxEffectTypeOfCode(settings.fx1Code), 0);
+    fx_.setParameterValue(section, 1, FxEffectTypeOfCode(settings.fx2Code), 0);
     fx_.setParameterValue(section, 4, settings.mix3Level, 0);
     fx_.setParameterValue(section, 5, settings.mix3Source, 0);
     fx_.setParameterValue(section, 6, settings.mix3Amount, 0);
@@ -453,12 +453,12 @@ void CVpHost::PushEffectSettings(const FxSettings& settings)
     fx_.setParameterValue(section, 9, settings.mix4Source, 0);
     fx_.setParameterValue(section, 10, settings.mix4Amount, 0);
     for (int i = 0; i < 14; ++i) {
-        const int id = MapEffectParamId(settings.fx1Code - 2, i);
+        const int id = MapEffectParamId(FxEffectTypeOfCode(settings.fx1Code), i);
         if (id >= 0)
             fx_.setParameterValue(CVpfx::kUnitFx1, id, settings.fx1Slots[i], 0);
     }
     for (int i = 0; i < 14; ++i) {
-        const int id = MapEffectParamId(settings.fx2Code - 2, i);
+        const int id = MapEffectParamId(FxEffectTypeOfCode(settings.fx2Code), i);
         if (id >= 0)
             fx_.setParameterValue(CVpfx::kUnitFx2, id, settings.fx2Slots[i], 0);
     }

@@ -403,7 +403,61 @@ def tone(o):
     o.sums["FxToneTypes"] = h.h
 
 
-FAMILIES = (blocks, reverb, layouts, reflections, fixed_delays, multitap, delay_reverbs, modulated, tone)
+# ---- compressor/limiter, type 49
+def compressor(o):
+    rows = param_rows(load("compressor")["params"], 6, "compressor params")
+    o.emit("const FxParamRow FxCompressorParams[6] = %s;" % emit_rows(rows))
+    h = Hash()
+    hash_rows(h, rows)
+    o.sums["FxCompressorParams"] = h.h
+
+
+# ---- pitch shifters, types 47 and 48
+def pitch_shifters(o):
+    d = load("pitch_shifters")
+    for name, key, n in (("FxPitchShifterParams", "shifter", 3), ("FxModPitchShifterParams", "modulatable", 6)):
+        rows = param_rows(d[key], n, key)
+        o.emit("const FxParamRow %s[%d] = %s;" % (name, n, emit_rows(rows)))
+        h = Hash()
+        hash_rows(h, rows)
+        o.sums[name] = h.h
+    steps = sized(d["steps"], 25, "steps")
+    expect(steps[12] == 0, "step 0 must stand still")
+    o.int_table("std::int32_t", "FxPitchStepIncrements", steps, 13)
+
+
+# ---- vocoders, types 50 to 55
+def vocoders(o):
+    d = load("vocoders")
+    for name, key, n in (("FxVocoderParams", "small", 5), ("FxVocoderDelayParams", "stereo", 9)):
+        rows = param_rows(d[key], n, key)
+        o.emit("const FxParamRow %s[%d] = %s;" % (name, n, emit_rows(rows)))
+        h = Hash()
+        hash_rows(h, rows)
+        o.sums[name] = h.h
+    bands = d["bands"]
+    expect(sorted(bands) == [50, 51, 52, 53], "vocoder band types")
+    o.emit("const FxVocoderBands FxVocoderBandSets[4] = {")
+    h = Hash()
+    for t in (50, 51, 52, 53):
+        b = sized(bands[t], 4, "bands %d" % t)
+        cols = [[r[k] for r in b] for k in range(3)]
+        o.emit("    {%s}," % ", ".join(c_list(c, c_float) for c in cols))
+        for c in cols:
+            h.floats(c)
+    o.emit("};")
+    o.sums["FxVocoderBandSets"] = h.h
+    sets = d["stereo_sets"]
+    expect(sorted(sets) == [54, 55], "stereo vocoder types")
+    flat = []
+    for t in (54, 55):
+        expect(all(50 <= v <= 53 for v in sets[t]), "stereo set %d" % t)
+        flat += [v - 50 for v in sets[t]]
+    o.int_table("std::int8_t", "FxVocoderDelayBandSets", flat)
+
+
+FAMILIES = (blocks, reverb, layouts, reflections, fixed_delays, multitap, delay_reverbs, modulated, tone, compressor, pitch_shifters,
+            vocoders)
 
 
 def main():

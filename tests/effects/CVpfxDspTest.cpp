@@ -9,6 +9,9 @@
 #include "effects/CVpfxDST2Dsp.h"
 #include "effects/CVpfxDSTDLYDsp.h"
 #include "effects/CVpfxPHASERDsp.h"
+#include "effects/CVpfx047Dsp.h"
+#include "effects/CVpfx048Dsp.h"
+#include "effects/CVpfx049Dsp.h"
 #include "effects/CVpfxERDsp.h"
 #include "effects/CVpfxFIXDLY1Dsp.h"
 #include "effects/CVpfxFIXDLY2Dsp.h"
@@ -17,6 +20,8 @@
 #include "effects/CVpfxMTDDsp.h"
 #include "effects/CVpfxREVDsp.h"
 #include "effects/CVpfxRVBDLYDsp.h"
+#include "effects/CVpfxVCDLYDsp.h"
+#include "effects/CVpfxVCDRDsp.h"
 #include "effects/FxDisplay.h"
 #include "effects/FxDspBlocks.h"
 #include "effects/FxEffectFactory.h"
@@ -207,6 +212,11 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                            : dynamic_cast<CVpfxPHASERDsp*>(fx.get())  ? 31
                            : dynamic_cast<CVpfx036Dsp*>(fx.get())     ? 36
                            : dynamic_cast<CVpfxDSTDLYDsp*>(fx.get())  ? 43
+                           : dynamic_cast<CVpfx047Dsp*>(fx.get())     ? 47
+                           : dynamic_cast<CVpfx048Dsp*>(fx.get())     ? 48
+                           : dynamic_cast<CVpfx049Dsp*>(fx.get())     ? 49
+                           : dynamic_cast<CVpfxVCDRDsp*>(fx.get())    ? 50
+                           : dynamic_cast<CVpfxVCDLYDsp*>(fx.get())   ? 54
                                                                       : -1;
         const int expectedFamily = expected >= 1 && expected <= 9     ? 1
                                    : expected >= 10 && expected <= 12 ? 10
@@ -224,6 +234,9 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                                    : expected == 31 || expected == 32 ? 31
                                    : expected == 36                   ? 36
                                    : expected == 43 || expected == 44 ? 43
+                                   : expected >= 47 && expected <= 49 ? expected
+                                   : expected >= 50 && expected <= 53 ? 50
+                                   : expected >= 54 && expected <= 55 ? 54
                                                                       : -1;
         EXPECT_EQ(family, expectedFamily) << t;
         EXPECT_EQ(IsFxTypeBuilt(expected), family > 0 || expected == 0) << t;

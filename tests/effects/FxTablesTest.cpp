@@ -185,6 +185,20 @@ TEST(FxTables, ChecksumsMatchTheGenerator)
                  h.ints(&t.invertRight, 1);
              }
          })},
+        {"FxCompressorParams", 0x23199F78u, sum([](Fnv& h) { rows(h, FxCompressorParams, 6); })},
+        {"FxPitchShifterParams", 0xC577C95Cu, sum([](Fnv& h) { rows(h, FxPitchShifterParams, 3); })},
+        {"FxModPitchShifterParams", 0xA5ACC043u, sum([](Fnv& h) { rows(h, FxModPitchShifterParams, 6); })},
+        {"FxPitchStepIncrements", 0xC304A59Du, sum([](Fnv& h) { h.ints(FxPitchStepIncrements, 25); })},
+        {"FxVocoderParams", 0x3E07194Eu, sum([](Fnv& h) { rows(h, FxVocoderParams, 5); })},
+        {"FxVocoderDelayParams", 0x35A8F921u, sum([](Fnv& h) { rows(h, FxVocoderDelayParams, 9); })},
+        {"FxVocoderBandSets", 0xCE97BFFEu, sum([](Fnv& h) {
+             for (const FxVocoderBands& b : FxVocoderBandSets) {
+                 h.floats(b.gain, 4);
+                 h.floats(b.a1, 4);
+                 h.floats(b.a2, 4);
+             }
+         })},
+        {"FxVocoderDelayBandSets", 0x00732805u, sum([](Fnv& h) { h.ints(FxVocoderDelayBandSets, 4); })},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;

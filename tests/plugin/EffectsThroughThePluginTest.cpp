@@ -285,3 +285,90 @@ INSTANTIATE_TEST_SUITE_P(ModulatedTypes, FactoryEffectThroughThePlugin,
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 }  // namespace
+
+namespace {
+
+// A held note and its release through RAM1 performance 0 with `block`.
+std::vector<float> RenderNote(const FxSettings& block, int& fx1Type, int& fx2Type)
+{
+    SinePatchRig rig;
+    if (!rig.Ready())
+        return {};
+    rig.SetEffects(0, block);
+    rig.Start(0, kRate);
+    rig.Note(0x90, 69, 100);
+    std::vector<float> out = rig.Render(static_cast<int>(kRate * 0.6f));
+    fx1Type = rig.Instrument().Effects().currentEffect(0).effectType();
+    fx2Type = rig.Instrument().Effects().currentEffect(1).effectType();
+    rig.Note(0x80, 69, 0);
+    const std::vector<float> release = rig.Render(static_cast<int>(kRate * 0.8f));
+    out.insert(out.end(), release.begin(), release.end());
+    return out;
+}
+
+double DifferenceDb(const std::vector<float>& a, const std::vector<float>& b)
+{
+    std::vector<float> difference(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        difference[i] = a[i] - b[i];
+    return CAudioMeasure::Dbfs(CAudioMeasure::Rms(difference, 0, difference.size())) -
+           CAudioMeasure::Dbfs(CAudioMeasure::Rms(b, 0, b.size()));
+}
+
+class LastEffectTypesThroughThePlugin : public ::testing::TestWithParam<int> {};
+
+// Each type in FX1 of a performance's effect block, at its defaults, against
+// the same block at "No Effect": finite, bounded, and measurably different.
+TEST_P(LastEffectTypesThroughThePlugin, SoundsDifferentFromNoEffect)
+{
+    const int type = GetParam();
+    SinePatchRig defaults;
+    ASSERT_TRUE(defaults.Ready());
+    const FxSettings with = Effects(defaults.Instrument(), 0, type, 0);
+    const FxSettings without = Effects(defaults.Instrument(), 0, 0, 0);
+    int fx1 = -1, fx2 = -1;
+    const std::vector<float> wet = RenderNote(with, fx1, fx2);
+    EXPECT_EQ(fx1, type);
+    const std::vector<float> dry = RenderNote(without, fx1, fx2);
+    ASSERT_FALSE(wet.empty());
+    ASSERT_TRUE(CAudioMeasure::AllFinite(wet));
+    for (float v : wet)
+        ASSERT_LE(std::fabs(v), 1.0f);
+    EXPECT_GT(DifferenceDb(wet, dry), -30.0) << "type " << type;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, LastEffectTypesThroughThePlugin, ::testing::Range(47, 56),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
+
+// Codes 58 to 63 name no effect type: the performance plays "No Effect" in
+// FX1 (and FX1-only restriction sends FX2 to "No Effect" too), while the
+// stored block keeps its code.
+TEST(EffectsThroughThePlugin, CodesPastTheLastTypePlayAsNoEffectAndStayStored)
+{
+    SinePatchRig defaults;
+    ASSERT_TRUE(defaults.Ready());
+    int fx1 = -1, fx2 = -1;
+    const std::vector<float> none = RenderNote(Effects(defaults.Instrument(), 0, 0, 0), fx1, fx2);
+    for (int code = 58; code <= 63; ++code) {
+        SinePatchRig rig;
+        ASSERT_TRUE(rig.Ready());
+        rig.SetEffects(0, Effects(defaults.Instrument(), 0, 0, 0));
+        unsigned char* block = rig.Instrument().Banks().GetPerformance(0, 0) + vplayout::kPerfFxBlock;
+        block[0] = static_cast<unsigned char>((block[0] & ~63) | code);
+        rig.Start(0, kRate);
+        rig.Note(0x90, 69, 100);
+        std::vector<float> out = rig.Render(static_cast<int>(kRate * 0.6f));
+        EXPECT_EQ(rig.Instrument().Effects().currentEffect(0).effectType(), 0) << code;
+        EXPECT_EQ(rig.Instrument().Effects().currentEffect(1).effectType(), 0) << code;
+        rig.Note(0x80, 69, 0);
+        const std::vector<float> release = rig.Render(static_cast<int>(kRate * 0.8f));
+        out.insert(out.end(), release.begin(), release.end());
+        EXPECT_EQ(out, none) << code;
+        EXPECT_EQ(block[0] & 63, code);
+        FxSettings stored;
+        DecodeFxBlock(block, stored);
+        EXPECT_EQ(stored.fx1Code, code);
+    }
+}
+
+}  // namespace
