@@ -293,6 +293,18 @@ TEST(CBrnCtrlKeyboard, AKeyHeldWhenTheControlGoesAwayIsSwitchedOff)
         {"the layer removed from the editor", [](Keyboard& k) { k.open.editor.RemoveLayer(&k.layer, false); }},
         {"the editor closed", [](Keyboard& k) { k.open.editor.close(); }},
     };
+    // Out of its layer the keyboard takes no capture, so no capture release
+    // ever comes to switch the key off: only its destruction does.
+    {
+        Keyboard k;
+        k.layer.RemoveControl(&k.kbd);
+        ASSERT_EQ(k.kbd.GetLayer(), nullptr);
+        k.kbd.OnLButtonDown(CBrnMouse::Get(), KeyPoint(60).x, KeyPoint(60).y, 0);
+        k.kbd.OnLButtonUp(CBrnMouse::Get(), KeyPoint(60).x, KeyPoint(60).y, 0);
+        EXPECT_EQ(k.listener.log, (std::vector<std::string>{"begin", "on 60"}));
+        k.kbd.Destroy();
+        EXPECT_EQ(k.listener.log, (std::vector<std::string>{"begin", "on 60", "off 60", "end"})) << "no capture";
+    }
     for (const Case& c : cases) {
         Keyboard k;
         k.Send(BrnMouseEvent::LButtonDown, KeyPoint(60).x, KeyPoint(60).y);
