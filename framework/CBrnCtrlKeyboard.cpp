@@ -181,6 +181,8 @@ bool CBrnCtrlKeyboard::OnLButtonDown(CBrnMouse* m, int x, int y, int mod)
 {
     if (listener_ != nullptr && listener_->OnLButtonDown(this, x, y, mod))
         return true;
+    // A second press before any release must not leave the first key on.
+    ReleaseHeld();
     if (m != nullptr && layer_ != nullptr)
         m->SetCapture(this, layer_->GetWindow());
     ApplyCursor();
