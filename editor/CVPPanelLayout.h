@@ -39,7 +39,7 @@ public:
         ScrollArrows  // eight frames: first arrow 0..3, second 4..7 (+1 pressed, +2 disabled)
     };
 
-    struct BitmapSpec {
+    struct BitmapEntry {
         const char* name;
         int width, height;
         Art art;
@@ -69,9 +69,9 @@ public:
         kButtonRom = 91, kButtonCard1 = 92, kButtonLyx1 = 98
     };
 
-    static const std::array<BitmapSpec, kBitmapCount>& Bitmaps()
+    static const std::array<BitmapEntry, kBitmapCount>& Bitmaps()
     {
-        static const std::array<BitmapSpec, kBitmapCount> table = {{
+        static const std::array<BitmapEntry, kBitmapCount> table = {{
             {"vpback", 792, 452, Art::Panel, 1, 0, nullptr},
             {"LcdCharBig", 12, 2304, Art::FontBig, 128, 0, nullptr},
             {"Keyboard", 676, 560, Art::Keyboard, 8, 0, nullptr},
@@ -175,7 +175,7 @@ public:
         return table;
     }
 
-    static int FrameHeight(const BitmapSpec& b) { return b.height / b.frames; }
+    static int FrameHeight(const BitmapEntry& b) { return b.height / b.frames; }
 
     // Index of a bitmap by name, -1 when the table has none of that name.
     static int FindBitmap(const char* name)

@@ -138,17 +138,17 @@ TEST(PanelArt, EverySharedBitmapLoadsByNameAtItsSizeAndFrameLayout)
     for (const Expect& e : all) {
         SCOPED_TRACE(e.index);
         seen.insert(e.index);
-        const auto& spec = L::Bitmaps()[static_cast<std::size_t>(e.index)];
+        const auto& entry = L::Bitmaps()[static_cast<std::size_t>(e.index)];
         if (e.name != nullptr) {
-            EXPECT_STREQ(spec.name, e.name);
+            EXPECT_STREQ(entry.name, e.name);
         }
-        EXPECT_LT(std::string(spec.name).size(), static_cast<std::size_t>(L::kNameFieldSize));
-        ASSERT_TRUE(SharedBitmaps::Get().Loaded(e.index)) << spec.name;
+        EXPECT_LT(std::string(entry.name).size(), static_cast<std::size_t>(L::kNameFieldSize));
+        ASSERT_TRUE(SharedBitmaps::Get().Loaded(e.index)) << entry.name;
         const CBrnBmp& b = SharedBitmaps::Get()[e.index];
-        EXPECT_EQ(b.GetWidth(), e.w) << spec.name;
-        EXPECT_EQ(b.GetHeight(), e.h) << spec.name;
-        EXPECT_EQ(spec.frames, e.frames) << spec.name;
-        EXPECT_EQ(e.h % e.frames, 0) << spec.name;
+        EXPECT_EQ(b.GetWidth(), e.w) << entry.name;
+        EXPECT_EQ(b.GetHeight(), e.h) << entry.name;
+        EXPECT_EQ(entry.frames, e.frames) << entry.name;
+        EXPECT_EQ(e.h % e.frames, 0) << entry.name;
     }
     EXPECT_EQ(seen.size(), 99u);
     // Numbered names follow their index.
@@ -168,16 +168,16 @@ TEST(PanelArt, ThePluginBinaryCarriesEveryBitmap)
 {
     const std::vector<unsigned char> plugin = ReadFile(testpaths::kPlugin);
     ASSERT_FALSE(plugin.empty());
-    for (const auto& spec : L::Bitmaps()) {
-        SCOPED_TRACE(spec.name);
-        const std::vector<unsigned char> png = ReadFile(ArtFile(spec.name));
+    for (const auto& entry : L::Bitmaps()) {
+        SCOPED_TRACE(entry.name);
+        const std::vector<unsigned char> png = ReadFile(ArtFile(entry.name));
         ASSERT_GT(png.size(), 8u);
         const auto at = std::search(plugin.begin(), plugin.end(), png.begin(), png.end());
         ASSERT_NE(at, plugin.end());
         CBrnBmp b;
         ASSERT_TRUE(b.LoadPNGFromMemory(&*at, png.size()));
-        EXPECT_EQ(b.GetWidth(), spec.width);
-        EXPECT_EQ(b.GetHeight(), spec.height);
+        EXPECT_EQ(b.GetWidth(), entry.width);
+        EXPECT_EQ(b.GetHeight(), entry.height);
     }
 }
 
@@ -186,17 +186,17 @@ TEST(PanelArt, ThePluginBinaryCarriesEveryBitmap)
 TEST(PanelArt, EveryButtonFrameIsVisiblyDifferent)
 {
     for (int i = 0; i < L::kBitmapCount; ++i) {
-        const auto& spec = L::Bitmaps()[static_cast<std::size_t>(i)];
-        if (spec.art != L::Art::Button && spec.art != L::Art::Switch && spec.art != L::Art::Led &&
-            spec.art != L::Art::ScrollArrows)
+        const auto& entry = L::Bitmaps()[static_cast<std::size_t>(i)];
+        if (entry.art != L::Art::Button && entry.art != L::Art::Switch && entry.art != L::Art::Led &&
+            entry.art != L::Art::ScrollArrows)
             continue;
-        SCOPED_TRACE(spec.name);
+        SCOPED_TRACE(entry.name);
         ASSERT_TRUE(SharedBitmaps::Get().Loaded(i));
         const CBrnBmp& b = SharedBitmaps::Get()[i];
-        const int fh = spec.height / spec.frames;
-        for (int f = 0; f < spec.frames; ++f)
-            for (int g = f + 1; g < spec.frames; ++g)
-                EXPECT_GE(DifferingPixels(b, f * fh, b, g * fh, spec.width, fh), MeaningfulPixels(spec.width, fh))
+        const int fh = entry.height / entry.frames;
+        for (int f = 0; f < entry.frames; ++f)
+            for (int g = f + 1; g < entry.frames; ++g)
+                EXPECT_GE(DifferingPixels(b, f * fh, b, g * fh, entry.width, fh), MeaningfulPixels(entry.width, fh))
                     << "frames " << f << " and " << g;
     }
 }

@@ -15,7 +15,7 @@ public:
     const CLcdGlyphs& Glyphs() const { return glyphs_; }
 
 private:
-    using Spec = CVPPanelLayout::BitmapSpec;
+    using Spec = CVPPanelLayout::BitmapEntry;
 
     void DrawPanel(CArtCanvas& c) const;
     void DrawLogo(CArtCanvas& c) const;
