@@ -7,6 +7,7 @@
 #include "editor/CVPPanelLayout.h"
 #include "framework/platform/Platform.h"
 #include "framework/CBrnBmp.h"
+#include "framework/CBrnPngWriter.h"
 #include "tests/framework/GuiTestRig.h"
 
 #include <cstdint>
@@ -69,6 +70,20 @@ inline std::size_t Mismatches(const std::vector<std::uint32_t>& shot, const std:
     for (std::size_t i = 0; i < shot.size() && i < expected.size(); ++i)
         n += ((shot[i] ^ expected[i]) & 0x00FFFFFFu) != 0;
     return n;
+}
+
+// Writes what the window shows to <build>/screenshots/<name>.png, to be looked at.
+inline void SaveScreenshot(const std::vector<std::uint32_t>& pixels, int width, int height, const std::string& name)
+{
+    const std::string folder = std::string(testpaths::kBinaryDir) + "/screenshots";
+    platform::MakeDirectory(folder.c_str());
+    CBrnBmp bitmap;
+    if (pixels.size() != static_cast<std::size_t>(width) * height || !bitmap.Create(width, height))
+        return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.Row(y)[x] = pixels[static_cast<std::size_t>(y) * width + x] | 0xFF000000u;
+    CBrnPngWriter::Save(bitmap, (folder + "/" + name + ".png").c_str());
 }
 
 }  // namespace editortest
