@@ -18,11 +18,14 @@ namespace editortest {
 
 // The panel art for editors built in the test program: the plug-in DLL's
 // resources on Windows (the Linux test program registers the art itself).
+// Scopes nest: each gives back the module it found, so a window class is
+// unregistered from the module it was registered with.
 class ArtModule {
 public:
     ArtModule()
     {
 #if defined(_WIN32)
+        previous_ = platform::GetModuleInstance();
         module_ = platform::LibraryOpen(testpaths::kPlugin);
         platform::SetModuleInstance(module_);
 #endif
@@ -30,7 +33,7 @@ public:
     ~ArtModule()
     {
 #if defined(_WIN32)
-        platform::SetModuleInstance(nullptr);
+        platform::SetModuleInstance(previous_);
         platform::LibraryClose(module_);
 #endif
     }
@@ -39,6 +42,7 @@ public:
 
 private:
     void* module_ = nullptr;
+    void* previous_ = nullptr;
 };
 
 inline std::vector<std::uint32_t> ExpectedScreen(const CBrnBmp& panel, const CBrnBmp& font, const std::string& title)
