@@ -9,6 +9,7 @@
 
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
+#include "framework/CBrnKey.h"
 #include "framework/CBrnPopupMenu.h"
 #include "framework/CBrnUiLock.h"
 #include "framework/platform/PlatformDialogs.h"
@@ -909,4 +910,40 @@ TEST(CVPEditorBase, ConcurrentNotificationsBroadcastsAndPageSwitchesStress)
     EXPECT_NE(hookThread, audioId);
     EXPECT_NE(hookThread, automationId);
     EXPECT_NE(hookThread, std::this_thread::get_id());
+}
+
+// A program change takes the keyboard focus from a field of the editor (on the
+// next tick); a bank change takes it from whoever holds it.
+TEST(CVPEditorBase, ProgramAndBankChangesTakeTheKeyFocus)
+{
+    Rig rig;
+    rig.Start();
+    ASSERT_TRUE(rig.Open());
+    rig.Tick();
+    guitest::Log log;
+    guitest::TestControl field(&log, "field");
+    ASSERT_TRUE(field.CreateAt(10, 10, 60, 12));
+    CVPLayerLowerLcd* page = rig.editor->GetPage();
+    ASSERT_TRUE(page->AddControl(&field, false));
+    CBrnKey* key = CBrnKey::Get();
+    ASSERT_NE(key, nullptr);
+    CBrnKeyListener* const fieldFocus = &field;
+    CBrnKeyListener* const windowFocus = rig.editor;
+
+    key->SetFocus(fieldFocus, rig.editor->GetHandle());
+    rig.vst->dispatcher(vst::effSetProgram, 0, 5, nullptr, 0.0f);
+    EXPECT_EQ(key->GetFocusOwner(), fieldFocus) << "only on the tick";
+    rig.Tick();
+    EXPECT_EQ(key->GetFocusOwner(), nullptr);
+
+    key->SetFocus(windowFocus, rig.editor->GetHandle());
+    rig.vst->dispatcher(vst::effSetProgram, 0, 6, nullptr, 0.0f);
+    rig.Tick();
+    EXPECT_EQ(key->GetFocusOwner(), windowFocus) << "no field of the editor held it";
+    rig.core->setBank(4);
+    rig.core->setProgram(2);
+    rig.Tick();
+    EXPECT_EQ(key->GetFocusOwner(), nullptr);
+    EXPECT_EQ(rig.editor->GetShownBank(), 4) << "the shown bank follows the core's";
+    page->RemoveControl(&field);
 }
