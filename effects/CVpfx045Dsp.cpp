@@ -79,12 +79,13 @@ void CVpfx045Dsp::reinit()
     reset();
 }
 
-// The write position and the LFO phase run on.
+// The write position and the LFO phase run on. The ring is found from the
+// work block itself, never from a state word another family may have left.
 void CVpfx045Dsp::reset()
 {
     CVpfxDsp::reset();
     State& s = *state_;
-    std::memset(s.ring, 0, kFrames * sizeof(float));
+    std::memset(workBlock()->delay, 0, kFrames * sizeof(float));
     s.lastPhase = 0.0f;
     for (float& w : s.apState)
         w = 0.0f;
@@ -201,7 +202,7 @@ void CVpfx045Dsp::run(float** in, float** out, int sampleCount, int channel)
 {
     State& s = *state_;
     FxCommonArea& c = common();
-    float* const ring = s.ring;
+    float* const ring = workBlock()->delay;
     float* inA = in[channel];
     float* inB = in[channel + 1];
     float* outA = out[channel];
