@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::int32_t kInvertBits = INT32_MIN;  // the bits of -0.0f
-constexpr int kTriangle = 2;                     // FxWaveTables entry
 
 const char* const kNames[6] = {"Dry/Wet Mix", "Footswitch", "Center", "Lfo Rate", "Lfo Depth", "Feedback"};
 
@@ -286,7 +285,6 @@ void CVpfxPHASERDsp::run(float** in, float** out, int sampleCount, int channel)
     float* inP[2] = {in[channel], in[channel + 1]};
     float* outL = out[channel];
     float* outR = out[channel + 1];
-    const std::int16_t* triangle = FxWaveTables[kTriangle];
 
     for (int i = 0; i < sampleCount; ++i) {
         applyDueEvents(i);
@@ -297,10 +295,7 @@ void CVpfxPHASERDsp::run(float** in, float** out, int sampleCount, int channel)
         const float l1 = c.smoothed[1];
 
         s.phase += static_cast<std::uint32_t>(s.phaseInc);
-        const std::uint32_t k = (s.phase >> 13) & 127u;
-        const float a = static_cast<float>(triangle[k]);
-        const float t = (a + (static_cast<float>(triangle[k + 1]) - a) * static_cast<float>(s.phase & 8191u) * s.phaseScale) /
-                        512.0f;
+        const float t = TriangleAt(s.phase, s.phaseScale);
 
         const float centre = Clamp(c.smoothed[2] + s.center, s.centerFloor, 0.0f);
         const float sweep[2] = {t * l1, (s.invertRight != 0 ? -t : t) * l1};
@@ -308,14 +303,10 @@ void CVpfxPHASERDsp::run(float** in, float** out, int sampleCount, int channel)
         for (int ch = 0; ch < 2; ++ch) {
             const float kc = Coef9(sweep[ch] + centre + s.offset[ch]);
             const float xin = ClipFeedback(x[ch] * c.inputGain[ch] + RoundDenormal(s.fb[ch] * s.y[ch]));
-            const float w1p = s.w[0][ch], w2p = s.w[1][ch], w3p = s.w[2][ch];
-            const float w1 = -(xin + RoundDenormal(kc * w1p));
-            const float w2 = -(kc * w1 + w1p + RoundDenormal(kc * w2p));
-            const float w3 = -(kc * w2 + w2p + RoundDenormal(kc * w3p));
-            y[ch] = kc * w3 + w3p;
-            s.w[0][ch] = w1;
-            s.w[1][ch] = w2;
-            s.w[2][ch] = w3;
+            // Minus three stages: each stage's input is negated.
+            const float y1 = AllpassStage(-xin, s.w[0][ch], kc);
+            const float y2 = AllpassStage(-y1, s.w[1][ch], kc);
+            y[ch] = AllpassStage(-y2, s.w[2][ch], kc);
             s.y[ch] = y[ch];
         }
         float o[2];

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CVpfxDsp.h"
+#include "FxDspBlocks.h"
 #include "FxTables.h"
 
 #include <cstdint>
@@ -38,6 +39,27 @@ public:
         float reserved43[5];
     };
     static_assert(sizeof(State) == 48 * 4);
+
+    // The triangle LFO at a phase (cycle 2^20), interpolated over the 13 low
+    // bits scaled by phaseScale. Shared with the delay/phaser.
+    static float TriangleAt(std::uint32_t phase, float phaseScale)
+    {
+        const std::int16_t* t = FxWaveTables[2];
+        const std::uint32_t k = (phase >> 13) & 127u;
+        const float a = static_cast<float>(t[k]);
+        return (a + (static_cast<float>(t[k + 1]) - a) * static_cast<float>(phase & 8191u) * phaseScale) / 512.0f;
+    }
+
+    // One first-order allpass stage (K + z^-1) / (1 + K z^-1) on its state w,
+    // the product with the old state rounded first; gives the stage's output.
+    // Shared with the delay/phaser, whose chain feeds the input as it is; this
+    // family's chain feeds it negated (minus the same stage).
+    static float AllpassStage(float in, float& w, float k)
+    {
+        const float old = w;
+        w = in - RoundDenormal(k * old);
+        return k * w + old;
+    }
 
     // type 31 or 32 (another gives 31)
     CVpfxPHASERDsp(FxWorkBlock* block, int eventCapacity, int type);

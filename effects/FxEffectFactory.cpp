@@ -5,6 +5,7 @@
 #include "CVpfxDLYDsp.h"
 #include "CVpfx028Dsp.h"
 #include "CVpfx036Dsp.h"
+#include "CVpfx045Dsp.h"
 #include "CVpfxDST2Dsp.h"
 #include "CVpfxDSTDLYDsp.h"
 #include "CVpfx047Dsp.h"
@@ -16,6 +17,7 @@
 #include "CVpfxKRDsp.h"
 #include "CVpfxMTDDsp.h"
 #include "CVpfxMODDLYDsp.h"
+#include "CVpfxPANDsp.h"
 #include "CVpfxPHASERDsp.h"
 #include "CVpfxREVDsp.h"
 #include "CVpfxRVBDLYDsp.h"
@@ -37,6 +39,8 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 bool IsFxTypeBuilt(int type)
 {
+    if (type == 34 || type == 35 || type == 45)
+        return true;
     return (type >= 0 && type <= 32) || (type >= 36 && type <= 44) || (type >= 47 && type <= 55);
 }
 
@@ -69,6 +73,9 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 31: return Make<CVpfx031Dsp>(block, queue);
     case 32: return Make<CVpfx032Dsp>(block, queue);
     case 36: return Make<CVpfx036Dsp>(block, queue);
+    case 34: return Make<CVpfx034Dsp>(block, queue);
+    case 35: return Make<CVpfx035Dsp>(block, queue);
+    case 45: return Make<CVpfx045Dsp>(block, queue);
     case 39: return Make<CVpfx039Dsp>(block, queue);
     case 40: return Make<CVpfx040Dsp>(block, queue);
     case 21: return Make<CVpfx021Dsp>(block, queue);

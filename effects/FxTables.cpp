@@ -605,3 +605,12 @@ const FxVocoderBands FxVocoderBandSets[4] = {
 const std::int8_t FxVocoderDelayBandSets[4] = {
     0, 1, 2, 3,
 };
+
+// stereo mod
+const FxParamRow FxStereoModParams[5] = {{1, 11, 11}, {1, 100, 20}, {0, 10, 10}, {-12, 12, 0}, {-12, 12, 0}};
+const std::int32_t FxStereoModRightLead[2] = {
+    0, 32,
+};
+
+// delay phaser
+const FxParamRow FxDelayPhaserParams[7] = {{1, 11, 5}, {0, 500, 250}, {-100, 100, 40}, {0, 100, 35}, {1, 100, 5}, {0, 100, 30}, {-100, 100, 70}};

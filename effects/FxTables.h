@@ -189,3 +189,11 @@ extern const FxParamRow FxVocoderParams[5];
 extern const FxParamRow FxVocoderDelayParams[9];
 extern const FxVocoderBands FxVocoderBandSets[4];
 extern const std::int8_t FxVocoderDelayBandSets[4];
+
+// Stereo and quadrature modulation (types 34 and 35): parameters 20 to 24 and
+// the right output's LFO lead in table steps (entry type - 34).
+extern const FxParamRow FxStereoModParams[5];
+extern const std::int32_t FxStereoModRightLead[2];
+
+// Delay/phaser (type 45): parameters 20 to 26.
+extern const FxParamRow FxDelayPhaserParams[7];

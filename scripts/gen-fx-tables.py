@@ -460,6 +460,31 @@ FAMILIES = (blocks, reverb, layouts, reflections, fixed_delays, multitap, delay_
             vocoders)
 
 
+# ---- stereo and quadrature modulation, types 34 and 35
+def stereo_mod(o):
+    d = load("stereo_mod")
+    rows = param_rows(d["params"], 5, "stereo mod params")
+    o.emit("const FxParamRow FxStereoModParams[5] = %s;" % emit_rows(rows))
+    h = Hash()
+    hash_rows(h, rows)
+    o.sums["FxStereoModParams"] = h.h
+    lead = d["right_lead"]
+    expect(sorted(lead) == [34, 35] and all(0 <= lead[t] < 128 for t in lead), "right lead")
+    o.int_table("std::int32_t", "FxStereoModRightLead", [lead[34], lead[35]])
+
+
+# ---- delay/phaser, type 45
+def delay_phaser(o):
+    rows = param_rows(load("delay_phaser")["params"], 7, "delay/phaser params")
+    o.emit("const FxParamRow FxDelayPhaserParams[7] = %s;" % emit_rows(rows))
+    h = Hash()
+    hash_rows(h, rows)
+    o.sums["FxDelayPhaserParams"] = h.h
+
+
+FAMILIES += (stereo_mod, delay_phaser)
+
+
 def main():
     if len(sys.argv) > 2:
         fail(__doc__)

@@ -6,6 +6,7 @@
 #include "effects/CVpfxDLYDsp.h"
 #include "effects/CVpfx028Dsp.h"
 #include "effects/CVpfx036Dsp.h"
+#include "effects/CVpfx045Dsp.h"
 #include "effects/CVpfxDST2Dsp.h"
 #include "effects/CVpfxDSTDLYDsp.h"
 #include "effects/CVpfxPHASERDsp.h"
@@ -18,6 +19,7 @@
 #include "effects/CVpfxKRDsp.h"
 #include "effects/CVpfxMODDLYDsp.h"
 #include "effects/CVpfxMTDDsp.h"
+#include "effects/CVpfxPANDsp.h"
 #include "effects/CVpfxREVDsp.h"
 #include "effects/CVpfxRVBDLYDsp.h"
 #include "effects/CVpfxVCDLYDsp.h"
@@ -211,6 +213,8 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                            : dynamic_cast<CVpfxDST2Dsp*>(fx.get())    ? 29
                            : dynamic_cast<CVpfxPHASERDsp*>(fx.get())  ? 31
                            : dynamic_cast<CVpfx036Dsp*>(fx.get())     ? 36
+                           : dynamic_cast<CVpfxPANDsp*>(fx.get())     ? 34
+                           : dynamic_cast<CVpfx045Dsp*>(fx.get())     ? 45
                            : dynamic_cast<CVpfxDSTDLYDsp*>(fx.get())  ? 43
                            : dynamic_cast<CVpfx047Dsp*>(fx.get())     ? 47
                            : dynamic_cast<CVpfx048Dsp*>(fx.get())     ? 48
@@ -233,6 +237,8 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                                    : expected == 29 || expected == 30 ? 29
                                    : expected == 31 || expected == 32 ? 31
                                    : expected == 36                   ? 36
+                                   : expected == 34 || expected == 35 ? 34
+                                   : expected == 45                   ? 45
                                    : expected == 43 || expected == 44 ? 43
                                    : expected >= 47 && expected <= 49 ? expected
                                    : expected >= 50 && expected <= 53 ? 50

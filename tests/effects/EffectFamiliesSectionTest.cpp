@@ -7,6 +7,7 @@
 #include "EffectRig.h"
 #include "SectionRig.h"
 #include "effects/CVpfx028Dsp.h"
+#include "effects/CVpfx045Dsp.h"
 #include "effects/CVpfxDSTDLYDsp.h"
 #include "effects/CVpfxERDsp.h"
 #include "effects/CVpfxFIXDLY1Dsp.h"
@@ -38,6 +39,8 @@ long UsedFloats(int type)
         return CVpfxDSTDLYDsp::kFrames;
     if (type == 28)
         return 4 * CVpfx028Dsp::kCombFrames + 2 * CVpfx028Dsp::kCrossFrames;
+    if (type == 45)
+        return CVpfx045Dsp::kFrames;
     if (type >= 21 && type <= 38)
         return 0;
     if (type <= 14)
@@ -107,6 +110,10 @@ TEST_P(EffectFamilyInTheSection, NoiseThenSilenceInEverySlotAndRouting)
 
 INSTANTIATE_TEST_SUITE_P(Types, EffectFamilyInTheSection,
                          ::testing::Values(10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 40, 28, 29, 30, 31, 32, 36, 43, 44),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
+
+// Stereo and quadrature modulation, delay/phaser.
+INSTANTIATE_TEST_SUITE_P(ModulationTypes, EffectFamilyInTheSection, ::testing::Values(34, 35, 45),
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 std::uint32_t* WriteIndexOf(CVpfxDsp& fx)

@@ -172,6 +172,9 @@ TEST(FxTables, ChecksumsMatchTheGenerator)
                  h.floats(&t.directLevel, 1);
              }
          })},
+        {"FxStereoModParams", 0x1E018515u, sum([](Fnv& h) { rows(h, FxStereoModParams, 5); })},
+        {"FxStereoModRightLead", 0xA1695385u, sum([](Fnv& h) { h.ints(FxStereoModRightLead, 2); })},
+        {"FxDelayPhaserParams", 0xDF84E028u, sum([](Fnv& h) { rows(h, FxDelayPhaserParams, 7); })},
         {"FxEdgeTable", 0x16E79CAFu, sum([](Fnv& h) { h.ints(FxEdgeTable, 11); })},
         {"FxMidLevelTable", 0x25E6BAFEu, sum([](Fnv& h) { h.ints(FxMidLevelTable, 13); })},
         {"FxEqCornerHz", 0x54B212BAu, sum([](Fnv& h) { h.floats(FxEqCornerHz, 30); })},

@@ -284,6 +284,10 @@ INSTANTIATE_TEST_SUITE_P(ModulatedTypes, FactoryEffectThroughThePlugin,
                          ::testing::Values(21, 22, 23, 24, 25, 26, 27, 37, 38, 41, 42),
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
+// Stereo and quadrature modulation, delay/phaser.
+INSTANTIATE_TEST_SUITE_P(ModulationTypes, FactoryEffectThroughThePlugin, ::testing::Values(34, 35, 45),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
+
 }  // namespace
 
 namespace {

@@ -373,6 +373,52 @@ FxSetup CFxRecipes::ToneShowcase(int k)
     return s;
 }
 
+FxUnit CFxRecipes::StereoMod(int type, int mix, int rate, int depth, int lowEq, int highEq)
+{
+    FxUnit u;
+    u.type = type;
+    u.slots[0] = mix;
+    u.slots[3] = rate;
+    u.slots[4] = depth;
+    u.slots[7] = lowEq;
+    u.slots[8] = highEq;
+    return u;
+}
+
+FxUnit CFxRecipes::DelayPhaser(int mix, int timeMs, int feedback, int center, int rate, int depth, int phaserFeedback)
+{
+    FxUnit u;
+    u.type = 45;
+    u.slots[0] = mix;
+    u.slots[1] = timeMs;
+    u.slots[2] = feedback;
+    u.slots[3] = center;
+    u.slots[4] = rate;
+    u.slots[5] = depth;
+    u.slots[6] = phaserFeedback;
+    return u;
+}
+
+FxSetup CFxRecipes::PanPhaserShowcase(int k)
+{
+    FxSetup s;
+    switch (((k % 3) + 3) % 3) {
+    case 0:
+        s.fx1 = StereoMod(34, 8, 30, 8, 4, 2);
+        s.fx2 = Reverb(5, 20, 20, 25, 8, 20, 1, -3);
+        break;
+    case 1:
+        s.fx1 = StereoMod(35, 11, 45, 10, 3, -2);
+        s.fx2 = Reverb(2, 25, 50, 60, 5, 45, 0, -1);
+        break;
+    default:
+        s.fx1 = DelayPhaser(5, 300, 35, 40, 8, 60, 60);
+        s.fx2 = Reverb(6, 25, 25, 40, 8, 30, -1, -1);
+        break;
+    }
+    return s;
+}
+
 FxSetup CFxRecipes::Style(FxStyle style)
 {
     FxSetup s;

@@ -37,6 +37,9 @@ public:
     // overdrive, the distortion, the second phaser and the enhancer a place
     // in the factory banks: k = 0..6 (taken modulo 7).
     static FxSetup ToneShowcase(int k);
+    // Effect setups that give the stereo and quadrature modulation and the
+    // delay/phaser a place in the factory banks: k = 0..2 (taken modulo 3).
+    static FxSetup PanPhaserShowcase(int k);
 
     // Types 1..9. Pre-delay in ms, decay and damping 0..99, E/R 1..10, EQ in dB.
     static FxUnit Reverb(int type, int mix, int preDelay, int decay, int earlyLevel, int damping, int lowEq,
@@ -55,6 +58,11 @@ public:
     static FxUnit Drive(int type, int mix, int edge, int hotSpot, int resonance, int level, int lowEq, int highEq);
     // Types 31, 32: mix -10..10.
     static FxUnit Phaser(int type, int mix, int center, int rate, int depth, int feedback);
+    // Types 34 (stereo) and 35 (quadrature): mix 1..11, LFO rate 1..100 and depth 0..10, EQ in dB.
+    static FxUnit StereoMod(int type, int mix, int rate, int depth, int lowEq, int highEq);
+    // Type 45: delay mix 1..11, time 0..500 ms, feedback -100..100; the right side's phaser centre
+    // 0..100, LFO rate 1..100, depth 0..100 and feedback -100..100.
+    static FxUnit DelayPhaser(int mix, int timeMs, int feedback, int center, int rate, int depth, int phaserFeedback);
     // Type 33; `speedSource` switches between the slow and the fast rotor speed.
     static FxUnit Rotary(int mix, int depth, int acceleration, int slow, int fast, int speedSource);
     // Types 10..12: mix 0..100, pre-delay 0..200 ms, decay 1..80 (ms x 10), EQ in dB.

@@ -171,6 +171,10 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             d.fx = CFxRecipes::ModulationShowcase(static_cast<int>(i / 4));
         if (i % 4 == 2)
             d.fx = CFxRecipes::ToneShowcase(static_cast<int>(i / 4));
+        // And every eighth from the fifth one a stereo or quadrature
+        // modulation or the delay/phaser.
+        if (i % 8 == 4)
+            d.fx = CFxRecipes::PanPhaserShowcase(static_cast<int>(i / 8));
         d.name = Unique(patches[i].name, used);
         out.push_back(d);
     }

@@ -1,0 +1,247 @@
+#include "CVpfx045Dsp.h"
+
+#include "CVpfxPHASERDsp.h"
+#include "FxDisplay.h"
+#include "FxDspBlocks.h"
+#include "FxTables.h"
+#include "FxToneParams.h"
+#include "ValueScaling.h"
+
+#include <cstring>
+#include <new>
+
+static_assert(offsetof(FxWorkBlock, familyState) % alignof(CVpfx045Dsp::State) == 0);
+
+namespace {
+
+constexpr int kOwn = 7;  // parameters 20 to 26
+
+const char* const kNames[kOwn] = {"Dry/Wet Mix", "Delay Time", "Feedback", "Center", "Lfo Rate", "Lfo Depth", "Feedback"};
+
+bool IsOwn(int index) { return index >= 20 && index < 20 + kOwn; }
+
+const FxParamRow& RowOf(int index) { return FxDelayPhaserParams[index - 20]; }
+
+float DepthOf(int lfoDepth)
+{
+    const float d = static_cast<float>(lfoDepth) / 100.0f;
+    return d > CVpfx045Dsp::kDepthTop ? CVpfx045Dsp::kDepthTop : d;
+}
+
+}  // namespace
+
+CVpfx045Dsp::CVpfx045Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDsp(block, eventCapacity, 45)
+{
+    for (int i = 0; i < kOwn; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    place();
+}
+
+CVpfx045Dsp::CVpfx045Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDsp(block, sharedQueue, 45)
+{
+    for (int i = 0; i < kOwn; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    place();
+}
+
+// The phaser's input is scaled down by 8 on the way in and up by the
+// chain's output gain on the way out.
+void CVpfx045Dsp::place()
+{
+    FxWorkBlock* b = workBlock();
+    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_->ring = b->delay;
+    state_->waveTables = FxWaveTables;
+    common().inputGain[0] = 1.0f;
+    common().inputGain[1] = 0.125f;
+    center_ = RowOf(23).def;
+    depth_ = DepthOf(RowOf(25).def);
+}
+
+void CVpfx045Dsp::attachWorkBlock(FxWorkBlock* block)
+{
+    CVpfxDsp::attachWorkBlock(block);
+    place();
+}
+
+// The LFO phase and increment start at 0 until the parameters are sent.
+void CVpfx045Dsp::reinit()
+{
+    CVpfxDsp::reinit();
+    State s;
+    std::memset(&s, 0, sizeof s);
+    s.mixB = 0.5f;
+    s.phaserGain = 8.0f;
+    s.phaseScale = 1.0f / 8192.0f;
+    s.ring = workBlock()->delay;
+    s.waveTables = FxWaveTables;
+    std::memcpy(state_, &s, sizeof s);
+    reset();
+}
+
+// The write position and the LFO phase run on. The ring is found from the
+// work block itself, never from a state word another family may have left.
+void CVpfx045Dsp::reset()
+{
+    CVpfxDsp::reset();
+    State& s = *state_;
+    std::memset(workBlock()->delay, 0, kFrames * sizeof(float));
+    s.lastPhase = 0.0f;
+    for (float& w : s.apState)
+        w = 0.0f;
+}
+
+float CVpfx045Dsp::valueToNormalized(int index, int value) const
+{
+    if (index < 20)
+        return CVpfxDsp::valueToNormalized(index, value);
+    return IsOwn(index) ? ValueToNormalized(static_cast<float>(value), RowOf(index).min, RowOf(index).max) : 0.0f;
+}
+
+int CVpfx045Dsp::normalizedToValue(int index, float x) const
+{
+    if (index < 20)
+        return CVpfxDsp::normalizedToValue(index, x);
+    if (!IsOwn(index))
+        return 0;
+    const FxParamRow& r = RowOf(index);
+    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
+}
+
+// The centre coefficient, kept above -0.9765625 whatever the depth.
+void CVpfx045Dsp::pushOffset(int sampleOffset)
+{
+    float o = static_cast<float>(100 - center_) / 100.0f;
+    if (o > kDepthTop - depth_)
+        o = kDepthTop - depth_;
+    pushEvent(sampleOffset, &state_->apOffset, -o);
+}
+
+float CVpfx045Dsp::setParameter(int index, float x, int sampleOffset)
+{
+    if (index < 20)
+        return CVpfxDsp::setParameter(index, x, sampleOffset);
+    if (!IsOwn(index))
+        return x;
+    const int v = normalizedToValue(index, x);
+    const float f = static_cast<float>(v) / 100.0f;
+    State& s = *state_;
+    switch (index) {
+    case 20: pushEvent(sampleOffset, &s.mixA, static_cast<float>(FxDryWetCurve[v - 1]) / 512.0f); break;
+    case 21: pushEventInt(sampleOffset, &s.delaySamples, static_cast<std::int32_t>(static_cast<float>(v) * 31.25f) + 1); break;
+    case 22: pushEvent(sampleOffset, &s.feedbackA, Coef9(f) * -kFxPoleScale); break;
+    case 23:
+        center_ = v;
+        pushOffset(sampleOffset);
+        break;
+    case 24: pushEventInt(sampleOffset, &s.phaseInc, FxLfoIncrements[v - 1]); break;
+    case 25:
+        depth_ = DepthOf(v);
+        pushEvent(sampleOffset, &s.apDepth, -depth_);
+        pushOffset(sampleOffset);
+        break;
+    case 26: pushEvent(sampleOffset, &s.feedbackB, Coef9(f)); break;
+    default: break;
+    }
+    params_[index - 20] = valueToNormalized(index, v);
+    return params_[index - 20];
+}
+
+float CVpfx045Dsp::getParameter(int index) const
+{
+    if (index < 20)
+        return CVpfxDsp::getParameter(index);
+    return IsOwn(index) ? params_[index - 20] : 0.0f;
+}
+
+float CVpfx045Dsp::getParameterDefault(int index) const
+{
+    if (index == 3)
+        return 1.0f;
+    if (index < 20)
+        return CVpfxDsp::getParameterDefault(index);
+    return IsOwn(index) ? valueToNormalized(index, RowOf(index).def) : 0.0f;
+}
+
+void CVpfx045Dsp::getParameterLabel(int index, char* text) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterLabel(index, text);
+    else
+        CopyFxText(index == 21 ? "mS" : (index == 24 ? "Hz" : ""), text);
+}
+
+void CVpfx045Dsp::getParameterDisplay(int index, char* text, float x) const
+{
+    if (index >= 3 && index <= 6)
+        CopyFxText("N/A", text);
+    else if (index < 20)
+        CVpfxDsp::getParameterDisplay(index, text, x);
+    else if (index == 20)
+        FormatFxMix(normalizedToValue(index, x), 1, 11, text);
+    else if (index == 24)
+        FormatLfoRate(normalizedToValue(index, x), text);
+    else if (IsOwn(index))
+        FormatFxInt(normalizedToValue(index, x), text);
+    else
+        CopyFxText("", text);
+}
+
+void CVpfx045Dsp::getParameterName(int index, char* text) const
+{
+    if (index >= 3 && index <= 6)
+        CopyFxText("(Reserved)", text);
+    else if (index < 20)
+        CVpfxDsp::getParameterName(index, text);
+    else
+        CopyFxText(IsOwn(index) ? kNames[index - 20] : "", text);
+}
+
+template <bool Accumulate>
+void CVpfx045Dsp::run(float** in, float** out, int sampleCount, int channel)
+{
+    State& s = *state_;
+    FxCommonArea& c = common();
+    float* const ring = workBlock()->delay;
+    float* inA = in[channel];
+    float* inB = in[channel + 1];
+    float* outA = out[channel];
+    float* outB = out[channel + 1];
+    float w = c.smoothed[0];
+
+    for (int i = 0; i < sampleCount; ++i) {
+        applyDueEvents(i);
+        const float xA = FlushTinyInput(inA[i]);
+        const float xB = FlushTinyInput(inB[i]);
+
+        s.phase += static_cast<std::uint32_t>(s.phaseInc);
+        const float t = CVpfxPHASERDsp::TriangleAt(s.phase, s.phaseScale);
+        const float k = Coef9(t * s.apDepth + s.apOffset);
+
+        const std::uint32_t v = s.writeIndex;
+        s.writeIndex = v - 1u;
+        const float tap = ring[(v + static_cast<std::uint32_t>(s.delaySamples)) & (kFrames - 1)];
+        ring[v & (kFrames - 1)] = ClipFeedback(RoundDenormal(xA * c.inputGain[0] + tap * s.feedbackA));
+
+        float y = ClipFeedback(RoundDenormal(xB * c.inputGain[1] + s.lastPhase * s.feedbackB));
+        for (float& state : s.apState)
+            y = CVpfxPHASERDsp::AllpassStage(y, state, k);
+        s.lastPhase = y;
+
+        w = SmoothTowards(w, c.smoothCoef[0], c.target[0]);
+        const float a = RoundDenormal(ClipUnit(w * s.mixA * (tap - xA) + xA * kFxDryGain));
+        const float b = RoundDenormal(ClipUnit(w * s.mixB * (y * s.phaserGain - xB) + xB * kFxDryGain));
+        StoreFrame<Accumulate>(outA, outB, i, a, b);
+    }
+    c.smoothed[0] = w;
+}
+
+void CVpfx045Dsp::process(float** in, float** out, int sampleCount, int channel)
+{
+    run<true>(in, out, sampleCount, channel);
+}
+
+void CVpfx045Dsp::processReplacing(float** in, float** out, int sampleCount, int channel)
+{
+    run<false>(in, out, sampleCount, channel);
+}

@@ -1,0 +1,279 @@
+#include "CVpfxPANDsp.h"
+
+#include "FxDisplay.h"
+#include "FxDspBlocks.h"
+#include "FxTables.h"
+#include "FxToneParams.h"
+#include "ValueScaling.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kBump = 0;  // FxWaveTables entry
+constexpr int kOwn = 5;   // parameters 20 to 24
+
+const char* const kNames[kOwn] = {"Dry/Wet Mix", "Lfo Rate", "Lfo Depth", "Low EQ", "High EQ"};
+
+int EntryOf(int type) { return type == 35 ? 1 : 0; }
+
+bool IsOwn(int index) { return index >= 20 && index < 20 + kOwn; }
+
+float Clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+
+// Bump value at table index k (any integer; wrapped) plus the fraction f of
+// the step to the next entry.
+float BumpAt(std::uint32_t k, float f)
+{
+    const std::int16_t* b = FxWaveTables[kBump];
+    const std::uint32_t i = k & 127u;
+    const float a = static_cast<float>(b[i]);
+    return (a + (static_cast<float>(b[i + 1]) - a) * f) / 512.0f;
+}
+
+}  // namespace
+
+CVpfxPANDsp::CVpfxPANDsp(FxWorkBlock* block, int eventCapacity, int type)
+    : CVpfxDsp(block, eventCapacity, type == 35 ? 35 : 34), rightLead_(FxStereoModRightLead[EntryOf(type)])
+{
+    for (int i = 0; i < kOwn; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    loadDefaults();
+}
+
+CVpfxPANDsp::CVpfxPANDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
+    : CVpfxDsp(block, sharedQueue, type == 35 ? 35 : 34), rightLead_(FxStereoModRightLead[EntryOf(type)])
+{
+    for (int i = 0; i < kOwn; ++i)
+        params_[i] = getParameterDefault(20 + i);
+    loadDefaults();
+}
+
+void CVpfxPANDsp::loadDefaults()
+{
+    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    mix_ = FxStereoModParams[0].def;
+    depth_ = FxStereoModParams[2].def;
+    common().inputGain[0] = common().inputGain[1] = 1.0f;
+}
+
+void CVpfxPANDsp::attachWorkBlock(FxWorkBlock* block)
+{
+    CVpfxDsp::attachWorkBlock(block);
+    loadDefaults();
+}
+
+// The LFO phase and increment start at 0 until Lfo Rate is sent.
+void CVpfxPANDsp::reinit()
+{
+    CVpfxDsp::reinit();
+    State s;
+    std::memset(&s, 0, sizeof s);
+    s.outGain[0] = s.outGain[1] = 4.0f;
+    s.phaseScale = 1.0f / 8192.0f;
+    s.phaseOffset = rightLead_;
+    std::memcpy(state_, &s, sizeof s);
+    reset();
+}
+
+// The LFO phase runs on.
+void CVpfxPANDsp::reset()
+{
+    CVpfxDsp::reset();
+    State& s = *state_;
+    for (int ch = 0; ch < 2; ++ch)
+        s.xPrev[ch] = s.low[ch] = s.high[ch] = s.reserved26[ch] = 0.0f;
+}
+
+float CVpfxPANDsp::valueToNormalized(int index, int value) const
+{
+    if (index < 20)
+        return CVpfxDsp::valueToNormalized(index, value);
+    if (!IsOwn(index))
+        return 0.0f;
+    const FxParamRow& r = FxStereoModParams[index - 20];
+    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
+}
+
+int CVpfxPANDsp::normalizedToValue(int index, float x) const
+{
+    if (index < 20)
+        return CVpfxDsp::normalizedToValue(index, x);
+    if (!IsOwn(index))
+        return 0;
+    const FxParamRow& r = FxStereoModParams[index - 20];
+    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
+}
+
+// Lane 1, the pan amount: the Mix's S-curve point plus DMod2.
+void CVpfxPANDsp::updatePan(int sampleOffset)
+{
+    FxCommonArea& c = common();
+    const float s = static_cast<float>(FxDryWetCurve[mix_ - 1]) / 512.0f;
+    const float p = Clamp(s + routeAmountFactor(1) * kFxModScale * c.dmodEffective[1], 0.0f, kFxCoefMax);
+    pushEvent(sampleOffset, &c.target[1], (1.0f - c.smoothCoef[1]) * p + kFxDenormalGuard);
+}
+
+// Lane 2, the LFO depth: the linear level of Lfo Depth plus DMod3.
+void CVpfxPANDsp::updateDepth(int sampleOffset)
+{
+    FxCommonArea& c = common();
+    const float l = static_cast<float>(FxLinearLevelTable[depth_]) / 512.0f;
+    const float d = Clamp(l + routeAmountFactor(2) * kFxModScale * c.dmodEffective[2], 0.0f, kFxCoefMax);
+    pushEvent(sampleOffset, &c.target[2], (1.0f - c.smoothCoef[2]) * d + kFxDenormalGuard);
+}
+
+float CVpfxPANDsp::setParameter(int index, float x, int sampleOffset)
+{
+    if (index < 20) {
+        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
+        if (index >= 8 && index <= 10)
+            updatePan(sampleOffset);
+        else if (index >= 12 && index <= 14)
+            updateDepth(sampleOffset);
+        return set;
+    }
+    if (!IsOwn(index))
+        return x;
+    const int v = normalizedToValue(index, x);
+    State& s = *state_;
+    switch (index) {
+    case 20:
+        mix_ = v;
+        updatePan(sampleOffset);
+        break;
+    case 21: pushEventInt(sampleOffset, &s.phaseInc, FxLfoIncrements[v - 1]); break;
+    case 22:
+        depth_ = v;
+        updateDepth(sampleOffset);
+        break;
+    case 23:
+    case 24: {
+        float p, q, r;
+        if (index == 23)
+            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
+        else
+            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
+        float* b = index == 23 ? s.lowB : s.highB;
+        float* a = index == 23 ? s.lowA : s.highA;
+        float* g = index == 23 ? s.lowG : s.highG;
+        for (int ch = 0; ch < 2; ++ch) {
+            pushEvent(sampleOffset, &b[ch], q);
+            pushEvent(sampleOffset, &a[ch], p * kFxPoleScale);
+            pushEvent(sampleOffset, &g[ch], r + 1.0f);
+        }
+        break;
+    }
+    default: break;
+    }
+    params_[index - 20] = valueToNormalized(index, v);
+    return params_[index - 20];
+}
+
+float CVpfxPANDsp::getParameter(int index) const
+{
+    if (index < 20)
+        return CVpfxDsp::getParameter(index);
+    return IsOwn(index) ? params_[index - 20] : 0.0f;
+}
+
+float CVpfxPANDsp::getParameterDefault(int index) const
+{
+    if (index == 3)
+        return 1.0f;
+    if (index < 20)
+        return CVpfxDsp::getParameterDefault(index);
+    return IsOwn(index) ? valueToNormalized(index, FxStereoModParams[index - 20].def) : 0.0f;
+}
+
+void CVpfxPANDsp::getParameterLabel(int index, char* text) const
+{
+    if (index < 20)
+        CVpfxDsp::getParameterLabel(index, text);
+    else
+        CopyFxText(index == 21 ? "Hz" : (index == 23 || index == 24 ? "dB" : ""), text);
+}
+
+void CVpfxPANDsp::getParameterDisplay(int index, char* text, float x) const
+{
+    if (index >= 3 && index <= 6)
+        CopyFxText("N/A", text);
+    else if (index < 20)
+        CVpfxDsp::getParameterDisplay(index, text, x);
+    else if (index == 20)
+        FormatFxMix(normalizedToValue(index, x), 1, 11, text);
+    else if (index == 21)
+        FormatLfoRate(normalizedToValue(index, x), text);
+    else if (IsOwn(index))
+        FormatFxInt(normalizedToValue(index, x), text);
+    else
+        CopyFxText("", text);
+}
+
+void CVpfxPANDsp::getParameterName(int index, char* text) const
+{
+    if (index >= 3 && index <= 6)
+        CopyFxText("(Reserved)", text);
+    else if (FormatFxRouteName(index, "Dry/Wet Mix", "Depth", text))
+        return;
+    else if (index < 20)
+        CVpfxDsp::getParameterName(index, text);
+    else
+        CopyFxText(IsOwn(index) ? kNames[index - 20] : "", text);
+}
+
+template <bool Accumulate>
+void CVpfxPANDsp::run(float** in, float** out, int sampleCount, int channel)
+{
+    State& s = *state_;
+    FxCommonArea& c = common();
+    float* inL = in[channel];
+    float* inR = in[channel + 1];
+    float* outL = out[channel];
+    float* outR = out[channel + 1];
+
+    for (int i = 0; i < sampleCount; ++i) {
+        applyDueEvents(i);
+        const float x[2] = {FlushTinyInput(inL[i]), FlushTinyInput(inR[i])};
+
+        for (int ch = 0; ch < 2; ++ch) {
+            const float lowPrev = s.low[ch];
+            s.low[ch] = RoundDenormal((x[ch] + s.lowB[ch] * s.xPrev[ch]) * s.lowG[ch] + s.lowA[ch] * lowPrev);
+            s.high[ch] = RoundDenormal((s.low[ch] + s.highB[ch] * lowPrev) * s.highG[ch] + s.highA[ch] * s.high[ch]);
+            s.xPrev[ch] = x[ch];
+        }
+
+        s.phase += static_cast<std::uint32_t>(s.phaseInc);
+        const std::uint32_t k = (s.phase >> 13) & 127u;
+        const float f = static_cast<float>(s.phase & 8191u) * s.phaseScale;
+        const float bL = BumpAt(k, f);
+        const float bR = BumpAt(k + static_cast<std::uint32_t>(s.phaseOffset), f);
+
+        for (int lane = 0; lane < 3; ++lane)
+            c.smoothed[lane] = SmoothTowards(c.smoothed[lane], c.smoothCoef[lane], c.target[lane]);
+        const float w = c.smoothed[0];
+        const float pan = c.smoothed[1];
+        const float depth = c.smoothed[2];
+
+        const float kk[2] = {bL * depth, bR * depth};
+        float o[2];
+        for (int ch = 0; ch < 2; ++ch) {
+            const float own = s.high[ch];
+            const float other = s.high[1 - ch];
+            const float e = (((1.0f - kk[ch]) * own + kk[ch] * other - own) * pan + kFxDryGain * own) * s.outGain[ch];
+            o[ch] = RoundDenormal(ClipUnit((e - x[ch]) * w + kFxDryGain * x[ch]));
+        }
+        StoreFrame<Accumulate>(outL, outR, i, o[0], o[1]);
+    }
+}
+
+void CVpfxPANDsp::process(float** in, float** out, int sampleCount, int channel)
+{
+    run<true>(in, out, sampleCount, channel);
+}
+
+void CVpfxPANDsp::processReplacing(float** in, float** out, int sampleCount, int channel)
+{
+    run<false>(in, out, sampleCount, channel);
+}
