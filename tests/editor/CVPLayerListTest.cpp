@@ -2,12 +2,15 @@
 // requested through RequestList as the pages and the upper LCD do, opened on
 // the editor's idle tick, driven by mouse messages to the editor window, and
 // answered by a recording client that fills the entries from the instrument.
+#include "editor/CVPLayerBack.h"
 #include "editor/CVPLayerList.h"
 #include "editor/CVPLayerListListener.h"
 #include "editor/CVPLayerListPatch.h"
 #include "editor/CVPLayerListWave.h"
 #include "editor/CVPLayerListWaveSeq.h"
 #include "editor/CVPLayerListWaveSeqWrite.h"
+#include "editor/CVPLayerLowerLcd.h"
+#include "editor/CVPLayerUpperLcd.h"
 #include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
 #include "editor/ListRequest.h"
@@ -416,6 +419,32 @@ TEST_F(ListWindows, EntriesTextsSelectionAndCountFollowTheRules)
 
 TEST_F(ListWindows, WriteListsOfferOnlyTheRamBanksAndKeepTheLcdPagesFromPresses)
 {
+    // Probes under the lists: the whole lower page, the whole upper LCD and the
+    // keyboard strip of the back panel each log the presses that reach them.
+    guitest::Log reached;
+    guitest::TestControl pageProbe(&reached, "page"), upperProbe(&reached, "upper"), backProbe(&reached, "back");
+    ASSERT_TRUE(pageProbe.CreateAt(0, 0, L::kLowerLcd.w, L::kLowerLcd.h));
+    ASSERT_TRUE(upperProbe.CreateAt(0, 0, L::kUpperLcd.w, L::kUpperLcd.h));
+    ASSERT_TRUE(backProbe.CreateAt(L::kKeyboard.x, L::kKeyboard.y, L::kKeyboard.w, L::kKeyboard.h));
+    const std::pair<CBrnWindowLayer*, guitest::TestControl*> probes[] = {
+        {editor_->GetPage(), &pageProbe}, {editor_->GetUpperLcd(), &upperProbe}, {editor_->GetBackPanel(), &backProbe}};
+    for (const auto& [layer, probe] : probes) {
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(layer->AddControl(probe, false));
+        probe->Show(false);
+        probe->capture = false;
+    }
+    // Who took the press (the release that follows is not the list's unless it took the press).
+    auto pressReaches = [&](int x, int y) {
+        reached.clear();
+        Click(x, y);
+        for (const std::string& e : reached)
+            if (e.find(":LDown") != std::string::npos)
+                return e.substr(0, e.find(':'));
+        return std::string("list");
+    };
+    const L::Rect page = L::kLowerLcd, upper = L::kUpperLcd;
+
     for (int kind : {1, 4}) {
         SCOPED_TRACE(kind);
         CVPLayerList* list = Open(kind, 3, 2, 0, -1);
@@ -442,25 +471,29 @@ TEST_F(ListWindows, WriteListsOfferOnlyTheRamBanksAndKeepTheLcdPagesFromPresses)
 
         // Presses on the lower page and on the upper LCD are swallowed; its mode
         // buttons and the rest of the panel are not.
-        const L::Rect page = L::kLowerLcd, upper = L::kUpperLcd;
-        EXPECT_TRUE(list->OnLButtonDown(nullptr, page.x + 100, page.y + 100, 0));
-        EXPECT_TRUE(list->OnRButtonDown(nullptr, page.x + 10, page.y + 200, 0));
-        EXPECT_TRUE(list->OnLButtonDown(nullptr, upper.x + 200, upper.y + 10, 0));
+        EXPECT_EQ(pressReaches(page.x + 100, page.y + 100), "list");
+        EXPECT_EQ(pressReaches(upper.x + 200, upper.y + 10), "list");
         for (const auto& m : L::kModeButtons)
-            EXPECT_FALSE(list->OnLButtonDown(nullptr, upper.x + m.at.x + 5, upper.y + m.at.y + 5, 0));
-        EXPECT_FALSE(list->OnLButtonDown(nullptr, 300, 400, 0)) << "the keyboard";
-        EXPECT_FALSE(list->OnLButtonDown(nullptr, 100, 200, 0)) << "the joystick";
+            EXPECT_EQ(pressReaches(upper.x + m.at.x + 5, upper.y + m.at.y + 5), "upper") << m.at.x;
+        EXPECT_EQ(pressReaches(300, 400), "back") << "the keyboard";
+        EXPECT_TRUE(list->OnRButtonDown(nullptr, page.x + 10, page.y + 200, 0)) << "a right press on the page";
+        EXPECT_FALSE(list->OnRButtonDown(nullptr, 300, 400, 0)) << "a right press on the keyboard";
+        EXPECT_TRUE(client_->Take().empty());
         editor_->requestedListKind = -1;  // as a page closes its list
         Idle();
         client_->Take();
     }
-    // The patch list leaves every press beside it to the panel.
+    // The patch list leaves every press beside it to the panel: the keyboard
+    // plays and the list stays open.
     CVPLayerList* list = Open(0, 18, 0, 0, -1);
     ASSERT_NE(list, nullptr);
-    EXPECT_FALSE(list->OnLButtonDown(nullptr, L::kLowerLcd.x + 100, L::kLowerLcd.y + 100, 0));
-    EXPECT_FALSE(list->OnRButtonDown(nullptr, 300, 400, 0));
-    EXPECT_TRUE(list->OnLButtonDown(nullptr, 10, 60, 0)) << "inside the list area";
-    list->OnLButtonUp(nullptr, 10, 60, 0);
+    EXPECT_EQ(pressReaches(page.x + 100, page.y + 100), "page");
+    EXPECT_EQ(pressReaches(upper.x + 200, upper.y + 10), "upper");
+    EXPECT_EQ(pressReaches(300, 400), "back");
+    EXPECT_EQ(pressReaches(10, 60), "list") << "inside the list area";
+    EXPECT_EQ(editor_->GetListKind(), 0);
+    for (const auto& [layer, probe] : probes)
+        layer->RemoveControl(probe);
 }
 
 TEST_F(ListWindows, WaveSeqListScrollsAColumnAtATime)
