@@ -168,6 +168,7 @@ void CVPLayerList::SetItemCount(int count)
     count = std::clamp(count, 0, kMaxEntries);
     std::memset(texts_.get(), 0, static_cast<std::size_t>(count) * kEntrySize);
     itemCount_ = count;
+    entriesChanged_ = true;
     if (selectedItem_ >= count)
         selectedItem_ = -1;
     OnItemCountChanged();
@@ -281,11 +282,11 @@ void CVPLayerList::UpdateValues()
 
 void CVPLayerList::OnTimer(std::uint32_t elapsedMs)
 {
+    // Every visible cell, the empty ones too: a count that shrank leaves no old text behind.
     if (entriesChanged_) {
         entriesChanged_ = false;
-        const int last = std::min(itemCount_, topItem_ + columns_ * rows_);
-        for (int i = std::max(topItem_, 0); i < last; ++i)
-            DrawItem(i, true);
+        for (int i = 0; i < columns_ * rows_; ++i)
+            DrawItem(topItem_ + i, true);
     }
     for (auto& button : buttons_)
         if (button)

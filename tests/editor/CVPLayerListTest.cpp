@@ -401,6 +401,16 @@ TEST_F(ListWindows, EntriesTextsSelectionAndCountFollowTheRules)
     list->SetItemCount(20);
     EXPECT_EQ(list->GetSelectedItem(), -1) << "the count dropped below the selection";
     EXPECT_STREQ(list->GetItemText(3), "") << "the kept entries are cleared";
+    // The cells the count no longer covers are drawn empty at the next tick.
+    Idle(1);
+    const std::uint32_t* pixels = nullptr;
+    int w = 0, h = 0, stride = 0;
+    ASSERT_TRUE(list->GetPixels(&pixels, &w, &h, &stride));
+    int notEmpty = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 128; ++x)  // entry 25: second column, row 7
+            notEmpty += pixels[static_cast<std::size_t>(119 + 7 * 12 + y) * stride + 8 + 128 + x] != L::kListEntryColour;
+    EXPECT_EQ(notEmpty, 0);
     list->SetItemCount(5000);
     EXPECT_EQ(list->GetItemCount(), 1000);
     EXPECT_FALSE(list->SetTopItem(1000));
