@@ -377,7 +377,8 @@ void CVPEditorBase::CloseStaleList()
     if (list_ == nullptr || listKind_ == requestedListKind)
         return;
     // The wave list's Insert choice lasts only while the list is open.
-    if (listKind_ == CVPLayerList::kWave && static_cast<CVPLayerList*>(list_)->GetOption() == 0)
+    if (auto* list = dynamic_cast<CVPLayerList*>(list_); list != nullptr && list->GetKind() == CVPLayerList::kWave &&
+                                                         list->GetOption() == 0)
         SetWaveReplaceMode(1);
     const BrnRect area = list_->GetRect();
     DropLayer(list_);
@@ -389,27 +390,32 @@ void CVPEditorBase::CloseStaleList()
 
 void CVPEditorBase::OpenList(int kind)
 {
-    auto* list = static_cast<CVPLayerList*>(NewList(kind));
-    if (list == nullptr)
+    CVPLayerBase* layer = NewList(kind);
+    if (layer == nullptr)
         return;
-    list->SetEditor(this);
-    if (!list->AttachList(0, 0, window_, core_, GetSharedBitmaps(), listRequest.client)) {
-        delete list;
+    layer->SetEditor(this);
+    auto* list = dynamic_cast<CVPLayerList*>(layer);
+    const bool attached = list != nullptr ? list->AttachList(0, 0, window_, core_, GetSharedBitmaps(), listRequest.client)
+                                          : layer->Attach(0, 0, window_, core_, GetSharedBitmaps());
+    if (!attached) {
+        delete layer;
         return;
     }
-    list_ = list;
+    list_ = layer;
     listKind_ = kind;
-    list->SetListener(this);
-    list->SetBankCount(listRequest.bankCount);
-    list->SetItemCount(listRequest.itemCount);
-    list->SelectBank(listRequest.bank);
-    list->SelectItem(listRequest.selectedItem);
-    for (int i = 0; i < 3; ++i)
-        list->SetButtonState(i, listRequest.buttonStates[i]);
-    if (kind == CVPLayerList::kWave)
-        list->SetOption(waveReplaceMode_);
-    list->Show(false);
-    list->Redraw(false);
+    layer->SetListener(this);
+    if (list != nullptr) {
+        list->SetBankCount(listRequest.bankCount);
+        list->SetItemCount(listRequest.itemCount);
+        list->SelectBank(listRequest.bank);
+        list->SelectItem(listRequest.selectedItem);
+        for (int i = 0; i < 3; ++i)
+            list->SetButtonState(i, listRequest.buttonStates[i]);
+        if (kind == CVPLayerList::kWave)
+            list->SetOption(waveReplaceMode_);
+    }
+    layer->Show(false);
+    layer->Redraw(false);
 }
 
 void CVPEditorBase::UpdateAboutOverlay()
