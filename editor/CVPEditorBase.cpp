@@ -1,6 +1,9 @@
 #include "CVPEditorBase.h"
 
 #include "CVPLayerBack.h"
+#include "CVPLayerListPatchWrite.h"
+#include "CVPLayerListWave.h"
+#include "CVPLayerListWaveSeqWrite.h"
 #include "CVPLayerUpperLcd.h"
 #include "CVPPanelLayout.h"
 #include "CVPPlaceholderPages.h"
@@ -256,9 +259,20 @@ CVPLayerLowerLcd* CVPEditorBase::NewPage(int mode)
     return New<CVPLayerLowerLcd>();
 }
 
-// No overlay and no list window exist yet: the flag and the requests stay unanswered.
+// No overlay exists yet: the flag stays unanswered.
 CVPLayerBase* CVPEditorBase::NewAboutOverlay() { return nullptr; }
-CVPLayerBase* CVPEditorBase::NewList(int) { return nullptr; }
+
+CVPLayerBase* CVPEditorBase::NewList(int kind)
+{
+    switch (kind) {
+    case CVPLayerList::kPatch: return new (std::nothrow) CVPLayerListPatch();
+    case CVPLayerList::kPatchWrite: return new (std::nothrow) CVPLayerListPatchWrite();
+    case CVPLayerList::kWave: return new (std::nothrow) CVPLayerListWave();
+    case CVPLayerList::kWaveSeq: return new (std::nothrow) CVPLayerListWaveSeq();
+    case CVPLayerList::kWaveSeqWrite: return new (std::nothrow) CVPLayerListWaveSeqWrite();
+    default: return nullptr;
+    }
+}
 
 bool CVPEditorBase::CreatePage(int mode)
 {
@@ -362,6 +376,10 @@ void CVPEditorBase::CloseStaleList()
 {
     if (list_ == nullptr || listKind_ == requestedListKind)
         return;
+    // The wave list's Insert choice lasts only while the list is open.
+    if (auto* list = dynamic_cast<CVPLayerList*>(list_); list != nullptr && list->GetKind() == CVPLayerList::kWave &&
+                                                         list->GetOption() == 0)
+        SetWaveReplaceMode(1);
     const BrnRect area = list_->GetRect();
     DropLayer(list_);
     list_ = nullptr;
@@ -372,19 +390,32 @@ void CVPEditorBase::CloseStaleList()
 
 void CVPEditorBase::OpenList(int kind)
 {
-    CVPLayerBase* list = NewList(kind);
-    if (list == nullptr)
+    CVPLayerBase* layer = NewList(kind);
+    if (layer == nullptr)
         return;
-    list->SetEditor(this);
-    if (!list->Attach(0, 0, window_, core_, GetSharedBitmaps())) {
-        delete list;
+    layer->SetEditor(this);
+    auto* list = dynamic_cast<CVPLayerList*>(layer);
+    const bool attached = list != nullptr ? list->AttachList(0, 0, window_, core_, GetSharedBitmaps(), listRequest.client)
+                                          : layer->Attach(0, 0, window_, core_, GetSharedBitmaps());
+    if (!attached) {
+        delete layer;
         return;
     }
-    list_ = list;
+    list_ = layer;
     listKind_ = kind;
-    list->SetListener(this);
-    list->Show(false);
-    list->Redraw(false);
+    layer->SetListener(this);
+    if (list != nullptr) {
+        list->SetBankCount(listRequest.bankCount);
+        list->SetItemCount(listRequest.itemCount);
+        list->SelectBank(listRequest.bank);
+        list->SelectItem(listRequest.selectedItem);
+        for (int i = 0; i < 3; ++i)
+            list->SetButtonState(i, listRequest.buttonStates[i]);
+        if (kind == CVPLayerList::kWave)
+            list->SetOption(waveReplaceMode_);
+    }
+    layer->Show(false);
+    layer->Redraw(false);
 }
 
 void CVPEditorBase::UpdateAboutOverlay()

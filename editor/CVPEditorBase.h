@@ -12,6 +12,7 @@
 #pragma once
 
 #include "CVPLayerListener.h"
+#include "ListRequest.h"
 #include "framework/CBrnFileDialogListener.h"
 
 #include <atomic>
@@ -54,15 +55,7 @@ public:
     };
 
     // A list window's request, stored whole and read back when the list opens.
-    struct ListRequest {
-        CVPLayerListListener* client = nullptr;
-        int kind = -1;
-        int bankCount = 0;
-        int bank = 0;
-        int itemCount = 0;
-        int selected = 0;
-        int buttonStates[3] = {};
-    };
+    using ListRequest = ::ListRequest;
 
     CVPEditorBase();
     ~CVPEditorBase() override;

@@ -441,4 +441,22 @@ public:
     static constexpr std::array<Placed, 2> kListOptionLeds = {{{kRadioInsert, {3, 290}}, {kRadioReplace, {54, 290}}}};
     static constexpr std::array<int, 3> kListButtonBitmaps = {kButtonApply, kButtonSmallOk, kButtonSmallCancel};
     static constexpr int kListButtonGap = 2;
+    static constexpr int kListTitleFont = kLcdChar0 + 5;
+    static constexpr int kListEntryFont = kLcdChar0 + 4;
+    static constexpr int kListSelectedFont = kLcdChar0 + 6;
+    static constexpr Point kListTitleAt = {6, 7};      // from the area's origin
+    static constexpr Point kListCell = {128, 12};
+    static constexpr Point kListTextAt = {2, 2};       // inside a cell
+    static constexpr int kListColumns = 2;
+    static constexpr int kListMaxEntries = 1000;
+    static constexpr std::uint32_t kListEntryColour = 0xC0000030u;
+    static constexpr std::uint32_t kListSelectedColour = kLcdLineColour;
+    static constexpr std::uint32_t kListFrameColour = kLcdLineColour;
+    // The horizontal scroll bar of the wave and wave-sequence lists: x from the
+    // area's origin, its top on the frame's last row; the value is the first
+    // visible column.
+    static constexpr int kListScrollX = 2;
+    static constexpr Point kListScrollSize = {260, 12};
+    static constexpr int kListScrollMax = 516;
+    static constexpr int kListScrollPage = 2;
 };

@@ -1,0 +1,3 @@
+#include "CVPLayerListPatchWrite.h"
+
+CVPLayerListPatchWrite::CVPLayerListPatchWrite() : CVPLayerListPatch(kPatchWrite, "WRITE PATCH") {}
