@@ -4,6 +4,8 @@
 #include "CVpfx024Dsp.h"
 #include "CVpfxDLYDsp.h"
 #include "CVpfx028Dsp.h"
+#include "CVpfx033Dsp.h"
+#include "CVpfx046Dsp.h"
 #include "CVpfx036Dsp.h"
 #include "CVpfxDST2Dsp.h"
 #include "CVpfxDSTDLYDsp.h"
@@ -37,6 +39,8 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 
 bool IsFxTypeBuilt(int type)
 {
+    if (type == 33 || type == 46)
+        return true;
     return (type >= 0 && type <= 32) || (type >= 36 && type <= 44) || (type >= 47 && type <= 55);
 }
 
@@ -93,6 +97,8 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 53: return Make<CVpfx053Dsp>(block, queue);
     case 54: return Make<CVpfx054Dsp>(block, queue);
     case 55: return Make<CVpfx055Dsp>(block, queue);
+    case 33: return Make<CVpfx033Dsp>(block, queue);
+    case 46: return Make<CVpfx046Dsp>(block, queue);
     default: break;
     }
     const int standIn = type >= 0 && type < kFxEffectTypes ? type : 0;

@@ -284,6 +284,10 @@ INSTANTIATE_TEST_SUITE_P(ModulatedTypes, FactoryEffectThroughThePlugin,
                          ::testing::Values(21, 22, 23, 24, 25, 26, 27, 37, 38, 41, 42),
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
+// The stereo rotary speaker and the delay/rotary.
+INSTANTIATE_TEST_SUITE_P(RotaryTypes, FactoryEffectThroughThePlugin, ::testing::Values(33, 46),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
+
 }  // namespace
 
 namespace {
