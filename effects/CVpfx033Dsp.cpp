@@ -247,8 +247,8 @@ void CVpfx033Dsp::run(float** in, float** out, int sampleCount, int channel)
         const float x = (l + r) * c.inputGain[0];
 
         FxRotor::Advance(s.rotor);
-        const float lfoR = FxRotor::LfoRight(s.rotor);
-        const float lfoL = FxRotor::LfoLeft(s.rotor);
+        float lfoL, lfoR;
+        FxRotor::Lfo(s.rotor, lfoL, lfoR);
 
         const std::uint32_t p = s.rotor.writePos;
         s.rotor.writePos = p - 1u;

@@ -222,8 +222,8 @@ void CVpfx046Dsp::run(float** in, float** out, int sampleCount, int channel)
         const float r = FlushTinyInput(inR[i]);
 
         FxRotor::Advance(s.rotor);
-        const float lfoR = FxRotor::LfoRight(s.rotor);
-        const float lfoL = FxRotor::LfoLeft(s.rotor);
+        float lfoL, lfoR;
+        FxRotor::Lfo(s.rotor, lfoL, lfoR);
 
         const std::uint32_t p = s.rotor.writePos;
         s.rotor.writePos = p - 1u;

@@ -7,6 +7,7 @@
 // taken with an explicit sign extension, never a signed shift.
 #pragma once
 
+#include "FxDspBlocks.h"
 #include "FxTables.h"
 
 #include <cstdint>
@@ -46,23 +47,78 @@ public:
     static std::uint32_t AccelStep(int acceleration);
     // trunc((fast - slow) x m2) x 65536, m2 the rotor-speed modulation value 0..1.
     static std::uint32_t SpeedTarget(std::int32_t slowInc, std::int32_t fastInc, float m2);
-    // floor(speed / 65536) of a 16.16 two's-complement word, modulo 2^32.
-    static std::uint32_t WholeSteps(std::uint32_t speed);
+    // floor(speed / 65536) of a 16.16 two's-complement word, modulo 2^32: the
+    // shift with the sign bit extended by hand.
+    static std::uint32_t WholeSteps(std::uint32_t speed)
+    {
+        const std::uint32_t sign = (speed & 0x80000000u) != 0 ? 0xFFFF0000u : 0u;
+        return (speed >> 16) | sign;
+    }
 
     // One sample of the rotor: the slew divider, the speed step towards the
     // target (the speed ends alternating around a target that is not a
     // whole number of steps away) and the phase advance.
-    static void Advance(State& s);
+    static void Advance(State& s)
+    {
+        if (s.accelCount >= s.accelPeriod) {
+            s.accelCount = 0;
+            // The sign of the distance, modulo 2^32, says which side the target lies.
+            const std::uint32_t distance = s.speed - s.speedTarget;
+            if (distance != 0)
+                s.speed = (distance & 0x80000000u) != 0 ? s.speed + s.accelStep : s.speed - s.accelStep;
+        } else {
+            ++s.accelCount;
+        }
+        s.phase += s.slowInc + WholeSteps(s.speed);
+    }
+
     // The bump LFO at the phase (right) and a quarter turn behind it (left).
-    static float LfoRight(const State& s);
-    static float LfoLeft(const State& s);
+    static void Lfo(const State& s, float& left, float& right)
+    {
+        const std::int16_t* bump = FxWaveTables[0];
+        const std::uint32_t k = (s.phase >> 13) & 127u;
+        const std::uint32_t kl = (k - 32u) & 127u;
+        const float f = static_cast<float>(s.phase & 8191u) * s.phaseScale;
+        const float r0 = static_cast<float>(bump[k]);
+        const float l0 = static_cast<float>(bump[kl]);
+        right = (r0 + (static_cast<float>(bump[k + 1]) - r0) * f) * kUnit9;
+        left = (l0 + (static_cast<float>(bump[kl + 1]) - l0) * f) * kUnit9;
+    }
 
     // The crossover on x and the horn filter into ring[p + tapWrite]; the bass
     // band is left in h.lo.
     static void SplitIntoHorn(Horn& h, float x, float* ring, std::uint32_t p, std::uint32_t tapPrev,
-                              std::uint32_t tapWrite);
+                              std::uint32_t tapWrite)
+    {
+        const float hiPrev = h.hi;
+        h.hi = RoundDenormal(((x + h.hiZero * h.xPrev) * h.hiGain + h.hiPole * hiPrev) * kFxPoleScale);
+        h.lo = RoundDenormal((x + h.loZero * h.xPrev) * h.loGain + h.loPole * h.lo);
+        h.xPrev = x;
+        const float horn =
+            RoundDenormal((ring[(p + tapPrev) & kHornMask] * h.hornFb + hiPrev * h.hornPrevGain + h.hi) * kFxPoleScale);
+        ring[(p + tapWrite) & kHornMask] = horn;
+    }
+
     // The ring read depth x lfo samples behind base, interpolated.
-    static float DopplerRead(const float* ring, std::uint32_t p, std::int32_t base, float depth, float lfo);
+    static float DopplerRead(const float* ring, std::uint32_t p, std::int32_t base, float depth, float lfo)
+    {
+        const float d = lfo * depth;
+        // floor(d) for the small range the depths give; NaN and huge values read 0.
+        std::int32_t n = d > -1024.0f && d < 1024.0f ? static_cast<std::int32_t>(d) : 0;
+        if (static_cast<float>(n) > d)
+            --n;
+        const std::uint32_t i = p + static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(n);
+        const float a = ring[i & kHornMask];
+        const float b = ring[(i + 1u) & kHornMask];
+        return a + (b - a) * (d - static_cast<float>(n));
+    }
+
     // The horn's tone modulation: a one-pole on the read, its depth swept by the LFO.
-    static float HornTone(float read, float previous, float lfo, float toneDepth);
+    static float HornTone(float read, float previous, float lfo, float toneDepth)
+    {
+        return RoundDenormal(read + (read + kFxPoleScale * previous) * (lfo * toneDepth));
+    }
+
+private:
+    static constexpr float kUnit9 = 1.0f / 512.0f;
 };
