@@ -246,10 +246,11 @@ void CVpfx024Dsp::getParameterDisplay(int index, char* text, float x) const
     case 23: FormatLfoRate(v, text); return;
     case 25: {
         const float hz = FxHarmonicSplitHz[v < 0 ? 0 : (v > 18 ? 18 : v)];
+        // A decimal point whatever the host's locale.
         if (v < 8)
-            std::snprintf(text, kFxTextLength, "%.1f", static_cast<double>(hz));
+            FormatFxFixed(hz, 1, "", text);
         else
-            std::snprintf(text, kFxTextLength, "%.2fK", static_cast<double>(hz / 1000.0f));
+            FormatFxFixed(hz / 1000.0f, 2, "K", text);
         return;
     }
     default: FormatFxInt(v, text); return;
