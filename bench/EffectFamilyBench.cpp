@@ -55,9 +55,8 @@ void BuiltTypes(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"type", "slot"});
     for (int type = 1; type < 56; ++type)
-        if (IsFxTypeBuilt(type))
-            for (int slot = 0; slot < 2; ++slot)
-                b->Args({type, slot});
+        for (int slot = 0; slot < 2; ++slot)
+            b->Args({type, slot});
 }
 
 }  // namespace

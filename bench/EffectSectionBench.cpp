@@ -77,9 +77,8 @@ void BM_SectionWithType(benchmark::State& state)
 void TypeArgs(benchmark::internal::Benchmark* b)
 {
     for (int type = 0; type < CVpfx::kEffectTypes; ++type)
-        if (IsFxTypeBuilt(type))
-            for (int slot = 0; slot < 2; ++slot)
-                b->Args({type, slot});
+        for (int slot = 0; slot < 2; ++slot)
+            b->Args({type, slot});
 }
 BENCHMARK(BM_SectionWithType)->Apply(TypeArgs);
 

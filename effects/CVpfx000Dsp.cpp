@@ -2,13 +2,13 @@
 
 #include "FxDspBlocks.h"
 
-CVpfx000Dsp::CVpfx000Dsp(FxWorkBlock* block, int eventCapacity, int effectType)
-    : CVpfxDsp(block, eventCapacity, effectType)
+CVpfx000Dsp::CVpfx000Dsp(FxWorkBlock* block, int eventCapacity)
+    : CVpfxDsp(block, eventCapacity, 0)
 {
 }
 
-CVpfx000Dsp::CVpfx000Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int effectType)
-    : CVpfxDsp(block, sharedQueue, effectType)
+CVpfx000Dsp::CVpfx000Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
+    : CVpfxDsp(block, sharedQueue, 0)
 {
 }
 

@@ -246,6 +246,7 @@ void CVpfx024Dsp::getParameterDisplay(int index, char* text, float x) const
     case 23: FormatLfoRate(v, text); return;
     case 25: {
         const float hz = FxHarmonicSplitHz[v < 0 ? 0 : (v > 18 ? 18 : v)];
+        // A decimal point whatever the host's locale.
         if (v < 8)
             FormatFxFixed(hz, 1, "", text);
         else

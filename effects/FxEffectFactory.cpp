@@ -4,6 +4,8 @@
 #include "CVpfx024Dsp.h"
 #include "CVpfxDLYDsp.h"
 #include "CVpfx028Dsp.h"
+#include "CVpfx033Dsp.h"
+#include "CVpfx046Dsp.h"
 #include "CVpfx036Dsp.h"
 #include "CVpfx045Dsp.h"
 #include "CVpfxDST2Dsp.h"
@@ -36,13 +38,6 @@ CVpfxDsp* Make(FxWorkBlock* block, FxEventQueue* queue)
 }
 
 }  // namespace
-
-bool IsFxTypeBuilt(int type)
-{
-    if (type == 34 || type == 35 || type == 45)
-        return true;
-    return (type >= 0 && type <= 32) || (type >= 36 && type <= 44) || (type >= 47 && type <= 55);
-}
 
 CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
 {
@@ -100,10 +95,12 @@ CVpfxDsp* CreateFxEffectDsp(int type, FxWorkBlock* block, FxEventQueue* queue)
     case 53: return Make<CVpfx053Dsp>(block, queue);
     case 54: return Make<CVpfx054Dsp>(block, queue);
     case 55: return Make<CVpfx055Dsp>(block, queue);
+    case 33: return Make<CVpfx033Dsp>(block, queue);
+    case 46: return Make<CVpfx046Dsp>(block, queue);
     default: break;
     }
-    const int standIn = type >= 0 && type < kFxEffectTypes ? type : 0;
+    // Type 0 and anything past the last type.
     if (queue != nullptr)
-        return new CVpfx000Dsp(block, queue, standIn);
-    return new CVpfx000Dsp(block, CVpfxDsp::kSectionQueueCapacity, standIn);
+        return new CVpfx000Dsp(block, queue);
+    return new CVpfx000Dsp(block, CVpfxDsp::kSectionQueueCapacity);
 }

@@ -197,3 +197,24 @@ extern const std::int32_t FxStereoModRightLead[2];
 
 // Delay/phaser (type 45): parameters 20 to 26.
 extern const FxParamRow FxDelayPhaserParams[7];
+// Rotary speakers (types 33 and 46, entry 0 and 1): the parameter rows in
+// the tone effects' form, and the initial words of the horn and the rotor.
+struct FxRotaryImage {
+    float crossover[8];  // treble zero, bass zero, treble pole, bass pole, horn feedback, horn previous-input gain,
+                         // treble gain, bass gain
+    float tapGain[2];
+    float readFb[2];
+    float ampDepth[2];
+    float toneDepth[2];
+    float doppler[2];
+    float outGain[2];    // type 33: the bass band's per side; type 46: the two horn signals'
+    float drumGain;      // type 46: the bass band's
+    float inputScale;
+    std::int32_t tapPrev;
+    std::int32_t tapWrite;
+    std::int32_t tap[2];
+    std::int32_t modBase[2];
+    std::int32_t accelPeriod;
+};
+extern const FxToneTypeData FxRotaryTypes[2];
+extern const FxRotaryImage FxRotaryImages[2];

@@ -456,8 +456,53 @@ def vocoders(o):
     o.int_table("std::int8_t", "FxVocoderDelayBandSets", flat)
 
 
+# ---- rotary speakers, types 33 and 46
+ROTARY_TYPES = (33, 46)
+
+
+def rotary(o):
+    types = load("rotary")["types"]
+    expect(tuple(sorted(types)) == ROTARY_TYPES, "rotary types")
+    o.emit("const FxToneTypeData FxRotaryTypes[%d] = {" % len(ROTARY_TYPES))
+    h = Hash()
+    for t in ROTARY_TYPES:
+        r = types[t]
+        rows = param_rows(r["params"], 6, "rotary params %d" % t)
+        padded = rows + [(0, 0, 0)] * 2
+        amounts = [(-15, 15, 0)] * 3
+        sources = sized(r["sources"], 3, "rotary sources %d" % t)
+        expect(all(0 <= s <= 14 for s in sources), "rotary sources %d" % t)
+        o.emit("    {%d, %d, %s, %s, %s, 0}," % (t, len(rows), emit_rows(padded), emit_rows(amounts), c_list(sources)))
+        h.ints([t, len(rows)])
+        hash_rows(h, padded)
+        hash_rows(h, amounts)
+        h.ints(sources + [0])
+    o.emit("};")
+    o.sums["FxRotaryTypes"] = h.h
+    o.emit("const FxRotaryImage FxRotaryImages[%d] = {" % len(ROTARY_TYPES))
+    h = Hash()
+    for t in ROTARY_TYPES:
+        r = types[t]
+        floats = sized(r["crossover"], 8, "crossover %d" % t)
+        for k in ("tap_gain", "read_fb", "amp_depth", "tone_depth", "doppler", "out_gain"):
+            floats += sized(r[k], 2, "%s %d" % (k, t))
+        floats += [r["drum_gain"], r["input_scale"]]
+        ints = [r["tap_prev"], r["tap_write"]] + sized(r["taps"], 2, "taps %d" % t) + sized(r["mod_base"], 2, "mod base %d" % t)
+        ints.append(r["accel_period"])
+        expect(all(0 <= v < 128 for v in ints[:6]), "ring offsets %d stay within the 128-sample horn ring" % t)
+        expect(r["accel_period"] >= 0, "accel period %d" % t)
+        pairs = ", ".join(c_list(floats[k:k + 2], c_float) for k in range(8, 20, 2))
+        o.emit("    {%s, %s, %s, %s," % (c_list(floats[:8], c_float), pairs, c_float(floats[20]), c_float(floats[21])))
+        o.emit("     %d, %d, %s, %s, %d}," % (ints[0], ints[1], c_list(ints[2:4]), c_list(ints[4:6]), ints[6]))
+        h.floats(floats)
+        h.ints(ints)
+    o.emit("};")
+    o.sums["FxRotaryImages"] = h.h
+
+
 FAMILIES = (blocks, reverb, layouts, reflections, fixed_delays, multitap, delay_reverbs, modulated, tone, compressor, pitch_shifters,
             vocoders)
+FAMILIES += (rotary,)
 
 
 # ---- stereo and quadrature modulation, types 34 and 35

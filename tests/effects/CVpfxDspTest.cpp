@@ -5,6 +5,8 @@
 #include "effects/CVpfx024Dsp.h"
 #include "effects/CVpfxDLYDsp.h"
 #include "effects/CVpfx028Dsp.h"
+#include "effects/CVpfx033Dsp.h"
+#include "effects/CVpfx046Dsp.h"
 #include "effects/CVpfx036Dsp.h"
 #include "effects/CVpfx045Dsp.h"
 #include "effects/CVpfxDST2Dsp.h"
@@ -210,6 +212,8 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                            : dynamic_cast<CVpfxFIXDLY2Dsp*>(fx.get()) ? 25
                            : dynamic_cast<CVpfxMODDLYDsp*>(fx.get())  ? 37
                            : dynamic_cast<CVpfx028Dsp*>(fx.get())     ? 28
+                           : dynamic_cast<CVpfx033Dsp*>(fx.get())     ? 33
+                           : dynamic_cast<CVpfx046Dsp*>(fx.get())     ? 46
                            : dynamic_cast<CVpfxDST2Dsp*>(fx.get())    ? 29
                            : dynamic_cast<CVpfxPHASERDsp*>(fx.get())  ? 31
                            : dynamic_cast<CVpfx036Dsp*>(fx.get())     ? 36
@@ -234,6 +238,7 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                                    : expected >= 25 && expected <= 27 ? 25
                                    : expected == 37 || expected == 38 ? 37
                                    : expected == 28                   ? 28
+                                   : expected == 33 || expected == 46 ? expected
                                    : expected == 29 || expected == 30 ? 29
                                    : expected == 31 || expected == 32 ? 31
                                    : expected == 36                   ? 36
@@ -245,7 +250,6 @@ TEST(FxEffectFactory, EveryTypeWithItsName)
                                    : expected >= 54 && expected <= 55 ? 54
                                                                       : -1;
         EXPECT_EQ(family, expectedFamily) << t;
-        EXPECT_EQ(IsFxTypeBuilt(expected), family > 0 || expected == 0) << t;
         EXPECT_EQ(fx->workBlock(), block);
     }
     FreeFxWorkBlock(block);

@@ -202,6 +202,28 @@ TEST(FxTables, ChecksumsMatchTheGenerator)
              }
          })},
         {"FxVocoderDelayBandSets", 0x00732805u, sum([](Fnv& h) { h.ints(FxVocoderDelayBandSets, 4); })},
+        {"FxRotaryTypes", 0x003068F8u, sum([](Fnv& h) {
+             for (const FxToneTypeData& t : FxRotaryTypes) {
+                 const int head[2] = {t.type, t.paramCount};
+                 h.ints(head, 2);
+                 rows(h, t.params, 8);
+                 rows(h, t.dmodAmount, 3);
+                 h.ints(t.dmodSource, 3);
+                 h.ints(&t.invertRight, 1);
+             }
+         })},
+        {"FxRotaryImages", 0xFF5FAC69u, sum([](Fnv& h) {
+             for (const FxRotaryImage& m : FxRotaryImages) {
+                 h.floats(m.crossover, 8);
+                 for (const float* pair : {m.tapGain, m.readFb, m.ampDepth, m.toneDepth, m.doppler, m.outGain})
+                     h.floats(pair, 2);
+                 h.floats(&m.drumGain, 1);
+                 h.floats(&m.inputScale, 1);
+                 const std::int32_t words[7] = {m.tapPrev, m.tapWrite, m.tap[0], m.tap[1], m.modBase[0], m.modBase[1],
+                                                m.accelPeriod};
+                 h.ints(words, 7);
+             }
+         })},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;

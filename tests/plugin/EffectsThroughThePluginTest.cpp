@@ -5,7 +5,6 @@
 #include "effects/CVpfx.h"
 #include "effects/CVpfxDsp.h"
 #include "effects/FxBlockCodec.h"
-#include "effects/FxEffectFactory.h"
 #include "engine/CVpHost.h"
 #include "engine/FactoryImage.h"
 #include "engine/VpRecordLayout.h"
@@ -85,11 +84,9 @@ TEST(EffectsThroughThePlugin, AFactoryHallPerformanceRingsOnAfterNoteOff)
         EXPECT_EQ(fx.requestedRouting(), blocks[k]->routing);
         EXPECT_EQ(fx.selectedType(0), blocks[k]->fx1Code - 2);
         EXPECT_EQ(fx.selectedType(1), blocks[k]->fx2Code - 2);
-        // Every mapped slot of each built effect reached the section.
+        // Every mapped slot of each effect reached the section.
         for (int unit = 0; unit < 2; ++unit) {
             const int type = (unit == 0 ? blocks[k]->fx1Code : blocks[k]->fx2Code) - 2;
-            if (!IsFxTypeBuilt(type))
-                continue;
             const int* slots = unit == 0 ? blocks[k]->fx1Slots : blocks[k]->fx2Slots;
             for (int i = 0; i < 14; ++i) {
                 const int id = CVpHost::MapEffectParamId(type, i);
@@ -288,6 +285,10 @@ INSTANTIATE_TEST_SUITE_P(ModulatedTypes, FactoryEffectThroughThePlugin,
 INSTANTIATE_TEST_SUITE_P(ModulationTypes, FactoryEffectThroughThePlugin, ::testing::Values(34, 35, 45),
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
+// The stereo rotary speaker and the delay/rotary.
+INSTANTIATE_TEST_SUITE_P(RotaryTypes, FactoryEffectThroughThePlugin, ::testing::Values(33, 46),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
+
 }  // namespace
 
 namespace {
@@ -319,11 +320,11 @@ double DifferenceDb(const std::vector<float>& a, const std::vector<float>& b)
            CAudioMeasure::Dbfs(CAudioMeasure::Rms(b, 0, b.size()));
 }
 
-class LastEffectTypesThroughThePlugin : public ::testing::TestWithParam<int> {};
+class EveryEffectTypeThroughThePlugin : public ::testing::TestWithParam<int> {};
 
 // Each type in FX1 of a performance's effect block, at its defaults, against
 // the same block at "No Effect": finite, bounded, and measurably different.
-TEST_P(LastEffectTypesThroughThePlugin, SoundsDifferentFromNoEffect)
+TEST_P(EveryEffectTypeThroughThePlugin, SoundsDifferentFromNoEffect)
 {
     const int type = GetParam();
     SinePatchRig defaults;
@@ -341,7 +342,7 @@ TEST_P(LastEffectTypesThroughThePlugin, SoundsDifferentFromNoEffect)
     EXPECT_GT(DifferenceDb(wet, dry), -30.0) << "type " << type;
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, LastEffectTypesThroughThePlugin, ::testing::Range(47, 56),
+INSTANTIATE_TEST_SUITE_P(Types, EveryEffectTypeThroughThePlugin, ::testing::Range(1, 56),
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 // Codes 58 to 63 name no effect type: the performance plays "No Effect" in

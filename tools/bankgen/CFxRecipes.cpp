@@ -121,6 +121,21 @@ FxUnit CFxRecipes::Rotary(int mix, int depth, int acceleration, int slow, int fa
     return u;
 }
 
+FxUnit CFxRecipes::DelayRotary(int mix, int timeMs, int feedback, int acceleration, int slow, int fast,
+                               int speedSource)
+{
+    FxUnit u;
+    u.type = 46;
+    u.slots[0] = mix;
+    u.slots[1] = timeMs;
+    u.slots[2] = feedback;
+    u.slots[4] = acceleration;
+    u.slots[5] = speedSource;
+    u.slots[6] = slow;
+    u.slots[7] = fast;
+    return u;
+}
+
 FxUnit CFxRecipes::DelayReverb(int type, int delayMix, int timeMs, int feedback, int reverbMix, int preDelay,
                                int decay, int damping)
 {
@@ -258,7 +273,15 @@ FxUnit CFxRecipes::DelayMod(int type, int mixA, int timeA, int feedbackA, int ti
 FxSetup CFxRecipes::ModulationShowcase(int k)
 {
     FxSetup s;
-    switch (((k % 7) + 7) % 7) {
+    switch (((k % 9) + 9) % 9) {
+    case 7:
+        s.fx1 = Rotary(10, 12, 6, 20, 80, kWheel);
+        s.fx2 = Reverb(5, 20, 20, 25, 8, 20, 1, -3);
+        break;
+    case 8:
+        s.fx1 = DelayRotary(5, 300, 30, 4, 25, 70, kWheel);
+        s.fx2 = Reverb(4, 15, 10, 15, 7, 20, 0, -2);
+        break;
     case 0:
         s.fx1 = HarmonicChorus(22, 46, 35, 100, 4);
         s.fx2 = Reverb(5, 20, 20, 40, 6, 30, 0, -1);

@@ -30,8 +30,9 @@ public:
     // Effect setups that give the reflection, gated and multi-tap types a
     // place in the factory banks: k = 0..7 (taken modulo 8).
     static FxSetup Showcase(int k);
-    // The same for the harmonic chorus, the flangers 25 and 26 and the
-    // chorus/flanger delay combinations: k = 0..6 (taken modulo 7).
+    // The same for the harmonic chorus, the flangers 25 and 26, the
+    // chorus/flanger delay combinations and the rotary speakers: k = 0..8
+    // (taken modulo 9).
     static FxSetup ModulationShowcase(int k);
     // Effect setups that give the equalizer, the delay with distortion or
     // overdrive, the distortion, the second phaser and the enhancer a place
@@ -65,6 +66,9 @@ public:
     static FxUnit DelayPhaser(int mix, int timeMs, int feedback, int center, int rate, int depth, int phaserFeedback);
     // Type 33; `speedSource` switches between the slow and the fast rotor speed.
     static FxUnit Rotary(int mix, int depth, int acceleration, int slow, int fast, int speedSource);
+    // Type 46: delay mix 1..11, time 0..500 ms, feedback -100..100 on the left; the rotor on the right.
+    static FxUnit DelayRotary(int mix, int timeMs, int feedback, int acceleration, int slow, int fast,
+                              int speedSource);
     // Types 10..12: mix 0..100, pre-delay 0..200 ms, decay 1..80 (ms x 10), EQ in dB.
     static FxUnit Reflections(int type, int mix, int preDelay, int decay, int lowEq, int highEq);
     // Types 13, 14: hold 0..80 (ms x 10), key source 0..14, threshold 0..100.

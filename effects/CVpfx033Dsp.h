@@ -1,0 +1,80 @@
+// "Stereo rotary speaker" (type 33): the input summed to mono and split into
+// treble and bass; the treble runs through the horn ring, read at two
+// Doppler points swept by the rotor (the left a quarter turn behind the
+// right), with amplitude- and tone-modulated copies and fixed reflection
+// taps; the bass is mixed in unmodulated. The rotor turns between the slow
+// and the fast speed as the rotor-speed route (DMod2) moves, slewed by
+// Acceleration.
+#pragma once
+
+#include "CVpfxDsp.h"
+#include "FxRotor.h"
+#include "FxTables.h"
+
+#include <cstdint>
+
+class CVpfx033Dsp : public CVpfxDsp {
+public:
+    static constexpr int kRingFrames = 128;
+
+    struct State {
+        float mix, mixCopy, reserved2, reserved3;
+        FxRotor::Horn horn;  // words 4 to 21
+        float reserved22[2];
+        float tapGain[2];
+        float readFb[2];
+        float ampDepth[2];
+        float toneDepth[2];
+        float doppler[2];  // samples, (Depth + 1) x 4
+        float reserved34[2];
+        float drumGain[2];
+        float reserved38[6];
+        float hornOut[2];
+        float reserved46[6];
+        std::int32_t tapPrev, tapWrite;
+        std::int32_t tap[2];
+        std::int32_t modBase[2];
+        std::int32_t reserved58[2];
+        std::int32_t masks[4];
+        std::int32_t reserved64[2];
+        FxRotor::State rotor;  // words 66 to 75
+        std::int32_t reserved76[4];
+    };
+    static_assert(sizeof(State) == 80 * 4);
+
+    CVpfx033Dsp(FxWorkBlock* block, int eventCapacity);
+    CVpfx033Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+
+    void process(float** in, float** out, int sampleCount, int channel) override;
+    void processReplacing(float** in, float** out, int sampleCount, int channel) override;
+    float valueToNormalized(int index, int value) const override;
+    int normalizedToValue(int index, float x) const override;
+    float setParameter(int index, float x, int sampleOffset) override;
+    float getParameter(int index) const override;
+    float getParameterDefault(int index) const override;
+    void getParameterLabel(int index, char* text) const override;
+    void getParameterDisplay(int index, char* text, float x) const override;
+    void getParameterName(int index, char* text) const override;
+    void reset() override;
+    void reinit() override;
+    void attachWorkBlock(FxWorkBlock* block) override;
+
+    // For tests and tools.
+    const State& state() const { return *state_; }
+
+private:
+    template <bool Accumulate>
+    void run(float** in, float** out, int sampleCount, int channel);
+    void place();
+    void loadDefaults();
+    void applyFootswitch(int sampleOffset);
+    void pushSpeedTarget(int sampleOffset);
+
+    const FxToneTypeData* data_;
+    State* state_ = nullptr;
+    float* ring_ = nullptr;
+    std::int32_t slowInc_ = 0;
+    std::int32_t fastInc_ = 0;
+    int footswitchEnable_ = 0;
+    float params_[6] = {};
+};
