@@ -476,3 +476,42 @@ TEST(CVPLayerEditBase, BlankEditPagesShowTheirButtonsOverThePanel)
         EXPECT_TRUE(CBrnPngWriter::Save(shot, (folder + "/edit-page-" + std::to_string(mode) + ".png").c_str()));
     }
 }
+
+TEST(CVPLayerEditBase, PartPatchAndTextEditing)
+{
+    EditPageRig rig;
+    ASSERT_TRUE(rig.Opened());
+    rig.Goto(3);
+    CVPLayerEditBase* page = rig.Page();
+    ASSERT_NE(page, nullptr);
+
+    // The patch of the current part, read afresh from the instrument.
+    for (int part : {0, 3}) {
+        rig.Editor()->SetCurrentPart(part, false);
+        int bank = -9, number = -9;
+        EXPECT_EQ(page->GetPartPatch(&bank, &number), rig.PartParam(part, kPartPatchNumber));
+        EXPECT_EQ(bank, rig.PartParam(part, 0));
+        EXPECT_EQ(number, rig.PartParam(part, kPartPatchNumber));
+    }
+    rig.Engine()->SetPartParam(rig.Bank(), rig.Perf(), 3, kPartPatchNumber, -1);
+    ASSERT_EQ(rig.PartParam(3, kPartPatchNumber), -1);
+    EXPECT_EQ(page->GetPartPatch(nullptr, nullptr), -1);
+
+    // Typing starts with the shown text and the caret at its end, in the
+    // inverted font asked for.
+    CBrnBmp** shared = CVPEditorBase::GetSharedBitmaps();
+    for (bool dark : {true, false}) {
+        Field field(shared[CVPPanelLayout::kLcdChar0 + 7]);
+        ASSERT_TRUE(field.Created());
+        page->AddControl(field.Get(), false);
+        field->Show(false);
+        field.Show(12, " 12");
+        page->BeginTextEdit(field.Get(), dark);
+        EXPECT_TRUE(field->IsEditing());
+        EXPECT_EQ(field->GetEditFont(), shared[dark ? CVPPanelLayout::kLcdChar0Invert : CVPPanelLayout::kLcdChar0Invert + 7]);
+        EXPECT_STREQ(field->GetEngine()->GetText(), " 12");
+        EXPECT_EQ(field->GetEngine()->GetCaret(), 3);
+        field->EndEdit();
+        page->RemoveControl(field.Get());
+    }
+}
