@@ -19,6 +19,7 @@
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+#include "tests/editor/EditPageScreen.h"
 #include "tests/editor/EditorTestRig.h"
 #include "TestPaths.h"
 
@@ -440,40 +441,19 @@ TEST(CVPLayerEditBase, BlankEditPagesShowTheirButtonsOverThePanel)
     CBrnBmp panel, font;
     ASSERT_TRUE(panel.LoadPNG("vpback"));
     ASSERT_TRUE(font.LoadPNG("LcdChar0"));
-    const std::string folder = std::string(testpaths::kBinaryDir) + "/screenshots";
-    platform::MakeDirectory(folder.c_str());
     for (int mode : {3, 5, 19, 20}) {
         rig.Goto(mode);
         CVPLayerEditBase* page = rig.Page();
         ASSERT_NE(page, nullptr) << mode;
-        std::vector<std::uint32_t> expected =
-            editortest::ExpectedScreen(panel, font, CVPEditorBase::GetPageTitle(mode));
-        for (int b = 0; b < 5; ++b) {
-            const CVPPanelLayout::Placed& place = CVPPanelLayout::kEditModeButtons[b];
-            CBrnBmp art;
-            ASSERT_TRUE(art.LoadPNG(CVPPanelLayout::Bitmaps()[place.bitmap].name));
-            const int h = art.GetHeight() / 6;  // two frames for each of three states
-            const int frame = 2 * page->GetModeButtonState(b);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < art.GetWidth(); ++x) {
-                    const int sx = CVPPanelLayout::kLowerLcd.x + place.at.x + x;
-                    const int sy = CVPPanelLayout::kLowerLcd.y + place.at.y + y;
-                    std::uint32_t& p = expected[static_cast<std::size_t>(sy) * 792 + sx];
-                    p = guitest::Blend(guitest::Blend(art.GetPixel(x, frame * h + y), 0), p);
-                }
-        }
+        const std::vector<std::uint32_t> expected =
+            editortest::ExpectedPageScreen(panel, font, CVPEditorBase::GetPageTitle(mode), page);
         std::vector<std::uint32_t> screen;
         int w = 0, h = 0;
         ASSERT_TRUE(platform::WindowScreenshot(rig.Editor()->GetHandle(), &screen, &w, &h));
         ASSERT_EQ(w, 792);
         ASSERT_EQ(h, 452);
         EXPECT_EQ(editortest::Mismatches(screen, expected), 0u) << "page " << mode;
-        CBrnBmp shot;
-        ASSERT_TRUE(shot.Create(w, h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                shot.SetPixel(x, y, screen[static_cast<std::size_t>(y) * w + x] | 0xFF000000u);
-        EXPECT_TRUE(CBrnPngWriter::Save(shot, (folder + "/edit-page-" + std::to_string(mode) + ".png").c_str()));
+        editortest::SaveScreenshot(screen, w, h, "edit-page-" + std::to_string(mode));
     }
 }
 
