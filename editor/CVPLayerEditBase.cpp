@@ -210,6 +210,8 @@ int CVPLayerEditBase::GetPartPatch(int* bank, int* number)
 {
     int patchBank = -1, patchNumber = -1;
     if (core_ != nullptr && engine_ != nullptr) {
+        // The host's thread and the audio thread change programs under this lock.
+        CBrnLockGuard guard(core_->EngineLock());
         const int perfBank = core_->getBank(), perf = core_->getProgram(), part = GetCurrentPart();
         patchBank = engine_->GetPartParam(perfBank, perf, part, kPartPatchBank);
         patchNumber = engine_->GetPartParam(perfBank, perf, part, kPartPatchNumber);
@@ -223,10 +225,15 @@ int CVPLayerEditBase::GetPartPatch(int* bank, int* number)
 
 void CVPLayerEditBase::GetCurrentWaveSeq(int* bank, int* number)
 {
+    if (core_ == nullptr || engine_ == nullptr) {
+        *bank = *number = -1;
+        return;
+    }
+    CBrnLockGuard guard(core_->EngineLock());
     int patchBank = 0, patchNumber = 0;
     GetPartPatch(&patchBank, &patchNumber);
-    *bank = engine_ != nullptr ? engine_->GetWaveParam(patchBank, patchNumber, GetCurrentOsc(), kWaveBankParam) : -1;
-    *number = engine_ != nullptr ? engine_->GetWaveParam(patchBank, patchNumber, GetCurrentOsc(), kWaveNumberParam) : -1;
+    *bank = engine_->GetWaveParam(patchBank, patchNumber, GetCurrentOsc(), kWaveBankParam);
+    *number = engine_->GetWaveParam(patchBank, patchNumber, GetCurrentOsc(), kWaveNumberParam);
 }
 
 void CVPLayerEditBase::BeginTextEdit(CBrnCtrlCharEditText* field, bool dark)
@@ -273,11 +280,11 @@ void CVPLayerEditBase::SetPerfParamFromText(const char* text, int min, int max, 
     if (core_ == nullptr || engine_ == nullptr)
         return;
     const int value = ValueFromText(text, min, max);
-    const int bank = core_->getBank(), perf = core_->getProgram();
     bool written = false;
     int held = kNothingHeld;
     {
         CBrnLockGuard guard(core_->EngineLock());
+        const int bank = core_->getBank(), perf = core_->getProgram();
         written = engine_->SetPartParam(bank, perf, part, param, value);
         held = engine_->GetPartParam(bank, perf, part, param);
     }
