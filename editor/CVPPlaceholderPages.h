@@ -4,10 +4,11 @@
 // Building a page replaces its line with the include of its header.
 #pragma once
 
+#include "CVPLayerEditBlank.h"
 #include "CVPLayerLowerLcd.h"
 
 // The base of the edit pages (modes 3 and 5 to 20) while they are blank.
-using CVPPlaceholderEditBase = CVPLayerLowerLcd;
+using CVPPlaceholderEditBase = CVPLayerEditBlank;
 
 #define CVP_PLACEHOLDER_PAGE(Name, Base) \
     class Name : public Base {            \

@@ -16,6 +16,7 @@
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+#include "tests/editor/EditPageScreen.h"
 #include "tests/editor/EditorTestRig.h"
 
 #include <gtest/gtest.h>
@@ -350,7 +351,7 @@ TEST(CVPEditorBase, PageRequestsSwitchOnTheTickAndTheTitleFollowsThePageShown)
         EXPECT_TRUE(c.isPage(rig.editor->GetPage())) << c.request << " " << typeid(*rig.editor->GetPage()).name();
         EXPECT_STREQ(CVPEditorBase::GetPageTitle(c.mode), c.title);
         const std::vector<std::uint32_t> screen = rig.Screen();
-        EXPECT_EQ(editortest::Mismatches(screen, editortest::ExpectedScreen(panel, font, c.title)), 0u) << c.request;
+        EXPECT_EQ(editortest::Mismatches(screen, editortest::ExpectedPageScreen(panel, font, c.title, rig.editor->GetPage())), 0u) << c.request;
         editortest::SaveScreenshot(screen, 792, 452, "page-" + std::to_string(c.mode));
         // The window's own back layer, the panel, the upper LCD and one page on top: the old one is gone.
         EXPECT_EQ(rig.editor->GetLayerCount(), 4);
@@ -393,9 +394,9 @@ TEST(CVPEditorBase, APageThatCannotBeCreatedKeepsModeTitleAndPage)
         EXPECT_EQ(rig.editor->GetRequestedPageMode(), -1) << "the request is used up";
         EXPECT_EQ(rig.editor->GetLayerCount(), 4);
         EXPECT_EQ(rig.core->ListenerCount(), listeners) << "the refused page left the core's list";
-        EXPECT_EQ(editortest::Mismatches(rig.Screen(), editortest::ExpectedScreen(*art[CVPPanelLayout::kVpBack],
-                                                                                  *art[CVPPanelLayout::kLcdChar0],
-                                                                                  "Performance Edit")),
+        EXPECT_EQ(editortest::Mismatches(rig.Screen(), editortest::ExpectedPageScreen(*art[CVPPanelLayout::kVpBack],
+                                                                                      *art[CVPPanelLayout::kLcdChar0],
+                                                                                      "Performance Edit", page)),
                   0u)
             << mode;
     }
