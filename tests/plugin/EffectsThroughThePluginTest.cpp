@@ -322,15 +322,24 @@ double DifferenceDb(const std::vector<float>& a, const std::vector<float>& b)
 
 class EveryEffectTypeThroughThePlugin : public ::testing::TestWithParam<int> {};
 
-// Each type in FX1 of a performance's effect block, at its defaults, against
-// the same block at "No Effect": finite, bounded, and measurably different.
+// Each type in FX1 of a performance's effect block against the same block at
+// "No Effect": finite, bounded, and measurably different. The block is the
+// factory's where a factory performance runs the type in FX1 (the stereo
+// modulators at their defaults rightly leave a centred source as it is),
+// otherwise the type's defaults; FX2 stays at "No Effect".
 TEST_P(EveryEffectTypeThroughThePlugin, SoundsDifferentFromNoEffect)
 {
     const int type = GetParam();
     SinePatchRig defaults;
     ASSERT_TRUE(defaults.Ready());
-    const FxSettings with = Effects(defaults.Instrument(), 0, type, 0);
-    const FxSettings without = Effects(defaults.Instrument(), 0, 0, 0);
+    FxSettings with = Effects(defaults.Instrument(), 0, type, 0);
+    FxSettings factory;
+    int slot = -1;
+    if (FindFactoryPerformance(type, factory, slot) && slot == 0) {
+        with = factory;
+        with.fx2Code = 2;
+    }
+    const FxSettings without = WithoutEffect(with, 0);
     int fx1 = -1, fx2 = -1;
     const std::vector<float> wet = RenderNote(with, fx1, fx2);
     EXPECT_EQ(fx1, type);
