@@ -182,7 +182,7 @@ void CVoicingReport::Print(std::FILE* out) const
         std::fprintf(out, "  %-4s %-15s %-40s %s\n", l.met ? "met" : "NOT", l.name.c_str(), l.value.c_str(), l.text.c_str());
 
     // The worst offenders of the limits not met, as a voicing to-do list.
-    auto list = [&](const char* title, auto pick, auto value) {
+    auto list = [&](const char* title, auto pick, auto value, double (*detail)(const PerformanceResult&) = nullptr) {
         std::vector<const PerformanceResult*> v;
         for (const PerformanceResult& r : m_results)
             if (pick(r))
@@ -192,7 +192,10 @@ void CVoicingReport::Print(std::FILE* out) const
         std::sort(v.begin(), v.end(), [&](const auto* a, const auto* b) { return value(*a) > value(*b); });
         std::fprintf(out, "\n%s (%zu):", title, v.size());
         for (std::size_t i = 0; i < v.size() && i < 8; ++i)
-            std::fprintf(out, "%s %s (%.1f)", i ? "," : "", Who(*v[i]).c_str(), value(*v[i]));
+            if (detail != nullptr)
+                std::fprintf(out, "%s %s (%.1f at %.0f)", i ? "," : "", Who(*v[i]).c_str(), value(*v[i]), detail(*v[i]));
+            else
+                std::fprintf(out, "%s %s (%.1f)", i ? "," : "", Who(*v[i]).c_str(), value(*v[i]));
         std::fprintf(out, "\n");
     };
     list("Quietest", [](const PerformanceResult& r) { return r.levelDb < -24.0; }, [](const PerformanceResult& r) { return -r.levelDb; });
@@ -201,7 +204,8 @@ void CVoicingReport::Print(std::FILE* out) const
          [](const PerformanceResult& r) { return r.chordPeak; });
     list("Abrupt falls", FallsAbrupt, [](const PerformanceResult& r) { return r.worstFall; });
     list("Fading pianos", PianoFades, [](const PerformanceResult& r) { return -r.at3sDb; });
-    list("Off-harmonic lines at C7", C7Fails, [](const PerformanceResult& r) { return r.c7OffDb; });
+    list("Off-harmonic lines at C7, dB under the note (at Hz)", C7Fails, [](const PerformanceResult& r) { return r.c7OffDb; },
+         [](const PerformanceResult& r) { return r.c7OffHz; });
     list("Inaudible", [](const PerformanceResult& r) { return r.loudestNotePeak <= -30.0; },
          [](const PerformanceResult& r) { return -r.loudestNotePeak; });
     list("Mono effect performances", [](const PerformanceResult& r) { return r.facts.effects && r.exactlyMono; },
