@@ -66,16 +66,16 @@ struct PatchCase {
 
 const PatchCase kPatchCases[] = {
     {"looping classic waves", VoiceEngineRig::kQuad, {"Saw Warm", "Square Warm", "Pad Sweep", "Air Pad"}, false, 0x80 | 90, 256},
-    {"one-shots ending", VoiceEngineRig::kDual, {"Clavi", "Piano Hit", "", ""}, false, 40, 64},
+    {"one-shots ending", VoiceEngineRig::kDual, {"Tom High", "Snare", "", ""}, false, 40, 64},
     {"hard sync: a one-shot first wave restarts its partners", VoiceEngineRig::kQuad,
-     {"Clavi", "Saw Warm", "Square Warm", "Triangle"}, true, 0x80 | 60, 64},
-    {"hard sync on two-wave notes", VoiceEngineRig::kDual, {"Piano Hit", "Saw Warm", "", ""}, true, 0x80 | 30, 30},
+     {"Hat Closed", "Saw Warm", "Square Warm", "Triangle"}, true, 0x80 | 60, 64},
+    {"hard sync on two-wave notes", VoiceEngineRig::kDual, {"Rim", "Saw Warm", "", ""}, true, 0x80 | 30, 30},
     {"stolen lanes", VoiceEngineRig::kQuad, {"Saw Bright", "Sine", "Nylon Gtr", "Vox Pad"}, false, 0, 8},
     {"mono legato with a delayed second part", VoiceEngineRig::kDual, {"Saw Warm", "Clavi", "", ""}, false, 0x80 | 70,
      48, 0, 3},
     {"dense MIDI on single waves", VoiceEngineRig::kSingle, {"Square Warm", "", "", ""}, false, 0x80 | 50, 40, 4, 0,
      true},
-    {"dense MIDI with hard sync and a delayed part", VoiceEngineRig::kQuad, {"Clavi", "Saw Warm", "Sine", "Air Pad"},
+    {"dense MIDI with hard sync and a delayed part", VoiceEngineRig::kQuad, {"Snare", "Saw Warm", "Sine", "Air Pad"},
      true, 0x80 | 40, 30, 4, 1, true},
 };
 

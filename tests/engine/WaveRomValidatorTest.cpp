@@ -172,8 +172,10 @@ const Walk& WalkAll()
                            static_cast<std::int32_t>(Le32(dr + 2)) + kBases[set],
                            static_cast<std::int32_t>(loopWord & 0xFFFFFF) + kBases[set],
                            static_cast<std::int32_t>(Le32(dr + 10)) + kBases[set], (loopWord & (1u << 26)) != 0, e[4] == 1};
-                    if (z.start < areaBegin || z.end + 2 > areaEnd || z.start >= z.end)
-                        w.Fault(wave + ": zone data outside its area");
+                    // Zone data may lie in the free space of any area above its group's
+                    // base (loop starts count up from it), never over the parking samples.
+                    if (z.start < kBases[set] || z.end + 2 > kSamples - 4 || z.start >= z.end)
+                        w.Fault(wave + ": zone data outside the file or below its group's base");
                     else if (z.loop && (z.loopStart < z.start || z.loopStart >= z.end))
                         w.Fault(wave + ": loop does not start before its end");
                     else

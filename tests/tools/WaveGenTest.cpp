@@ -1,6 +1,6 @@
 // The wave generator as the build runs it: a second run, with its threads
 // finishing in another order, writes the same data file and tables; and the
-// ends of its one-shot sounds.
+// ends of its one-shot sounds and the loops of its plucked and struck ones.
 #include "TestPaths.h"
 
 #ifndef _WIN32
@@ -80,16 +80,16 @@ TEST(WaveGen, FadeOutFallsSteadilyToZero)
     }
 }
 
-// Every one-shot zone of the catalogue as synthesised: over its last quarter
-// the level, measured in windows of at least two periods, only falls (by
-// less than 6 dB of ripple), and the last sample is 0.
+// Every one-shot zone of the catalogue as synthesised (drums and transients):
+// over its last quarter the level, measured in windows of at least 5 ms, only
+// falls (by less than 6 dB of ripple), and the last sample is 0.
 TEST(WaveGen, EveryOneShotFadesOutToItsEnd)
 {
     int zones = 0;
     for (const SetDef& set : CWaveCatalogue::Build()) {
         for (const WaveDef& wave : set.waves) {
             const Source s = wave.recipe.source;
-            if (wave.kind != 0 || (s != Source::Pluck && s != Source::Modal && s != Source::Drum && s != Source::Burst))
+            if (wave.kind != 0 || (s != Source::Drum && s != Source::Burst))
                 continue;
             for (const auto& [root, top] : CWaveCatalogue::Zones(wave.recipe)) {
                 SCOPED_TRACE(wave.name + ", zone rooted at " + std::to_string(root));
@@ -97,8 +97,7 @@ TEST(WaveGen, EveryOneShotFadesOutToItsEnd)
                 ASSERT_FALSE(z.samples.empty());
                 ASSERT_EQ(z.loopLength, 0);
                 EXPECT_EQ(z.samples.back(), 0);
-                const double period = root >= 0 ? CWaveSynth::kRate / CWaveSynth::KeyFrequency(root) : 0.0;
-                const std::size_t window = std::max<std::size_t>(156, static_cast<std::size_t>(2 * period));
+                const std::size_t window = 156;
                 const std::size_t n = z.samples.size();
                 double lowest = 1e9;
                 for (std::size_t start = n - std::min(n, std::max(n / 4, window)); start < n; start += window) {
@@ -113,7 +112,53 @@ TEST(WaveGen, EveryOneShotFadesOutToItsEnd)
             }
         }
     }
-    EXPECT_GT(zones, 100);
+    EXPECT_GT(zones, 50);
+}
+
+// Plucked and struck zones (pianos, plucks, mallets, bells, basses) as a
+// multisampled instrument holds them: a natural attack that only decays (by
+// windows of two periods, 3 dB of ripple), then a loop of at least 30 ms that
+// carries on at the level the attack reached and stays audible.
+TEST(WaveGen, EveryStruckOrPluckedZoneHoldsItsLevelInALoop)
+{
+    int zones = 0;
+    for (const SetDef& set : CWaveCatalogue::Build()) {
+        for (const WaveDef& wave : set.waves) {
+            const Source s = wave.recipe.source;
+            if (wave.kind != 0 || (s != Source::Pluck && s != Source::Modal))
+                continue;
+            for (const auto& [root, top] : CWaveCatalogue::Zones(wave.recipe)) {
+                SCOPED_TRACE(wave.name + ", zone rooted at " + std::to_string(root));
+                const ZoneSound z = CWaveSynth::RenderZone(wave.recipe, root, top);
+                const std::size_t n = z.samples.size(), loop = static_cast<std::size_t>(z.loopLength);
+                ASSERT_GE(loop, static_cast<std::size_t>(0.03 * CWaveSynth::kRate));
+                ASSERT_GT(n, 2 * loop);
+                auto rms = [&](std::size_t from, std::size_t to) {
+                    double sum = 0;
+                    for (std::size_t i = from; i < to; ++i)
+                        sum += static_cast<double>(z.samples[i]) * z.samples[i];
+                    return std::sqrt(sum / static_cast<double>(to - from));
+                };
+                const double period = CWaveSynth::kRate / CWaveSynth::KeyFrequency(root);
+                const std::size_t window = std::max<std::size_t>(156, static_cast<std::size_t>(2 * period));
+                double lowest = 1e9;
+                for (std::size_t start = n / 8; start + window <= n - loop; start += window) {
+                    const double level = rms(start, start + window);
+                    EXPECT_LE(level, 1.42 * lowest + 2.0) << "swells at sample " << start;
+                    lowest = std::min(lowest, level);
+                }
+                // Where the loop begins, against the window just before it: no step in level.
+                const std::size_t w = std::min(window, loop);
+                const double held = rms(n - loop, n - loop + w), before = rms(n - loop - w, n - loop);
+                // (the attack still decays over the window before: up to 3 dB less, never more)
+                EXPECT_LE(held, 1.12 * before + 2.0);
+                EXPECT_GE(held, 0.7 * before - 2.0);
+                EXPECT_GT(rms(n - loop, n), 2.0) << "the loop holds silence";
+                ++zones;
+            }
+        }
+    }
+    EXPECT_GT(zones, 200);
 }
 
 #endif

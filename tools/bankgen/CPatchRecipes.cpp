@@ -368,6 +368,19 @@ std::vector<PatchDesc> CPatchRecipes::SequenceSounds(int bank, const std::vector
     return out;
 }
 
+bool CPatchRecipes::ShortHitsOnly(const PatchDesc& d) const
+{
+    const int count = d.structure == 0 ? 1 : (d.structure == 1 ? 2 : 4);
+    const int slots[4] = {0, 2, 1, 3};
+    for (int i = 0; i < count; ++i) {
+        const WaveSlot& w = d.waves[slots[i]];
+        const int group = CWavePalette::GroupOfBank(w.bank);
+        if (w.number < 32 || group < 0 || m_palette.Wave(group, w.number).character != WaveCharacter::Percussive)
+            return false;
+    }
+    return true;
+}
+
 std::vector<PatchDesc> CPatchRecipes::Build(int bank, const std::vector<SeqDesc>& seqs) const
 {
     std::vector<PatchDesc> out;
@@ -377,8 +390,12 @@ std::vector<PatchDesc> CPatchRecipes::Build(int bank, const std::vector<SeqDesc>
         // ROM banks name their own waves; the others borrow the ROM through bank 10.
         out = RomSounds(bank, (bank >= 3 && bank <= 10) ? bank : 10);
     std::set<std::string> names;
-    for (const PatchDesc& d : out)
+    for (PatchDesc& d : out) {
         names.insert(d.name);
+        // Effects on short hits need a fast attack: a slow one ends before it opens.
+        if (d.arch == A::Sfx && ShortHitsOnly(d))
+            d.arch = A::Perc;
+    }
     for (PatchDesc& d : SequenceSounds(bank, seqs, kPatches))
         if (static_cast<int>(out.size()) < kPatches)
             AddUnique(out, names, d);

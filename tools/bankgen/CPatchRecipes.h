@@ -21,6 +21,8 @@ private:
     std::vector<PatchDesc> RomSounds(int bank, int waveBank) const;
     std::vector<PatchDesc> CardSounds(int bank) const;
     std::vector<PatchDesc> SequenceSounds(int bank, const std::vector<SeqDesc>& seqs, int count) const;
+    // Every wave the patch plays is a short percussive one-shot.
+    bool ShortHitsOnly(const PatchDesc& d) const;
 
     const CWavePalette& m_palette;
 };

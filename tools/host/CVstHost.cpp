@@ -67,11 +67,12 @@ const char* CVstHost::CallbackName(vst::int32 opcode)
     }
 }
 
-vst::intptr CVstHost::Callback(vst::AEffect* /*effect*/, vst::int32 opcode, vst::int32 index, vst::intptr value,
+vst::intptr CVstHost::Callback(vst::AEffect* effect, vst::int32 opcode, vst::int32 index, vst::intptr value,
                                void* ptr, float opt)
 {
-    // The effect pointer is unknown (or null) while the entry runs; we never need it.
-    CVstHost* host = s_current;
+    // The effect pointer is unknown (or null) while the entry runs; afterwards
+    // its host-owned pointer names the host, so several hosts can render at once.
+    CVstHost* host = effect != nullptr && effect->user != nullptr ? static_cast<CVstHost*>(effect->user) : s_current;
     if (host == nullptr)
         return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
     return host->Answer(opcode, index, value, ptr, opt);
@@ -182,6 +183,7 @@ CVstHost::LoadError CVstHost::Load(const std::string& path, std::string* error)
         Stop();
         return LoadError::BadEffect;
     }
+    effect->user = this;
     m_effect = effect;
     return LoadError::None;
 }

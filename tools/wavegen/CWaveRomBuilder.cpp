@@ -274,12 +274,11 @@ void CWaveRomBuilder::PlaceTables()
     }
 }
 
-std::int32_t CWaveRomBuilder::Allocate(int set, std::int32_t count)
+std::int32_t CWaveRomBuilder::AllocateIn(std::int32_t begin, std::int32_t end, std::int32_t count)
 {
-    // First fit inside the set's own area, around everything reserved.
-    std::int32_t pos = kSetSampleBase[set];
-    const std::int32_t limit = SetAreaEnd(set);
-    while (pos + count <= limit) {
+    // First fit, around everything reserved.
+    std::int32_t pos = begin;
+    while (pos + count <= end) {
         bool moved = false;
         for (const Range& r : reserved_) {
             if (pos < r.end && r.begin < pos + count) {
@@ -292,7 +291,19 @@ std::int32_t CWaveRomBuilder::Allocate(int set, std::int32_t count)
             return pos;
         }
     }
-    throw std::runtime_error("set " + std::to_string(set) + " is full");
+    return -1;
+}
+
+std::int32_t CWaveRomBuilder::Allocate(int set, std::int32_t count)
+{
+    // The set's own area first, then the free space of the areas above its
+    // base, the last first: a descriptor's loop start counts up from the base.
+    std::int32_t pos = AllocateIn(kSetSampleBase[set], SetAreaEnd(set), count);
+    for (int other = kSetCount - 1; pos < 0 && other > set; --other)
+        pos = AllocateIn(kSetSampleBase[other], SetAreaEnd(other), count);
+    if (pos < 0)
+        throw std::runtime_error("set " + std::to_string(set) + " does not fit into the data file");
+    return pos;
 }
 
 void CWaveRomBuilder::PlaceZones()
@@ -306,15 +317,6 @@ void CWaveRomBuilder::PlaceZones()
         std::stable_sort(order.begin(), order.end(), [](const Zone* a, const Zone* b) {
             return a->sound.samples.size() > b->sound.samples.size();
         });
-        std::int64_t demand = 0;
-        for (const Zone* z : order)
-            demand += static_cast<std::int64_t>(z->sound.samples.size()) + 2;
-        std::int64_t room = SetAreaEnd(static_cast<int>(s)) - kSetSampleBase[s];
-        for (const Range& r : reserved_)
-            room -= std::max(0, std::min(r.end, SetAreaEnd(static_cast<int>(s))) - std::max(r.begin, kSetSampleBase[s]));
-        if (demand > room)
-            throw std::runtime_error("set " + std::to_string(s) + " needs " + std::to_string(demand) + " samples, has " +
-                                     std::to_string(room));
         for (Zone* z : order) {
             const std::int32_t n = static_cast<std::int32_t>(z->sound.samples.size());
             z->start = Allocate(static_cast<int>(s), n + 2);

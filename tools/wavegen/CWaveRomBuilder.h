@@ -47,6 +47,7 @@ private:
     void WriteRecords();
     void Reserve(std::int32_t begin, std::int32_t end, const char* what);
     bool IsFree(std::int32_t begin, std::int32_t end) const;
+    std::int32_t AllocateIn(std::int32_t begin, std::int32_t end, std::int32_t count);
     std::int32_t Allocate(int set, std::int32_t count);
     void PutSample(std::int32_t index, std::int16_t value);
     std::vector<std::uint8_t> Records(int set, std::vector<std::uint8_t>* zones, std::vector<std::uint8_t>* descs) const;

@@ -181,24 +181,129 @@ double BandLimit(int root, int top, int delta)
 
 int PitchDelta(double target, double actual) { return static_cast<int>(std::lrint(1536.0 * std::log2(target / actual))); }
 
+// What the instrument adds to a stored partial on its way out: the
+// oscillator's three-point interpolation leaves images of a partial at nu
+// cycles per stored sample (they alias wherever the increment puts them), and
+// the rate converter's filter lets an image of an engine-rate partial at f Hz
+// through at 31,250 - f. Both as the ratio of the image to the partial.
+constexpr double kSpurLimit = 0.0056;   // images stay 45 dB under the loudest partial
+constexpr int kInterpTable = 512;
+
+double InterpolationKernelMagnitude(double nu)
+{
+    // The read's kernel over [-2, 1): three quadratic pieces.
+    constexpr int n = 1536;
+    double re = 0, im = 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = -2.0 + 3.0 * (i + 0.5) / n;
+        double k;
+        if (x >= 0)
+            k = (x - 1) * (x - 2) / 2;
+        else if (x >= -1)
+            k = (x + 1) * (1 - x);
+        else
+            k = (x + 2) * (x + 1) / 2;
+        re += k * std::cos(2 * kPi * nu * x);
+        im -= k * std::sin(2 * kPi * nu * x);
+    }
+    return std::hypot(re, im) * 3.0 / n;
+}
+
+double InterpolationImage(double nu)
+{
+    static const std::vector<double> table = [] {
+        std::vector<double> t(kInterpTable + 1);
+        for (int i = 0; i <= kInterpTable; ++i) {
+            const double v = 0.5 * i / kInterpTable;
+            double image = 0;
+            for (double m : {1 - v, 1 + v, 2 - v, 2 + v})
+                image = std::max(image, InterpolationKernelMagnitude(m));
+            t[static_cast<std::size_t>(i)] = image / InterpolationKernelMagnitude(v);
+        }
+        return t;
+    }();
+    const double pos = std::clamp(std::fabs(nu), 0.0, 0.5) * 2 * kInterpTable;
+    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(pos), kInterpTable - 1);
+    return table[i] + (table[i + 1] - table[i]) * (pos - static_cast<double>(i));
+}
+
+double ConverterGain(double f)
+{
+    // 24 taps of a windowed sinc on a 16-phase grid: its continuous response.
+    double sum = 0, dc = 0;
+    for (int m = -192; m <= 192; ++m) {
+        const double a = std::abs(m);
+        const double sinc = m == 0 ? 1.0 : std::sin(kPi * a / 16) / (kPi * a / 16);
+        const double j = 192 - a;
+        const double w = 0.3635819 - 0.4891775 * std::cos(2 * kPi * j / 386) + 0.1365995 * std::cos(4 * kPi * j / 386) -
+                         0.0106411 * std::cos(6 * kPi * j / 386);
+        sum += sinc * w * std::cos(2 * kPi * f * m / (16 * CWaveSynth::kRate));
+        dc += sinc * w;
+    }
+    return std::fabs(sum / dc);
+}
+
+double ConverterImage(double f)
+{
+    constexpr int steps = 640;
+    static const std::vector<double> table = [] {
+        std::vector<double> t(steps + 1);
+        for (int i = 0; i <= steps; ++i) {
+            const double fi = CWaveSynth::kNyquist * i / steps;
+            t[static_cast<std::size_t>(i)] = ConverterGain(CWaveSynth::kRate - fi) / ConverterGain(fi);
+        }
+        return t;
+    }();
+    const double pos = std::clamp(f / CWaveSynth::kNyquist, 0.0, 1.0) * steps;
+    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(pos), steps - 1);
+    return table[i] + (table[i + 1] - table[i]) * (pos - static_cast<double>(i));
+}
+
+// Whether a partial of amplitude a at `stored` Hz (at the recorded rate) may be
+// kept in a zone whose top key plays it `rateTop` times faster, the zone's
+// loudest partial having amplitude aMax: it stays under the alias limit and
+// its images stay 45 dB under that loudest partial.
+bool KeepPartial(double stored, double a, double aMax, double rateTop)
+{
+    const double top = stored * rateTop;
+    if (top >= kBandMargin * CWaveSynth::kNyquist)
+        return false;
+    const double image = std::max(InterpolationImage(stored / CWaveSynth::kRate), ConverterImage(top));
+    return std::fabs(a) * image <= aMax * kSpurLimit;
+}
+
+// The increment a zone's top key should play its stored loop at: the stored
+// wave is stretched so far that its highest partials sit low in the stored
+// band, where the oscillator's interpolation images are weak.
+constexpr double kTopIncrement = 4.0;
+
 ZoneSound RenderSpectrum(const Recipe& r, int root, int top)
 {
     const int q = BaseDivisor(r);
     const double f = CWaveSynth::KeyFrequency(root) / q;
-    const double period = CWaveSynth::kRate / f;
+    // Low zones hold many weak harmonics high in the band: only high ones need stretching.
+    const double stretch = f > 400.0 ? std::max(1.0, kTopIncrement / Rate(top - root, 0)) : 1.0;
+    const double period = CWaveSynth::kRate * stretch / f;
     const int cycles = std::max(1, static_cast<int>(std::ceil(64.0 / period)));
     const int L = static_cast<int>(std::lrint(cycles * period));
     const double fs = cycles * CWaveSynth::kRate / L;
     ZoneSound z;
     z.pitchDelta = PitchDelta(f, fs);
-    const double limit = BandLimit(root, top, z.pitchDelta);
+    const double rateTop = Rate(top - root, z.pitchDelta);
+    // Harmonics as they sound at the root key, and the loudest of those under the alias limit.
+    const double sounding = f / fs;
+    double aMax = 0;
+    for (int k = 1; k * fs * rateTop < kBandMargin * CWaveSynth::kNyquist; ++k)
+        aMax = std::max(aMax, std::fabs(CWaveSynth::SpectrumAmplitude(r, k, k * fs * sounding)));
     std::vector<double> table(static_cast<std::size_t>(L));
     for (int m = 0; m < L; ++m)
         table[static_cast<std::size_t>(m)] = std::sin(2 * kPi * m / L);
     std::vector<double> x(static_cast<std::size_t>(L), 0.0);
-    for (int k = 1; k * fs < limit; ++k) {
-        const double a = CWaveSynth::SpectrumAmplitude(r, k, k * fs * 1.0);
-        if (a == 0)
+    for (int k = 1; k * fs * rateTop < kBandMargin * CWaveSynth::kNyquist; ++k) {
+        const double a = CWaveSynth::SpectrumAmplitude(r, k, k * fs * sounding);
+        // The fundamental, the key's own pitch (the 8' of a drawbar set) and the
+        // loudest partial carry the pitch: always kept.
+        if (a == 0 || (k > 1 && k != q && std::fabs(a) < aMax && !KeepPartial(k * fs, a, aMax, rateTop)))
             continue;
         const long long stepM = static_cast<long long>(k) * cycles % L;
         long long m = 0;
@@ -241,6 +346,10 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
     const bool ensemble = false;
     const int voices = ensemble ? 3 : 1;
     const int maxK = std::min(ensemble ? 40 : 64, static_cast<int>(limit / (fs * (c + std::max(spread, 0)) / c)));
+    const double rateTop = Rate(top - root, z.pitchDelta);
+    double aMax = 0;
+    for (int k = 1; k <= maxK && k * fs < limit; ++k)
+        aMax = std::max(aMax, std::fabs(CWaveSynth::SpectrumAmplitude(base, k, k * fs)));
     Rng rng(r.seed);
     std::vector<double> x(static_cast<std::size_t>(L), 0.0);
     const int steps = L / kControlStep;
@@ -251,7 +360,8 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
             if (freq >= limit)
                 break;
             const double a = CWaveSynth::SpectrumAmplitude(base, k, freq);
-            if (a == 0)
+            // The motion lifts a partial up to 1.75 times its level.
+            if (a == 0 || (k > 1 && k != q && !KeepPartial(freq, 1.75 * a, aMax, rateTop)))
                 continue;
             const int rate = 1 + static_cast<int>(rng.Uniform() * 3);
             const double phase = rng.Uniform() * 2 * kPi;
@@ -285,11 +395,65 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
     return z;
 }
 
+// A plucked or struck sound as a multisampled instrument keeps it: its natural
+// attack, in which every partial decays at its own rate, and then a loop that
+// holds the partials at the levels they reached, so the patch's amplifier
+// envelope shapes the rest of the decay. Inside the loop every partial runs a
+// whole number of cycles: the partials are tuned to the loop's grid, which is
+// fine enough (a quarter of the root's cycle, for high roots finer) that bells
+// and stiff strings keep their ratios within a few cents.
+ZoneSound RenderDecaying(const std::vector<Mode>& modes, double f, int root, int top, double attackSeconds)
+{
+    constexpr double kLoopSeconds = 0.05;
+    const int c = 4 * std::max(2, static_cast<int>(std::lrint(f * kLoopSeconds / 4)));
+    const int L = static_cast<int>(std::lrint(c * CWaveSynth::kRate / f));
+    const double fs = c * CWaveSynth::kRate / L;
+    ZoneSound z;
+    z.pitchDelta = PitchDelta(f, fs);
+    const double rateTop = Rate(top - root, z.pitchDelta);
+    const double scale = fs / f;
+    // Grid steps of the loop: partial frequencies at the stored rate.
+    struct Partial {
+        long long step;
+        double amp, decay;
+    };
+    std::vector<Partial> partials;
+    double aMax = 0;
+    for (const Mode& m : modes)
+        if (m.freq * scale * rateTop < kBandMargin * CWaveSynth::kNyquist)
+            aMax = std::max(aMax, std::fabs(m.amp));
+    for (const Mode& m : modes) {
+        const long long step = std::max(1LL, std::llround(m.freq * scale * L / CWaveSynth::kRate));
+        const double stored = static_cast<double>(step) * CWaveSynth::kRate / L;
+        if (m.amp == 0 || (m.freq != f && !KeepPartial(stored, m.amp, aMax, rateTop)) ||
+            stored * rateTop >= kBandMargin * CWaveSynth::kNyquist)
+            continue;
+        partials.push_back({step, m.amp, m.decay});
+    }
+    const int attack = static_cast<int>(std::lrint(attackSeconds * CWaveSynth::kRate));
+    const int n = attack + L;
+    std::vector<double> table(static_cast<std::size_t>(L));
+    for (int i = 0; i < L; ++i)
+        table[static_cast<std::size_t>(i)] = std::sin(2 * kPi * i / L);
+    std::vector<double> x(static_cast<std::size_t>(n), 0.0);
+    for (const Partial& p : partials) {
+        // Sine phase: every partial starts at 0, so the onset needs no window.
+        long long phase = 0;
+        for (int i = 0; i < n; ++i) {
+            const double t = std::min(i, attack) / CWaveSynth::kRate;
+            x[static_cast<std::size_t>(i)] += p.amp * std::exp(-p.decay * t) * table[static_cast<std::size_t>(phase)];
+            phase = (phase + p.step) % L;
+        }
+    }
+    z.samples = Quantise(x);
+    z.loopLength = L;
+    return z;
+}
+
 // Modal string: partials of a stiff string plucked or struck at a point.
 ZoneSound RenderPluck(const Recipe& r, int root, int top)
 {
     const double f = CWaveSynth::KeyFrequency(root);
-    ZoneSound z;
     // Decaying partials spread a little around their frequency: keep more room,
     // but always keep the fundamental.
     const double limit = std::max(0.75 * BandLimit(root, top, 0), std::min(BandLimit(root, top, 0), 1.05 * f));
@@ -298,7 +462,6 @@ ZoneSound RenderPluck(const Recipe& r, int root, int top)
     const double bright = r.p2 > 0 ? r.p2 : 2.0;        // excitation roll-off exponent
     const double damp = r.p3 > 0 ? r.p3 : 1.0;
     const double len = r.seconds * std::clamp(std::exp2(-(root - 48) / 36.0), 0.35, 1.4);
-    const int n = static_cast<int>(len * CWaveSynth::kRate);
     std::vector<Mode> modes;
     for (int k = 1; k <= 160; ++k) {
         const double fk = k * f * std::sqrt(1 + B * k * k) / std::sqrt(1 + B);
@@ -309,10 +472,7 @@ ZoneSound RenderPluck(const Recipe& r, int root, int top)
         const double d = std::min(25.0, damp * (1.2 + 0.004 * fk + 0.0000015 * fk * fk) * (r.shape == 1 ? 3.0 : 1.0));
         modes.push_back({fk, a, d});
     }
-    std::vector<double> x = RenderModes(modes, n);
-    CWaveSynth::FadeOut(x, 0.15);
-    z.samples = Quantise(x);
-    return z;
+    return RenderDecaying(modes, f, root, top, len);
 }
 
 struct ModalSet {
@@ -337,10 +497,8 @@ ZoneSound RenderModal(const Recipe& r, int root, int top)
 {
     const double f = CWaveSynth::KeyFrequency(root);
     const ModalSet& set = kModalSets[r.shape % (sizeof(kModalSets) / sizeof(kModalSets[0]))];
-    ZoneSound z;
     const double limit = std::max(0.75 * BandLimit(root, top, 0), std::min(BandLimit(root, top, 0), 1.05 * f));
     const double len = r.seconds * std::clamp(std::exp2(-(root - 60) / 36.0), 0.4, 1.5);
-    const int n = static_cast<int>(len * CWaveSynth::kRate);
     const double baseDecay = (r.p1 > 0 ? r.p1 : 3.0) * std::exp2((root - 60) / 24.0);
     std::vector<Mode> modes;
     for (int i = 0; i < 8; ++i) {
@@ -351,10 +509,7 @@ ZoneSound RenderModal(const Recipe& r, int root, int top)
             continue;
         modes.push_back({fk, set.amp[i], std::min(25.0, baseDecay * set.decay[i])});
     }
-    std::vector<double> x = RenderModes(modes, n);
-    CWaveSynth::FadeOut(x, 0.2);
-    z.samples = Quantise(x);
-    return z;
+    return RenderDecaying(modes, f, root, top, len);
 }
 
 ZoneSound RenderNoise(const Recipe& r)
@@ -546,12 +701,17 @@ std::vector<std::int16_t> CWaveSynth::RenderCycle(const Recipe& r, int length, d
     std::vector<double> table(static_cast<std::size_t>(length));
     for (int m = 0; m < length; ++m)
         table[static_cast<std::size_t>(m)] = std::sin(2 * kPi * m / length);
+    // The zone's top key plays the cycle `rateTop` times faster than its stored rate.
+    const double rateTop = 0.5 * length / maxHarmonic * kBandMargin;
+    double aMax = 0;
+    for (int k = 1; k < maxHarmonic; ++k)
+        aMax = std::max(aMax, std::fabs(SpectrumAmplitude(r, BaseDivisor(r) * k, 100.0 * k)));
     for (int k = 1; k < maxHarmonic; ++k) {
         // A cycle repeats once per loop, so drawbar sets lose their sub pipes and
         // count from the 8' pipe. Frequency-shaped spectra take the cycle as 100 Hz.
         const int h = BaseDivisor(r) * k;
         const double a = SpectrumAmplitude(r, h, 100.0 * k);
-        if (a == 0)
+        if (a == 0 || (k > 1 && std::fabs(a) < aMax && !KeepPartial(k * kRate / length, a, aMax, rateTop)))
             continue;
         for (int n = 0; n < length; ++n)
             x[static_cast<std::size_t>(n)] += a * table[static_cast<std::size_t>((static_cast<long long>(k) * n) % length)];

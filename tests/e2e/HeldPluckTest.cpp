@@ -1,6 +1,6 @@
-// A one-shot wave heard to its end through the built plug-in: the factory
-// Finger Bass, held at C4 with its effects off, fades out and never swells
-// back before its wave ends.
+// A plucked wave held through the built plug-in: the factory Finger Bass, held
+// at C4 with its effects off, falls steadily from its attack into the loop
+// that sustains it, never swells back and still sounds while the key is held.
 #include "CAudioMeasure.h"
 #include "CPluginHarness.h"
 #include "TestPaths.h"
@@ -79,7 +79,7 @@ bool CopyWithoutEffects(CPluginHarness& host, const char* name)
     return false;
 }
 
-TEST(OneShotEnd, FactoryFingerBassFallsSteadilyToItsEnd)
+TEST(HeldPluck, FactoryFingerBassFallsSteadilyAndSustainsWhileHeld)
 {
     WaveRomTestFolder folder;
     folder.InstallGenerated();
@@ -105,13 +105,14 @@ TEST(OneShotEnd, FactoryFingerBassFallsSteadilyToItsEnd)
     const std::size_t loudest = static_cast<std::size_t>(std::max_element(db.begin(), db.end()) - db.begin());
     ASSERT_GT(db[loudest], -40.0) << "the bass does not sound";
     // From its loudest window on the level only falls (3 dB of ripple allowed)
-    // until it is gone, well before the key is released.
+    // and, held by its loop and its amplifier's sustain, stays within 30 dB
+    // of its loudest.
     double lowest = db[loudest];
-    for (std::size_t k = loudest + 1; k < db.size() && lowest > -100.0; ++k) {
+    for (std::size_t k = loudest + 1; k < db.size(); ++k) {
         EXPECT_LE(db[k], lowest + 3.0) << "swells back at " << k * 10 << " ms, from " << lowest << " dB";
         lowest = std::min(lowest, db[k]);
     }
-    EXPECT_LT(db.back(), -100.0) << "still sounding at the end";
+    EXPECT_GT(db.back(), db[loudest] - 30.0) << "no longer sounding while held";
 }
 
 }  // namespace

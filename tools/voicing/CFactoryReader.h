@@ -1,0 +1,47 @@
+// What the factory records say about each performance, read from the data
+// image the plug-in is built with: names, the parts and waves that sound at a
+// key, the family a musician would file it under, and which waves are in use.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PerformanceFacts {
+    int bank = 0, program = 0;
+    std::string name;
+    std::string family;
+    bool effects = false;           // some slot runs an effect type
+    bool staticAtC7 = false;        // every wave sounding at C7 is a harmonic loop
+    bool soundsAtC7 = false;
+    std::vector<double> c7Fundamentals;   // Hz, one per sounding wave at C7
+    bool vectorAtC4 = false;        // a four-wave patch sounds at C4
+    bool ampFallsFast = false;      // an amplifier envelope itself falls 15 dB in about 40 ms
+    bool sequenceAtC4 = false;      // a wave sequence sounds at C4: its steps may stop on purpose
+    std::array<std::uint8_t, 181> dryRecord{};   // own-card codes resolved, both effects off
+};
+
+class CFactoryReader {
+public:
+    static constexpr int kBanks = 18;
+    static constexpr int kPrograms = 50;
+
+    CFactoryReader();
+    PerformanceFacts Facts(int bank, int program) const;
+    // Waves of the wave data played by some factory patch, directly or as a
+    // step of a wave sequence; and how many waves there are.
+    int WavesUsed() const;
+    int WavesTotal() const { return m_total; }
+    static std::string BankName(int bank);
+
+private:
+    struct Wave {
+        int kind = 0;       // 0 multisample, 1 and 2 single cycles
+        int source = 0;     // the catalogue recipe's source
+    };
+    const Wave* Find(int group, int number) const;
+
+    std::vector<std::vector<Wave>> m_sets;
+    int m_total = 0;
+};

@@ -1,0 +1,218 @@
+#include "CVoicingAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void Fft(std::vector<std::complex<double>>& a)
+{
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    std::vector<std::complex<double>> twiddle(n / 2);
+    for (std::size_t j = 0; j < n / 2; ++j)
+        twiddle[j] = std::polar(1.0, -2 * kPi * static_cast<double>(j) / static_cast<double>(n));
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::size_t stride = n / len;
+        for (std::size_t i = 0; i < n; i += len)
+            for (std::size_t j = 0; j < len / 2; ++j) {
+                const auto u = a[i + j], v = a[i + j + len / 2] * twiddle[j * stride];
+                a[i + j] = u + v;
+                a[i + j + len / 2] = u - v;
+            }
+    }
+}
+
+// Power spectrum of the channel sum over n samples from `start`, under a
+// four-term Blackman-Harris window (side lobes 92 dB down).
+std::vector<double> Power(const Stereo& s, std::size_t start, std::size_t n)
+{
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t k = start + i;
+        const double x = k < s.left.size() ? 0.5 * (static_cast<double>(s.left[k]) + s.right[k]) : 0.0;
+        const double t = 2 * kPi * static_cast<double>(i) / static_cast<double>(n);
+        const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        a[i] = x * w;
+    }
+    Fft(a);
+    std::vector<double> p(n / 2);
+    for (std::size_t b = 0; b < n / 2; ++b)
+        p[b] = std::norm(a[b]);
+    return p;
+}
+
+double MeanSquare(const Stereo& s, std::size_t from, std::size_t to)
+{
+    to = std::min(to, s.left.size());
+    if (to <= from)
+        return 0.0;
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += 0.5 * (static_cast<double>(s.left[i]) * s.left[i] + static_cast<double>(s.right[i]) * s.right[i]);
+    return sum / static_cast<double>(to - from);
+}
+
+}  // namespace
+
+double CVoicingAnalysis::Db(double meanSquare)
+{
+    return meanSquare > 1e-12 ? 10 * std::log10(meanSquare) : kSilentDb;
+}
+
+double CVoicingAnalysis::LoudestSecondDb(const Stereo& s)
+{
+    const std::size_t second = static_cast<std::size_t>(s.rate), hop = second / 20;
+    // Running sums over hops: every one-second stretch starting on a hop.
+    std::vector<double> hops;
+    for (std::size_t i = 0; i + hop <= s.left.size(); i += hop)
+        hops.push_back(MeanSquare(s, i, i + hop));
+    double best = 0;
+    for (std::size_t i = 0; i + 20 <= hops.size(); ++i) {
+        double sum = 0;
+        for (std::size_t k = 0; k < 20; ++k)
+            sum += hops[i + k];
+        best = std::max(best, sum / 20);
+    }
+    return Db(best);
+}
+
+std::vector<double> CVoicingAnalysis::FrameDb(const Stereo& s, double seconds)
+{
+    const std::size_t frame = static_cast<std::size_t>(s.rate * seconds);
+    std::vector<double> out;
+    for (std::size_t i = 0; i + frame <= s.left.size(); i += frame)
+        out.push_back(Db(MeanSquare(s, i, i + frame)));
+    return out;
+}
+
+double CVoicingAnalysis::WorstFall(const std::vector<double>& frames, int span, double range)
+{
+    if (frames.empty())
+        return 0.0;
+    const double loudest = *std::max_element(frames.begin(), frames.end());
+    double worst = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i] < loudest - range || frames[i] <= kSilentDb)
+            continue;
+        for (std::size_t k = i + 1; k <= i + static_cast<std::size_t>(span) && k < frames.size(); ++k)
+            worst = std::max(worst, frames[i] - frames[k]);
+    }
+    return worst;
+}
+
+double CVoicingAnalysis::Peak(const Stereo& s)
+{
+    float p = 0;
+    for (std::size_t i = 0; i < s.left.size(); ++i)
+        p = std::max({p, std::fabs(s.left[i]), std::fabs(s.right[i])});
+    return p;
+}
+
+double CVoicingAnalysis::Correlation(const Stereo& s, double from, double to)
+{
+    const std::size_t a = static_cast<std::size_t>(from * s.rate), b = std::min(s.left.size(), static_cast<std::size_t>(to * s.rate));
+    double ml = 0, mr = 0;
+    for (std::size_t i = a; i < b; ++i)
+        ml += s.left[i], mr += s.right[i];
+    const double n = static_cast<double>(b > a ? b - a : 1);
+    ml /= n, mr /= n;
+    double lr = 0, ll = 0, rr = 0;
+    for (std::size_t i = a; i < b; ++i) {
+        const double l = s.left[i] - ml, r = s.right[i] - mr;
+        lr += l * r, ll += l * l, rr += r * r;
+    }
+    return ll > 0 && rr > 0 ? lr / std::sqrt(ll * rr) : 1.0;
+}
+
+bool CVoicingAnalysis::ExactlyMono(const Stereo& s)
+{
+    return s.left == s.right;
+}
+
+std::vector<double> CVoicingAnalysis::BandShape(const Stereo& s, double from, double to)
+{
+    constexpr std::size_t n = 4096;
+    const std::size_t a = static_cast<std::size_t>(from * s.rate), b = static_cast<std::size_t>(to * s.rate);
+    std::vector<double> sum(n / 2, 0.0);
+    for (std::size_t start = a; start + n <= b; start += n / 2) {
+        const std::vector<double> p = Power(s, start, n);
+        for (std::size_t k = 0; k < p.size(); ++k)
+            sum[k] += p[k];
+    }
+    // Bands of a third of an octave from 50 Hz to 16 kHz.
+    std::vector<double> bands;
+    for (double lo = 50.0; lo < 16000.0; lo *= std::exp2(1.0 / 3)) {
+        const double hi = lo * std::exp2(1.0 / 3);
+        double e = 0;
+        for (std::size_t k = 0; k < sum.size(); ++k) {
+            const double f = static_cast<double>(k) * s.rate / n;
+            if (f >= lo && f < hi)
+                e += sum[k];
+        }
+        bands.push_back(e > 0 ? 10 * std::log10(e) : -300.0);
+    }
+    const double top = *std::max_element(bands.begin(), bands.end());
+    for (double& v : bands)
+        v = std::max(v - top, -60.0);
+    return bands;
+}
+
+CVoicingAnalysis::Lines CVoicingAnalysis::OffHarmonicLines(const Stereo& s, double from, const std::vector<double>& fundamentals)
+{
+    constexpr std::size_t n = 16384;
+    Lines out;
+    const std::size_t start = static_cast<std::size_t>(from * s.rate);
+    if (start + n > s.left.size() || fundamentals.empty())
+        return out;
+    const std::vector<double> p = Power(s, start, n);
+    const double binHz = s.rate / n;
+    // The window's gain: a full-scale sine gives (n x 0.35875 / 2)^2.
+    const double unit = std::pow(n * 0.35875 / 2, 2);
+    auto onHarmonic = [&](double f) {
+        for (double f0 : fundamentals) {
+            const double half = f0 / 2;
+            const double k = std::round(f / half);
+            if (k >= 1 && std::fabs(f - k * half) <= 12.0 + 0.006 * f)
+                return true;
+        }
+        return false;
+    };
+    double note = 0, off = 0;
+    for (std::size_t k = 4; k + 4 < p.size(); ++k) {
+        const double f = static_cast<double>(k) * binHz;
+        if (f < 30.0 || f > 20000.0)
+            continue;
+        bool peak = true;
+        for (std::size_t j = k - 3; j <= k + 3 && peak; ++j)
+            peak = j == k || p[j] < p[k] || (p[j] == p[k] && j > k);
+        if (!peak)
+            continue;
+        if (onHarmonic(f))
+            note = std::max(note, p[k]);
+        else if (p[k] > off)
+            off = p[k], out.offHz = f;
+    }
+    out.noteDb = Db(note / unit);
+    out.offDb = note > 0 && off > 0 ? 10 * std::log10(off / note) : kSilentDb;
+    return out;
+}
+
+double CVoicingAnalysis::Distance(const std::vector<double>& a, const std::vector<double>& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+}

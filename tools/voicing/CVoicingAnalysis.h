@@ -1,0 +1,43 @@
+// The measurements of the voicing report, on the plug-in's main stereo pair.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+struct Stereo {
+    std::vector<float> left, right;
+    double rate = 44100.0;
+};
+
+class CVoicingAnalysis {
+public:
+    static constexpr double kSilentDb = -120.0;
+
+    static double Db(double meanSquare);
+    // Highest level of any one-second stretch (both channels), dBFS RMS.
+    static double LoudestSecondDb(const Stereo& s);
+    // Level of consecutive frames of `seconds`, dBFS RMS.
+    static std::vector<double> FrameDb(const Stereo& s, double seconds);
+    // Largest fall from one 10 ms frame to any of the next `span` frames,
+    // counted from frames within `range` dB of the loudest one.
+    static double WorstFall(const std::vector<double>& frames10ms, int span, double range);
+    static double Peak(const Stereo& s);
+    // Pearson correlation of left and right over [from, to) seconds; 1 for silence.
+    static double Correlation(const Stereo& s, double from, double to);
+    static bool ExactlyMono(const Stereo& s);
+    // Third-octave band levels of the channel sum over [from, to) seconds,
+    // relative to their loudest band and floored 60 dB under it: the shape of
+    // the spectrum, without its level.
+    static std::vector<double> BandShape(const Stereo& s, double from, double to);
+    // The strongest line of the sum over [from, from + 16384 samples) and the
+    // strongest line that lies on no harmonic of any of the fundamentals (their
+    // half frequencies count, for sub-octave drawbars and fifths), in dB under it.
+    struct Lines {
+        double noteDb = kSilentDb;
+        double offDb = kSilentDb;   // relative to the note
+        double offHz = 0.0;
+    };
+    static Lines OffHarmonicLines(const Stereo& s, double from, const std::vector<double>& fundamentals);
+    // Root-mean-square difference of two equally long dB vectors.
+    static double Distance(const std::vector<double>& a, const std::vector<double>& b);
+};

@@ -1,0 +1,214 @@
+#include "CVoicingReport.h"
+
+#include "CVoicingAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const double pos = p * static_cast<double>(v.size() - 1);
+    const std::size_t i = static_cast<std::size_t>(pos);
+    const double f = pos - static_cast<double>(i);
+    return i + 1 < v.size() ? v[i] * (1 - f) + v[i + 1] * f : v[i];
+}
+
+std::string Format(const char* fmt, double a, double b = 0, double c = 0)
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf, fmt, a, b, c);
+    return buf;
+}
+
+std::string Who(const PerformanceResult& r)
+{
+    return CFactoryReader::BankName(r.facts.bank) + "/" + std::to_string(r.facts.program) + " " + r.facts.name;
+}
+
+// Rhythmic sequences stop between their steps by design, like an envelope that asks for it.
+bool FallsAbrupt(const PerformanceResult& r) { return r.worstFall > 15.0 && !r.facts.ampFallsFast && !r.facts.sequenceAtC4; }
+bool C7Fails(const PerformanceResult& r) { return r.facts.staticAtC7 && r.c7NoteDb > -80.0 && r.c7OffDb > -40.0; }
+bool PianoFades(const PerformanceResult& r) { return r.facts.family == "Piano" && r.at3sDb <= -60.0; }
+
+}  // namespace
+
+CVoicingReport::CVoicingReport(std::vector<PerformanceResult> results, int wavesUsed, int wavesTotal)
+    : m_results(std::move(results)), m_wavesUsed(wavesUsed), m_wavesTotal(wavesTotal)
+{
+    const std::size_t n = m_results.size();
+    m_nearest.assign(n, 1e9);
+    m_nearestIndex.assign(n, -1);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double d = Distance(m_results[i], m_results[j]);
+            if (d < m_nearest[i])
+                m_nearest[i] = d, m_nearestIndex[i] = static_cast<int>(j);
+            if (d < m_nearest[j])
+                m_nearest[j] = d, m_nearestIndex[j] = static_cast<int>(i);
+        }
+    Judge();
+}
+
+double CVoicingReport::Distance(const PerformanceResult& a, const PerformanceResult& b) const
+{
+    const double db = CVoicingAnalysis::Distance(a.bands, b.bands), de = CVoicingAnalysis::Distance(a.envelope, b.envelope);
+    return std::sqrt((db * db + de * de) / 2);
+}
+
+void CVoicingReport::Judge()
+{
+    std::vector<double> levels, correlations;
+    std::map<std::string, std::vector<double>> families;
+    int outside = 0, belowKnee = 0, falls = 0, pianos = 0, pianosFading = 0, statics = 0, c7 = 0, copies = 0, vectors = 0,
+        quiet = 0, mono = 0;
+    for (std::size_t i = 0; i < m_results.size(); ++i) {
+        const PerformanceResult& r = m_results[i];
+        levels.push_back(r.levelDb);
+        correlations.push_back(r.correlation);
+        families[r.facts.family].push_back(r.levelDb);
+        outside += r.levelDb < -24.0 || r.levelDb > -12.0;
+        belowKnee += r.chordPeak < kKneePeak;
+        falls += FallsAbrupt(r);
+        pianos += r.facts.family == "Piano";
+        pianosFading += PianoFades(r);
+        statics += r.facts.staticAtC7 && r.c7NoteDb > -80.0;
+        c7 += C7Fails(r);
+        const int k = m_nearestIndex[i];
+        copies += k > static_cast<int>(i) && m_results[static_cast<std::size_t>(k)].facts.bank == r.facts.bank && m_nearest[i] < kSameDb;
+        vectors += r.joystickDb >= kDistinctDb;
+        quiet += r.loudestNotePeak <= -30.0;
+        mono += r.facts.effects && r.exactlyMono;
+    }
+    // Distinct sounds: performances kept in order while at least kDistinctDb
+    // from every one kept before them.
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < m_results.size(); ++i) {
+        bool near = false;
+        for (std::size_t k : kept)
+            if ((near = Distance(m_results[i], m_results[k]) < kDistinctDb))
+                break;
+        if (!near)
+            kept.push_back(i);
+    }
+    double worstSpread = 0;
+    std::string worstFamily;
+    for (const auto& [name, v] : families) {
+        const double spread = Percentile(v, 0.9) - Percentile(v, 0.1);
+        if (spread > worstSpread)
+            worstSpread = spread, worstFamily = name;
+    }
+    const double n = static_cast<double>(m_results.size());
+    const double median = Percentile(levels, 0.5), correlation = Percentile(correlations, 0.5);
+    m_limits = {
+        {"level-range", "C4 at velocity 100, loudest second, -24 to -12 dBFS RMS in every performance", outside == 0,
+         Format("%.0f outside (from %.1f to %.1f dB)", outside, *std::min_element(levels.begin(), levels.end()),
+                *std::max_element(levels.begin(), levels.end()))},
+        {"level-median", "median level -20 to -16 dBFS", median >= -20.0 && median <= -16.0, Format("%.1f dB", median)},
+        {"family-spread", "10th to 90th percentile of each family within 6 dB", worstSpread <= 6.0,
+         Format("widest %.1f dB", worstSpread) + " (" + worstFamily + ")"},
+        {"chord-headroom", "four-note chord at velocity 127 under the soft-clip knee in 98% of performances",
+         belowKnee >= 0.98 * n, Format("%.1f%% under the knee", 100.0 * belowKnee / n)},
+        {"sustain-fall", "no fall of 15 dB within 40 ms while held, unless the amplifier envelope or a wave sequence makes it", falls == 0,
+         Format("%.0f performances fall", falls)},
+        {"piano-3s", "a held piano C4 above -60 dBFS after 3 s", pianosFading == 0,
+         Format("%.0f of %.0f pianos fade", pianosFading, pianos)},
+        {"c7-lines", "at C7 the strongest off-harmonic line 40 dB under the note (static spectra, effects off)", c7 == 0,
+         Format("%.0f of %.0f over -40 dB", c7, statics)},
+        {"bank-copies", "no two performances of a bank render the same", copies == 0, Format("%.0f pairs", copies)},
+        {"distinct", "at least 850 distinct performances", kept.size() >= 850, Format("%.0f distinct", static_cast<double>(kept.size()))},
+        {"waves-used", "at least 600 waves used by some patch", m_wavesUsed >= 600,
+         Format("%.0f of %.0f", m_wavesUsed, m_wavesTotal)},
+        {"vectors", "at least 60 four-wave vector performances that follow the joystick", vectors >= 60,
+         Format("%.0f", vectors)},
+        {"audible", "every performance's loudest note peaks above -30 dBFS", quiet == 0, Format("%.0f quieter", quiet)},
+        {"correlation", "median left/right correlation of a held chord at most 0.8", correlation <= 0.8,
+         Format("%.3f", correlation)},
+        {"effects-stereo", "no effect performance exactly mono", mono == 0, Format("%.0f mono", mono)},
+    };
+}
+
+void CVoicingReport::Print(std::FILE* out) const
+{
+    std::fprintf(out, "Voicing report: %zu performances at 44,100 Hz\n\n", m_results.size());
+    std::fprintf(out, "%-7s %6s %6s %6s %5s %5s %5s %7s %6s %5s %5s %5s\n", "bank", "level", "min", "max", "knee", "falls",
+                 "C7>40", "C7worst", "corr", "mono", "near", "quiet");
+    for (int bank = 0; bank < CFactoryReader::kBanks; ++bank) {
+        std::vector<double> levels, corr;
+        int knee = 0, falls = 0, c7 = 0, mono = 0, near = 0, quiet = 0;
+        double worst = CVoicingAnalysis::kSilentDb;
+        for (std::size_t i = 0; i < m_results.size(); ++i) {
+            const PerformanceResult& r = m_results[i];
+            if (r.facts.bank != bank)
+                continue;
+            levels.push_back(r.levelDb);
+            corr.push_back(r.correlation);
+            knee += r.chordPeak >= kKneePeak;
+            falls += FallsAbrupt(r);
+            c7 += C7Fails(r);
+            if (r.facts.staticAtC7 && r.c7NoteDb > -80.0)
+                worst = std::max(worst, r.c7OffDb);
+            mono += r.facts.effects && r.exactlyMono;
+            near += m_nearest[i] < kDistinctDb;
+            quiet += r.loudestNotePeak <= -30.0;
+        }
+        if (levels.empty())
+            continue;
+        std::fprintf(out, "%-7s %6.1f %6.1f %6.1f %5d %5d %5d %7.1f %6.2f %5d %5d %5d\n", CFactoryReader::BankName(bank).c_str(),
+                     Percentile(levels, 0.5), *std::min_element(levels.begin(), levels.end()),
+                     *std::max_element(levels.begin(), levels.end()), knee, falls, c7, worst, Percentile(corr, 0.5), mono, near,
+                     quiet);
+    }
+    std::fprintf(out, "(level: median C4 loudest second dBFS; knee: chords at or over the soft-clip knee; falls: 15 dB in\n"
+                      " 40 ms while held; C7>40: static spectra with an off-harmonic line over -40 dB; corr: median chord\n"
+                      " correlation; mono: effect performances exactly mono; near: closer than %.1f dB to another\n"
+                      " performance; quiet: loudest note under -30 dBFS)\n\n", kDistinctDb);
+
+    std::map<std::string, std::vector<double>> families;
+    for (const PerformanceResult& r : m_results)
+        families[r.facts.family].push_back(r.levelDb);
+    std::fprintf(out, "%-15s %4s %6s %6s %6s %6s\n", "family", "n", "p10", "median", "p90", "spread");
+    for (const auto& [name, v] : families)
+        std::fprintf(out, "%-15s %4zu %6.1f %6.1f %6.1f %6.1f\n", name.c_str(), v.size(), Percentile(v, 0.1), Percentile(v, 0.5),
+                     Percentile(v, 0.9), Percentile(v, 0.9) - Percentile(v, 0.1));
+
+    std::fprintf(out, "\nLimits:\n");
+    for (const Limit& l : m_limits)
+        std::fprintf(out, "  %-4s %-15s %-40s %s\n", l.met ? "met" : "NOT", l.name.c_str(), l.value.c_str(), l.text.c_str());
+
+    // The worst offenders of the limits not met, as a voicing to-do list.
+    auto list = [&](const char* title, auto pick, auto value, double (*detail)(const PerformanceResult&) = nullptr) {
+        std::vector<const PerformanceResult*> v;
+        for (const PerformanceResult& r : m_results)
+            if (pick(r))
+                v.push_back(&r);
+        if (v.empty())
+            return;
+        std::sort(v.begin(), v.end(), [&](const auto* a, const auto* b) { return value(*a) > value(*b); });
+        std::fprintf(out, "\n%s (%zu):", title, v.size());
+        for (std::size_t i = 0; i < v.size() && i < 8; ++i)
+            if (detail != nullptr)
+                std::fprintf(out, "%s %s (%.1f at %.0f)", i ? "," : "", Who(*v[i]).c_str(), value(*v[i]), detail(*v[i]));
+            else
+                std::fprintf(out, "%s %s (%.1f)", i ? "," : "", Who(*v[i]).c_str(), value(*v[i]));
+        std::fprintf(out, "\n");
+    };
+    list("Quietest", [](const PerformanceResult& r) { return r.levelDb < -24.0; }, [](const PerformanceResult& r) { return -r.levelDb; });
+    list("Loudest", [](const PerformanceResult& r) { return r.levelDb > -12.0; }, [](const PerformanceResult& r) { return r.levelDb; });
+    list("Chords over the knee", [](const PerformanceResult& r) { return r.chordPeak >= kKneePeak; },
+         [](const PerformanceResult& r) { return r.chordPeak; });
+    list("Abrupt falls", FallsAbrupt, [](const PerformanceResult& r) { return r.worstFall; });
+    list("Fading pianos", PianoFades, [](const PerformanceResult& r) { return -r.at3sDb; });
+    list("Off-harmonic lines at C7, dB under the note (at Hz)", C7Fails, [](const PerformanceResult& r) { return r.c7OffDb; },
+         [](const PerformanceResult& r) { return r.c7OffHz; });
+    list("Inaudible", [](const PerformanceResult& r) { return r.loudestNotePeak <= -30.0; },
+         [](const PerformanceResult& r) { return -r.loudestNotePeak; });
+    list("Mono effect performances", [](const PerformanceResult& r) { return r.facts.effects && r.exactlyMono; },
+         [](const PerformanceResult& r) { return r.correlation; });
+    std::fprintf(out, "\n");
+}

@@ -1,0 +1,205 @@
+// calderaphon-voicing: renders every factory performance through the plug-in
+// at 44,100 Hz and prints the voicing report.
+//   calderaphon-voicing [--threads N] [--banks FIRST-LAST] [--check all|NAME,NAME...] PLUGIN DATAFILE
+// With --check the program fails (exit 1) when one of the named limits is not met.
+#include "CFactoryReader.h"
+#include "CVoicingAnalysis.h"
+#include "CVoicingRenderer.h"
+#include "CVoicingReport.h"
+
+#include "engine/WaveRomLayout.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kC2 = 36, kC4 = 60, kC5 = 72, kC7 = 96, kE4 = 64, kG4 = 67, kC6 = 84;
+
+double Dbfs(double peak) { return peak > 0 ? 20 * std::log10(peak) : CVoicingAnalysis::kSilentDb; }
+
+PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, CVoicingRenderer& dry)
+{
+    PerformanceResult r;
+    r.facts = facts;
+    wet.SelectFactory(facts.bank, facts.program);
+
+    // A held C4: level, falls, what is left after 3 s, the sound's shape.
+    const Stereo c4 = wet.Hold({kC4}, 100, 3.2);
+    r.levelDb = CVoicingAnalysis::LoudestSecondDb(c4);
+    r.worstFall = CVoicingAnalysis::WorstFall(CVoicingAnalysis::FrameDb(c4, 0.01), 4, 40.0);
+    std::vector<double> frames = CVoicingAnalysis::FrameDb(c4, 0.1);
+    r.at3sDb = frames.size() > 30 ? frames[30] : CVoicingAnalysis::kSilentDb;
+    frames.resize(std::min<std::size_t>(frames.size(), 30));
+    const double top = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
+    for (double& f : frames)
+        f = std::max(f - top, -60.0);
+    r.envelope = frames;
+    r.bands = CVoicingAnalysis::BandShape(c4, 0.1, 1.5);
+    double loudest = CVoicingAnalysis::Peak(c4);
+
+    wet.Silence();
+    const Stereo chord = wet.Hold({kC4, kE4, kG4, kC5}, 127, 1.5);
+    r.chordPeak = CVoicingAnalysis::Peak(chord);
+    r.correlation = CVoicingAnalysis::Correlation(chord, 0.2, 1.5);
+    r.exactlyMono = CVoicingAnalysis::ExactlyMono(chord);
+
+    for (int key : {kC2, kC6}) {
+        wet.Silence();
+        loudest = std::max(loudest, CVoicingAnalysis::Peak(wet.Hold({key}, 127, 0.8)));
+    }
+    r.loudestNotePeak = Dbfs(loudest);
+
+    if (facts.vectorAtC4) {
+        wet.Silence();
+        const std::vector<Stereo> corners = wet.HoldWithJoystick(kC4, 100, {{0.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}, {1.f, 0.f}}, 0.5);
+        std::vector<std::vector<double>> shapes;
+        std::vector<double> levels;
+        for (const Stereo& s : corners) {
+            shapes.push_back(CVoicingAnalysis::BandShape(s, 0.25, 0.5));
+            const std::vector<double> f = CVoicingAnalysis::FrameDb(s, 0.25);
+            levels.push_back(f.size() > 1 ? f[1] : CVoicingAnalysis::kSilentDb);
+        }
+        r.joystickDb = 0;
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            for (std::size_t j = i + 1; j < corners.size(); ++j)
+                r.joystickDb = std::max({r.joystickDb, CVoicingAnalysis::Distance(shapes[i], shapes[j]), std::fabs(levels[i] - levels[j])});
+    }
+
+    if (facts.soundsAtC7) {
+        dry.SelectRecord(facts.dryRecord);
+        const CVoicingAnalysis::Lines lines = CVoicingAnalysis::OffHarmonicLines(dry.Hold({kC7}, 100, 0.6), 0.15, facts.c7Fundamentals);
+        r.c7NoteDb = lines.noteDb;
+        r.c7OffDb = lines.offDb;
+        r.c7OffHz = lines.offHz;
+    }
+    return r;
+}
+
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: calderaphon-voicing [--threads N] [--banks FIRST-LAST] [--check all|NAME,...] PLUGIN DATAFILE\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    unsigned threads = UsableCores();
+    int firstBank = 0, lastBank = CFactoryReader::kBanks - 1;
+    std::set<std::string> checks;
+    bool checkAll = false;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--threads" && i + 1 < argc) {
+            threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+        } else if (a == "--banks" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d-%d", &firstBank, &lastBank) != 2 || firstBank < 0 || lastBank >= CFactoryReader::kBanks ||
+                firstBank > lastBank)
+                return Usage();
+        } else if (a == "--check" && i + 1 < argc) {
+            std::stringstream list(argv[++i]);
+            for (std::string name; std::getline(list, name, ',');)
+                if (name == "all")
+                    checkAll = true;
+                else if (!name.empty())
+                    checks.insert(name);
+        } else if (a.rfind("--", 0) == 0) {
+            return Usage();
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2)
+        return Usage();
+    const auto t0 = std::chrono::steady_clock::now();
+
+    // The plug-in finds its wave data in <common files>/ZUNO/CALDERAPHON.
+    std::error_code ec;
+    const fs::path common = fs::temp_directory_path() / ("calderaphon-voicing-" + std::to_string(::getpid()));
+    const fs::path folder = common / waverom::kVendorFolder / waverom::kProductFolder;
+    fs::create_directories(folder, ec);
+    fs::copy_file(positional[1], folder / waverom::kFileName, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        std::fprintf(stderr, "calderaphon-voicing: cannot place the data file %s: %s\n", positional[1].c_str(), ec.message().c_str());
+        return 3;
+    }
+    ::setenv("CALDERAPHON_COMMON_FILES", common.c_str(), 1);
+
+    const CFactoryReader reader;
+    std::vector<PerformanceFacts> jobs;
+    for (int bank = firstBank; bank <= lastBank; ++bank)
+        for (int p = 0; p < CFactoryReader::kPrograms; ++p)
+            jobs.push_back(reader.Facts(bank, p));
+    threads = std::min<unsigned>(threads, static_cast<unsigned>(jobs.size()));
+
+    // Instances are created one after another; each then renders on its own thread.
+    std::vector<std::unique_ptr<CVoicingRenderer>> wet, dry;
+    for (unsigned t = 0; t < threads; ++t) {
+        wet.push_back(std::make_unique<CVoicingRenderer>());
+        dry.push_back(std::make_unique<CVoicingRenderer>());
+        std::string error;
+        if (!wet.back()->Open(positional[0], &error) || !dry.back()->Open(positional[0], &error)) {
+            std::fprintf(stderr, "calderaphon-voicing: %s\n", error.c_str());
+            return 3;
+        }
+    }
+    std::vector<PerformanceResult> results(jobs.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();)
+                results[j] = Measure(jobs[j], *wet[t], *dry[t]);
+        });
+    for (std::thread& w : workers)
+        w.join();
+    wet.clear();
+    dry.clear();
+    fs::remove_all(common, ec);
+
+    const CVoicingReport report(std::move(results), reader.WavesUsed(), reader.WavesTotal());
+    report.Print(stdout);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("Rendered on %u threads in %.1f s\n", threads, seconds);
+
+    int failed = 0;
+    for (const CVoicingReport::Limit& l : report.Limits()) {
+        const bool checked = checkAll || checks.erase(l.name) > 0;
+        if (checked && !l.met) {
+            std::printf("FAILED: %s (%s)\n", l.name.c_str(), l.value.c_str());
+            ++failed;
+        }
+    }
+    for (const std::string& unknown : checks) {
+        std::fprintf(stderr, "calderaphon-voicing: no limit named %s\n", unknown.c_str());
+        ++failed;
+    }
+    return failed ? 1 : 0;
+}
