@@ -1,5 +1,7 @@
 #include "CVPLayerLowerLcd.h"
 
+#include "LcdText.h"
+
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnOffscreenContext.h"
 #include "framework/CBrnPopupMenu.h"
@@ -8,23 +10,6 @@
 #include <new>
 
 namespace {
-
-const char* const kModSources[] = {"LINEAR KEYBOARD", "CENTERED KEYBOARD", "LINEAR VELOCITY", "EXPONENTIAL VELOCITY",
-                                   "LFO 1",           "LFO 2",             "ENV 1",           "AFTERTOUCH",
-                                   "AFTERTOUCH + MODWHEEL", "MOD WHEEL",   "MIDI 1",          "MIDI 2",
-                                   "MOD PEDAL"};
-const char* const kLoops[] = {"OFF", "0->3", "1->3", "2->3", "0<->3", "1<->3", "2<->3"};
-const char* const kRepeats[] = {"OFF", "1 - 126", "INF"};
-const char* const kEnvPresets[] = {"DEFAULT", "PIANO", "ORGAN", "ORGAN RELEASE", "BRASS", "STRING",
-                                   "CLAV",    "DRUM",  "RAMP",  "ON",            "OFF"};
-const char* const kLfoShapes[] = {"TRIANGLE", "SQUARE", "SAWTOOTH", "RAMP", "RANDOM"};
-const char* const kOnOff[] = {"OFF", "ON"};
-
-template <std::size_t N>
-constexpr int Count(const char* const (&)[N])
-{
-    return static_cast<int>(N);
-}
 
 void FreeMenu(CBrnPopupMenu*& menu)
 {
@@ -59,10 +44,9 @@ bool CVPLayerLowerLcd::BuildMenu(CBrnPopupMenu** menu, const char* const* items,
 
 bool CVPLayerLowerLcd::OnCreate()
 {
-    if (!BuildMenu(&modSourceMenu_, kModSources, Count(kModSources)) || !BuildMenu(&loopMenu_, kLoops, Count(kLoops)) ||
-        !BuildMenu(&repeatsMenu_, kRepeats, Count(kRepeats)) ||
-        !BuildMenu(&envPresetMenu_, kEnvPresets, Count(kEnvPresets)) ||
-        !BuildMenu(&lfoShapeMenu_, kLfoShapes, Count(kLfoShapes)) || !BuildMenu(&onOffMenu_, kOnOff, Count(kOnOff)))
+    if (!BuildMenu(&modSourceMenu_, kModSourceMenuItems.data(), static_cast<int>(kModSourceMenuItems.size())) || !BuildMenu(&loopMenu_, kLoopMenuItems.data(), static_cast<int>(kLoopMenuItems.size())) ||
+        !BuildMenu(&repeatsMenu_, kRepeatsMenuItems.data(), static_cast<int>(kRepeatsMenuItems.size())) || !BuildMenu(&envPresetMenu_, kEnvPresetMenuItems.data(), static_cast<int>(kEnvPresetMenuItems.size())) ||
+        !BuildMenu(&lfoShapeMenu_, kLfoShapeMenuItems.data(), static_cast<int>(kLfoShapeMenuItems.size())) || !BuildMenu(&onOffMenu_, kOnOffMenuItems.data(), static_cast<int>(kOnOffMenuItems.size())))
         return false;
     if (core_ != nullptr && !registered_)
         registered_ = core_->AddListener(this);
