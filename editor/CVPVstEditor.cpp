@@ -1,18 +1,22 @@
 #include "CVPVstEditor.h"
 
-#include "framework/CBrnOffscreenContext.h"
+#include "CVPPanelLayout.h"
+#include "framework/CBrnBmp.h"
 #include "framework/CBrnUiLock.h"
-#include "framework/CBrnWindowLayer.h"
+#include "framework/SystemServices.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
 
 CVPVstEditor::CVPVstEditor(CVPVst* vst) : CBrnVstEditor(vst), vst_(vst)
 {
-    // The editor's size is the panel background's.
-    if (background_.LoadPNG("vpback"))
-        SetEditorSize(background_.GetWidth(), background_.GetHeight());
+    if (vst_ != nullptr)
+        SetCore(vst_->Core());
+    // The panel picture gives the size; without it, the panel's size from the layout.
+    CBrnBmp** bitmaps = GetSharedBitmaps();
+    if (bitmaps != nullptr && bitmaps[CVPPanelLayout::kVpBack] != nullptr)
+        SetEditorSize(bitmaps[CVPPanelLayout::kVpBack]->GetWidth(), bitmaps[CVPPanelLayout::kVpBack]->GetHeight());
     else
-        SetEditorSize(kPanelWidth, kPanelHeight);
+        SetEditorSize(CVPPanelLayout::kEditor.w, CVPPanelLayout::kEditor.h);
     if (vst_ != nullptr)
         vst_->setEditor(this);
 }
@@ -29,42 +33,31 @@ bool CVPVstEditor::CreateBackLayer()
 {
     if (!CBrnVstEditor::CreateBackLayer())
         return false;
-    panel_ = new CBrnWindowLayer();
-    if (!panel_->Create(0, 0, RectWidth(editorRect_), RectHeight(editorRect_), this)) {
-        RemoveLayer(panel_, false);
-        delete panel_;
-        panel_ = nullptr;
-        return false;
-    }
-    if (!background_.IsEmpty())
-        panel_->GetOffscreen()->DrawBitmap(0, 0, background_.GetWidth(), background_.GetHeight(), &background_, 0, 0);
-    panel_->Show(true);
-    return true;
+    SetCore(vst_ != nullptr ? vst_->Core() : nullptr);
+    if (Open())
+        return true;
+    // The host's window stays empty; the user learns why.
+    char product[64] = "CALDERAPHON";
+    if (GetCore() != nullptr)
+        GetCore()->getProductString(product, sizeof product - 1);
+    ShowMessageBox(AreBitmapsLoaded() ? "The editor could not create its panel."
+                                      : "The editor could not load its bitmaps; the panel cannot be shown.",
+                   product, GetHandle(), 0, 4);
+    return false;
 }
 
 void CVPVstEditor::DestroyAll()
 {
     CBrnUiLock guard;
-    if (panel_ != nullptr) {
-        RemoveLayer(panel_, false);
-        delete panel_;
-        panel_ = nullptr;
-    }
+    Close();
     CBrnVstEditor::DestroyAll();
 }
 
 void CVPVstEditor::OnPeriodicUpdate()
 {
-    const int notified = notified_.load(std::memory_order_acquire);
-    if (notified != applied_) {
-        applied_ = notified;
-        const int word = performanceWord_.load(std::memory_order_acquire);
-        if (word >= 0) {
-            shownBank_ = word >> 8;
-            shownPerformance_ = word & 0xFF;
-        }
-    }
-    FlushDirtyRects();
+    if (GetCore() == nullptr || !GetCore()->IsRunning())
+        return;
+    OnIdle();
 }
 
 void CVPVstEditor::OnHostUpdate()
@@ -74,15 +67,3 @@ void CVPVstEditor::OnHostUpdate()
     if (vst_->TakeDisplayUpdate())
         vst_->updateDisplay();
 }
-
-void CVPVstEditor::NotifyPerformanceChanged(int bank, int performance, bool)
-{
-    performanceWord_.store(((bank & 0xFF) << 8) | (performance & 0xFF), std::memory_order_release);
-    notified_.fetch_add(1, std::memory_order_acq_rel);
-}
-
-void CVPVstEditor::NotifyPatchChanged(int, int, int, bool) { notified_.fetch_add(1, std::memory_order_acq_rel); }
-void CVPVstEditor::NotifyWaveSeqChanged(int, int, bool) { notified_.fetch_add(1, std::memory_order_acq_rel); }
-void CVPVstEditor::NotifyMasterVolumeChanged() { notified_.fetch_add(1, std::memory_order_acq_rel); }
-void CVPVstEditor::NotifyBendRangeChanged(int, int, int) { notified_.fetch_add(1, std::memory_order_acq_rel); }
-void CVPVstEditor::NotifyPartParamChanged(int, int, int) { notified_.fetch_add(1, std::memory_order_acq_rel); }

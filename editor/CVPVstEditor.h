@@ -1,16 +1,11 @@
-// The product's editor as far as it stands: the framework editor joined to the
-// editor base the core notifies. Its panel layer shows the panel background.
-// What the audio thread tells it (change notifications) is kept as counters
-// and values that the GUI tick picks up; the audio thread never touches a layer.
+// The product's editor: the framework's VST editor window joined to the editor
+// base, which builds the panel's layers in the window and runs the idle work
+// on the window's GUI tick.
 #pragma once
 
 #include "CVPEditorBase.h"
-#include "framework/CBrnBmp.h"
 #include "framework/CBrnVstEditor.h"
 
-#include <atomic>
-
-class CBrnWindowLayer;
 class CVPVst;
 
 class CVPVstEditor : public CBrnVstEditor, public CVPEditorBase {
@@ -19,37 +14,18 @@ public:
     explicit CVPVstEditor(CVPVst* vst);
     ~CVPVstEditor() override;
 
+    CBrnWindow* GetWindow() override { return this; }
+    // The window's back layer, then the panel's layers. Without the shared
+    // bitmaps or a layer nothing is shown and a message box says why.
     bool CreateBackLayer() override;
     void DestroyAll() override;
+    // Once the host has resumed the plug-in: the editor's idle work.
     void OnPeriodicUpdate() override;
+    // A program or its name changed: the host's display is updated.
     void OnHostUpdate() override;
 
-    void NotifyPerformanceChanged(int bank, int performance, bool edited) override;
-    void NotifyPatchChanged(int part, int bank, int patch, bool edited) override;
-    void NotifyWaveSeqChanged(int bank, int waveSeq, bool edited) override;
-    void NotifyMasterVolumeChanged() override;
-    void NotifyBendRangeChanged(int range, int value2, int value3) override;
-    void NotifyPartParamChanged(int param, int part, int value) override;
-
-    CBrnWindowLayer* GetPanelLayer() const { return panel_; }
-    const CBrnBmp& GetPanelBitmap() const { return background_; }
-    // Notifications received and notifications the ticks have taken so far.
-    int GetNotificationCount() const { return notified_.load(); }
-    int GetAppliedNotificationCount() const { return applied_; }
-    // The last performance (bank, number) a notification named, as the tick saw it.
-    int GetShownBank() const { return shownBank_; }
-    int GetShownPerformance() const { return shownPerformance_; }
-
-    static constexpr int kPanelWidth = 792;
-    static constexpr int kPanelHeight = 452;
+    CVPVst* GetVst() const { return vst_; }
 
 private:
     CVPVst* vst_;
-    CBrnBmp background_;
-    CBrnWindowLayer* panel_ = nullptr;
-    std::atomic<int> notified_{0};
-    std::atomic<int> performanceWord_{-1};  // bank << 8 | performance
-    int applied_ = 0;
-    int shownBank_ = -1;
-    int shownPerformance_ = -1;
 };

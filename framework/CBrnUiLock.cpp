@@ -14,3 +14,5 @@ std::recursive_mutex& EditorMutex()
 
 CBrnUiLock::CBrnUiLock() { EditorMutex().lock(); }
 CBrnUiLock::~CBrnUiLock() { EditorMutex().unlock(); }
+void CBrnUiLock::Enter() { EditorMutex().lock(); }
+void CBrnUiLock::Leave() { EditorMutex().unlock(); }

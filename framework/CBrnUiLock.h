@@ -10,4 +10,9 @@ public:
     virtual ~CBrnUiLock();
     CBrnUiLock(const CBrnUiLock&) = delete;
     CBrnUiLock& operator=(const CBrnUiLock&) = delete;
+
+    // The same mutex without a scope, for work that spans calls (each Enter
+    // matched by a Leave on the same thread).
+    static void Enter();
+    static void Leave();
 };

@@ -9,6 +9,7 @@
 #include "framework/CBrnBmp.h"
 #include "framework/platform/Platform.h"
 #include "framework/platform/PlatformWindow.h"
+#include "tests/editor/EditorTestRig.h"
 #include "tests/framework/GuiTestRig.h"
 
 #include <gtest/gtest.h>
@@ -100,26 +101,28 @@ TEST(EditorThroughThePlugin, HostOpensTheEditorShowsThePanelAndLeavesNothingRunn
     EXPECT_EQ(Number(r, "editor.threads.closed"), Number(r, "editor.threads.open"));
     EXPECT_EQ(Number(r, "editor.threads.idle-after-close"), Number(r, "editor.threads.closed"));
 
-    // The screenshot is the composition of the panel over the cleared back buffer, opaque.
+    // The screenshot is the composition of the panel and the upper LCD's title
+    // of page 1 over the cleared back buffer, opaque.
     CBrnBmp shot;
     ASSERT_TRUE(shot.LoadPNGFromFile(png.c_str(), nullptr, 0));
     ASSERT_EQ(shot.GetWidth(), 792);
     ASSERT_EQ(shot.GetHeight(), 452);
-    CBrnBmp panel;
+    CBrnBmp panel, font;
 #if defined(_WIN32)
     void* plugin = platform::LibraryOpen(testpaths::kPlugin);
     platform::SetModuleInstance(plugin);
 #endif
     ASSERT_TRUE(panel.LoadPNG("vpback"));
+    ASSERT_TRUE(font.LoadPNG("LcdChar0"));
 #if defined(_WIN32)
     platform::SetModuleInstance(nullptr);
     platform::LibraryClose(plugin);
 #endif
-    std::size_t mismatches = 0;
+    std::vector<std::uint32_t> pixels;
     for (int y = 0; y < 452; ++y)
         for (int x = 0; x < 792; ++x)
-            mismatches += shot.GetPixel(x, y) != (guitest::Blend(panel.GetPixel(x, y), 0) | 0xFF000000u);
-    EXPECT_EQ(mismatches, 0u);
+            pixels.push_back(shot.GetPixel(x, y));
+    EXPECT_EQ(editortest::Mismatches(pixels, editortest::ExpectedScreen(panel, font, "Performance Select")), 0u);
 }
 
 TEST(EditorThroughThePlugin, TwoHundredOpeningsLeaveNoWindowObjectsThreadsOrHeapBehind)

@@ -2,6 +2,7 @@
 // the Windows build does, opened in a host window, showing the panel, and a
 // GUI tick, input on the window's thread and an audio thread running against each other.
 #include "editor/CVPVstEditor.h"
+#include "editor/CVPLayerBack.h"
 
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnWindowLayer.h"
@@ -10,6 +11,7 @@
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+#include "tests/editor/EditorTestRig.h"
 #include "tests/framework/GuiTestRig.h"
 
 #include <gtest/gtest.h>
@@ -80,22 +82,24 @@ TEST(CVPVstEditor, PanelInAHostWindowEqualsItsComposition)
     EXPECT_EQ(rect->right, 792);
     EXPECT_EQ(rect->bottom, 452);
 
-    CBrnBmp background;
+    CBrnBmp background, font;
     ASSERT_TRUE(background.LoadPNG("vpback"));
+    ASSERT_TRUE(font.LoadPNG("LcdChar0"));
     EXPECT_EQ(background.GetWidth(), 792);
     EXPECT_EQ(background.GetHeight(), 452);
-    std::vector<std::uint32_t> screen;
-    int w = 0, h = 0;
-    ASSERT_TRUE(platform::WindowScreenshot(editor.GetHandle(), &screen, &w, &h));
-    ASSERT_EQ(w, 792);
-    ASSERT_EQ(h, 452);
-    std::size_t mismatches = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t expected = Blend(background.GetPixel(x, y), 0);
-            mismatches += screen[static_cast<std::size_t>(y) * w + x] != expected;
-        }
-    EXPECT_EQ(mismatches, 0u);
+    auto shows = [&](const std::string& title) {
+        std::vector<std::uint32_t> screen;
+        int w = 0, h = 0;
+        EXPECT_TRUE(platform::WindowScreenshot(editor.GetHandle(), &screen, &w, &h));
+        EXPECT_EQ(w, 792);
+        EXPECT_EQ(h, 452);
+        return editortest::Mismatches(screen, editortest::ExpectedScreen(background, font, title));
+    };
+    // The panel is there at once; the pages draw on the ticks after the host resumed the plug-in.
+    EXPECT_EQ(shows(""), 0u);
+    instance.vst->resume();
+    editor.idle();
+    EXPECT_EQ(shows("Performance Select"), 0u);
     editor.close();
     platform::HostWindowDestroy(host);
 #if defined(_WIN32)
@@ -105,14 +109,16 @@ TEST(CVPVstEditor, PanelInAHostWindowEqualsItsComposition)
 
 TEST(CVPVstEditor, ConcurrentTickInputAndAudioStress)
 {
+    editortest::ArtModule art;
     Instance instance;
     CVPVstEditor& editor = *instance.editor;
     void* host = platform::HostWindowCreate(792, 452);
     ASSERT_TRUE(editor.open(host));
+    ASSERT_NE(editor.GetBackPanel(), nullptr);
     Log log;
     TestControl control(&log, "c");
     control.CreateAt(100, 100, 50, 20);
-    editor.GetPanelLayer()->AddControl(&control, false);
+    editor.GetBackPanel()->AddControl(&control, false);
     control.Show(true);
     instance.vst->setSampleRate(44100.0f);
     instance.vst->setBlockSize(64);
@@ -158,8 +164,6 @@ TEST(CVPVstEditor, ConcurrentTickInputAndAudioStress)
     const int ticks = editor.GetTickCount();
     editor.close();
     EXPECT_GT(ticks, 10);
-    EXPECT_GT(editor.GetNotificationCount(), 0);
-    EXPECT_GT(editor.GetAppliedNotificationCount(), 0);
     EXPECT_FALSE(editor.HasGuiThread());
     EXPECT_GT(g_updateDisplays.load(), 0) << "program changes reach the host as display updates";
     platform::HostWindowDestroy(host);

@@ -42,6 +42,7 @@ private:
 class RecordingEditor : public CVPEditorBase {
 public:
     std::vector<std::string> calls;
+    CBrnWindow* GetWindow() override { return nullptr; }
     void NotifyPerformanceChanged(int bank, int perf, bool edited) override
     {
         calls.push_back("perf " + std::to_string(bank) + " " + std::to_string(perf) + (edited ? " edited" : ""));

@@ -25,6 +25,9 @@ public:
         core_->SetVst(vst_);
         editor_ = new CVPVstEditor(vst_);
         core_->SetEditor(editor_);
+        // Started as the host starts the loaded plug-in: the editor works once resumed.
+        vst_->setSampleRate(44100.0f);
+        vst_->resume();
     }
     ~CHeadlessEditorDriver() override
     {
