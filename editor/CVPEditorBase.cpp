@@ -1,5 +1,6 @@
 #include "CVPEditorBase.h"
 
+#include "CVPLayerAbout.h"
 #include "CVPLayerBack.h"
 #include "CVPLayerUpperLcd.h"
 #include "CVPPanelLayout.h"
@@ -253,8 +254,8 @@ CVPLayerLowerLcd* CVPEditorBase::NewPage(int mode)
     return New<CVPLayerLowerLcd>();
 }
 
-// No overlay and no list window exist yet: the flag and the requests stay unanswered.
-CVPLayerBase* CVPEditorBase::NewAboutOverlay() { return nullptr; }
+CVPLayerBase* CVPEditorBase::NewAboutOverlay() { return new (std::nothrow) CVPLayerAbout(); }
+// No list window exists yet: the requests stay unanswered.
 CVPLayerBase* CVPEditorBase::NewList(int) { return nullptr; }
 
 bool CVPEditorBase::CreatePage(int mode)

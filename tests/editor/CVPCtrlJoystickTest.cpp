@@ -2,6 +2,7 @@
 // limited to its travel circle) and Ctrl propose, how it brackets a gesture,
 // and where it draws its knob and the knob's shadow.
 #include "editor/CVPCtrlJoystick.h"
+#include "editor/CVPLayerBack.h"
 #include "editor/CVPPanelLayout.h"
 #include "tests/framework/StripControlRig.h"
 
@@ -48,7 +49,7 @@ struct JoystickPanel : Panel {
         p.maximum = 509;
         p.step = 10;
         p.shadow = shadow.get();
-        EXPECT_TRUE(joystick.Create(&p, 'jstk', 0));
+        EXPECT_TRUE(joystick.Create(&p, CVPLayerBack::kJoystickId, 0));
         listener.owner = true;
         Add(&joystick, &listener);
     }
