@@ -76,7 +76,6 @@ private:
     void MirrorController(int controller, int value);
 
     CVPCtrlJoystick* joystick_ = nullptr;
-    std::int32_t unused_ = 0;
     CBrnCtrlWheel* pitchWheel_ = nullptr;
     CBrnCtrlWheel* modWheel_ = nullptr;
     CBrnCtrlKeyboard* keyboard_ = nullptr;

@@ -20,16 +20,21 @@
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+#include "framework/CBrnUiLock.h"
+#include "tests/editor/EditorTestRig.h"
 #include "tests/framework/PixelTestSupport.h"
 #include "tests/plugin/SinePatchRig.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -102,12 +107,12 @@ struct MidiLog : CBrnAudioPluginListener {
 // An editor for a plug-in object, open in a headless host window; the test
 // drives its ticks and sends window messages.
 struct OpenPanel {
-    OpenPanel(CVPVst* vst, CVPCore* core) : core(core)
+    OpenPanel(CVPVst* vst, CVPCore* core, bool ownThread = false) : core(core)
     {
         editor = new CVPVstEditor(vst);
         core->SetEditor(editor);
         host = platform::HostWindowCreate(L::kEditor.w, L::kEditor.h);
-        editor->SetOwnThread(false);
+        editor->SetOwnThread(ownThread);
         opened = editor->open(host);
         core->AddListener(&midi);
         Tick();
@@ -160,6 +165,7 @@ struct OpenPanel {
         return true;
     }
 
+    editortest::ArtModule art;  // first made, last gone
     CVPCore* core;
     CVPVstEditor* editor = nullptr;
     void* host = nullptr;
@@ -364,6 +370,19 @@ TEST(BackPanel, DoubleClicksAroundTheJoystickSetItsEightPresets)
     panel.Tick();
     EXPECT_TRUE(g_host.Take().empty());
     EXPECT_EQ(panel.Joystick(), before);
+
+    // Closing the window keeps the position for the next opening; the closed
+    // panel hears nothing more from the core (the sanitizer tree would see it).
+    const int listeners = instance.core->ListenerCount();
+    panel.editor->close();
+    EXPECT_LT(instance.core->ListenerCount(), listeners);
+    instance.core->processMidiEvent(0x90, 60, 100, 0);
+    instance.core->processMidiEvent(0xB0, 123, 0, 0);
+    instance.vst->setParameter(1, 0.5f);
+    EXPECT_EQ(panel.editor->GetJoystickPosition(), before);
+    ASSERT_TRUE(panel.editor->open(panel.host));
+    EXPECT_EQ(panel.Joystick(), before);
+    EXPECT_EQ(instance.core->ListenerCount(), listeners);
 }
 
 TEST(BackPanel, HostMidiParametersAndProgramChangesAreMirroredAtTheNextTick)
@@ -527,6 +546,11 @@ TEST(AboutOverlay, TheLogoOpensItWithTheInstallersLinesAndAClickClosesIt)
     CBrnBmp closed;
     ASSERT_TRUE(panel.Screenshot(&closed));
 
+    // The hand over the logo, the arrow elsewhere.
+    panel.Send(MouseMessage::Move, L::kLogoZone.x, L::kLogoZone.y);
+    EXPECT_EQ(platform::CursorCurrent(), 10);
+    panel.Send(MouseMessage::Move, L::kLogoZone.Right(), L::kLogoZone.y);
+    EXPECT_EQ(platform::CursorCurrent(), 0);
     // Beside the logo nothing opens; on it the overlay opens at the next tick.
     panel.Click(L::kLogoZone.x - 1, L::kLogoZone.y + 5);
     panel.Tick();
@@ -580,4 +604,73 @@ TEST(AboutOverlay, TheLogoOpensItWithTheInstallersLinesAndAClickClosesIt)
         for (int x = 0; x < again.GetWidth(); ++x)
             differing += again.GetPixel(x, y) != closed.GetPixel(x, y);
     EXPECT_EQ(differing, 0u);
+}
+
+TEST(BackPanelMirror, ConcurrentHostMidiParametersInputAndTicks)
+{
+    SinePatchRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.Start(0, 44100.0f);
+    CVpHost& engine = rig.Instrument();
+    ASSERT_TRUE(engine.SetControllerNumber(2, 16));
+    ASSERT_TRUE(engine.SetControllerNumber(3, 17));
+    OpenPanel panel(&rig.Vst(), &rig.Core(), true);
+    ASSERT_TRUE(panel.opened);
+    panel.Tick();  // the GUI thread ticks from here on
+
+    std::atomic<bool> stop{false};
+    // The audio thread: notes, bends, controllers and the joystick's
+    // controllers arriving with the blocks.
+    std::thread audio([&] {
+        for (int n = 0; !stop.load(); ++n) {
+            rig.Note(0x90, 40 + n % 48, n % 3 == 0 ? 0 : 100);
+            rig.Note(0xE0, 0, n % 128);
+            rig.Note(0xB0, n % 2 == 0 ? 1 : 16 + n % 2, (n * 7) % 128);
+            if (n % 50 == 0)
+                rig.Note(0xB0, 123, 0);
+            rig.Render(64);
+        }
+    });
+    // Host automation from a thread of its own, as hosts play it back.
+    std::thread automation([&] {
+        for (int n = 0; !stop.load(); ++n) {
+            rig.Vst().setParameter(1 + n % 2, static_cast<float>(n % 128) / 127.0f);
+            if (n % 200 == 0)
+                rig.Core().setProgram(n / 200 % 2);
+            std::this_thread::yield();
+        }
+    });
+    // Input on the window's thread: keys, wheels and the joystick.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    for (int n = 0; std::chrono::steady_clock::now() < end; ++n) {
+        const auto key = KeyPoint(50 + n % 30);
+        panel.Click(key.first, key.second);
+        const int wx = L::kWheels[n % 2].x + 8, wy = L::kWheels[0].y + 32;
+        panel.Send(MouseMessage::LButtonDown, wx, wy);
+        panel.Send(MouseMessage::Move, wx, wy - n % 20);
+        panel.Send(MouseMessage::LButtonUp, wx, wy - n % 20);
+        const int jx = L::kJoystick.x + CVPCtrlJoystick::kCentreX, jy = L::kJoystick.y + CVPCtrlJoystick::kCentreY;
+        panel.Send(MouseMessage::LButtonDown, jx, jy);
+        panel.Send(MouseMessage::Move, jx + n % 40 - 20, jy - 15);
+        panel.Send(MouseMessage::LButtonUp, jx + n % 40 - 20, jy - 15);
+    }
+    stop.store(true);
+    audio.join();
+    automation.join();
+
+    // Quiet again: the last of everything shows after the next ticks.
+    rig.Note(0xB0, 123, 0);
+    rig.Note(0x90, 60, 100);
+    rig.Note(0xE0, 0, 20);
+    rig.Note(0xB0, 1, 30);
+    rig.Render(64);
+    rig.Vst().setParameter(1, 0.0f);
+    rig.Vst().setParameter(2, 1.0f);
+    platform::SleepMs(200);
+    CBrnUiLock guard;
+    EXPECT_TRUE(panel.KeyLit(60));
+    EXPECT_FALSE(panel.KeyLit(61));
+    EXPECT_EQ(panel.Wheel(0), 200);
+    EXPECT_EQ(panel.Wheel(1), 300);
+    EXPECT_EQ(panel.Joystick(), Pack(509, -509));
 }
