@@ -666,7 +666,11 @@ TEST(BackPanelMirror, ConcurrentHostMidiParametersInputAndTicks)
     rig.Render(64);
     rig.Vst().setParameter(1, 0.0f);
     rig.Vst().setParameter(2, 1.0f);
-    platform::SleepMs(200);
+    // Two ticks after these (the GUI thread runs at the lowest priority).
+    const int ticks = panel.editor->GetTickCount();
+    for (int waited = 0; panel.editor->GetTickCount() < ticks + 2 && waited < 30000; waited += 10)
+        platform::SleepMs(10);
+    ASSERT_GE(panel.editor->GetTickCount(), ticks + 2);
     CBrnUiLock guard;
     EXPECT_TRUE(panel.KeyLit(60));
     EXPECT_FALSE(panel.KeyLit(61));
