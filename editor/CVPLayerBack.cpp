@@ -206,14 +206,17 @@ bool CVPLayerBack::OnDestroy()
         core_->RemoveListener(this);
     listening_ = false;
     RemoveAllControls();
-    for (CBrnControl** control : {reinterpret_cast<CBrnControl**>(&keyboard_), reinterpret_cast<CBrnControl**>(&modWheel_),
-                                  reinterpret_cast<CBrnControl**>(&pitchWheel_), reinterpret_cast<CBrnControl**>(&joystick_)}) {
-        if (*control != nullptr) {
-            (*control)->Destroy();
-            delete *control;
-            *control = nullptr;
+    auto drop = [](auto*& control) {
+        if (control != nullptr) {
+            control->Destroy();
+            delete control;
+            control = nullptr;
         }
-    }
+    };
+    drop(keyboard_);
+    drop(modWheel_);
+    drop(pitchWheel_);
+    drop(joystick_);
     return true;
 }
 
