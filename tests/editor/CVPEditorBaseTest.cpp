@@ -9,7 +9,9 @@
 
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
+#include "framework/CBrnKey.h"
 #include "framework/CBrnPopupMenu.h"
+#include "framework/CBrnUiLock.h"
 #include "framework/platform/PlatformDialogs.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
@@ -20,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -167,6 +170,7 @@ protected:
         return hooks != nullptr ? new RecordingPage(hooks, "page") : CVPVstEditor::NewPage(mode);
     }
     CVPLayerBase* NewAboutOverlay() override { return new Overlay(); }
+    CVPLayerBase* NewList(int) override { return new Overlay(); }
 };
 
 // A plug-in instance with the editor the Windows build makes, ticked by the test.
@@ -346,8 +350,9 @@ TEST(CVPEditorBase, PageRequestsSwitchOnTheTickAndTheTitleFollowsThePageShown)
         ASSERT_NE(rig.editor->GetPage(), nullptr);
         EXPECT_TRUE(c.isPage(rig.editor->GetPage())) << c.request << " " << typeid(*rig.editor->GetPage()).name();
         EXPECT_STREQ(CVPEditorBase::GetPageTitle(c.mode), c.title);
-        EXPECT_EQ(editortest::Mismatches(rig.Screen(), editortest::ExpectedScreen(panel, font, c.title)), 0u)
-            << c.request;
+        const std::vector<std::uint32_t> screen = rig.Screen();
+        EXPECT_EQ(editortest::Mismatches(screen, editortest::ExpectedScreen(panel, font, c.title)), 0u) << c.request;
+        editortest::SaveScreenshot(screen, 792, 452, "page-" + std::to_string(c.mode));
         // The window's own back layer, the panel, the upper LCD and one page on top: the old one is gone.
         EXPECT_EQ(rig.editor->GetLayerCount(), 4);
         EXPECT_EQ(rig.editor->GetLayer(3), rig.editor->GetPage());
@@ -593,6 +598,23 @@ TEST(CVPEditorBase, OverlayFlagAndReopeningKeepWhatWasShown)
     ASSERT_NE(rig.editor->GetAbout(), nullptr) << "a page switch keeps the overlay";
     EXPECT_EQ(rig.editor->GetLayer(rig.editor->GetLayerCount() - 1), rig.editor->GetAbout());
     EXPECT_EQ(rig.editor->GetLayer(rig.editor->GetLayerCount() - 2), rig.editor->GetPage());
+    // A list window opens on the tick after its request; a page switch closes it and keeps the overlay.
+    CVPEditorBase::ListRequest request;
+    request.kind = 2;
+    rig.editor->RequestList(request);
+    EXPECT_EQ(rig.editor->GetListKind(), -1);
+    rig.Tick();
+    EXPECT_EQ(rig.editor->GetListKind(), 2);
+    ASSERT_NE(rig.editor->GetList(), nullptr);
+    rig.editor->RequestPage(nullptr, 21);
+    rig.Tick();
+    EXPECT_EQ(rig.editor->GetList(), nullptr);
+    EXPECT_EQ(rig.editor->GetListKind(), -1);
+    EXPECT_EQ(rig.editor->requestedListKind, -1);
+    ASSERT_NE(rig.editor->GetAbout(), nullptr);
+    EXPECT_EQ(rig.editor->GetLayer(rig.editor->GetLayerCount() - 1), rig.editor->GetAbout());
+    rig.editor->RequestPage(nullptr, 20);
+    rig.Tick();
     rig.editor->SetCurrentPart(6, false);
 
     rig.editor->close();
@@ -819,4 +841,131 @@ TEST(CVPEditorBase, ClampValueAndNamePadding)
     char inner[8] = "a b  ";
     CVPLayerBase::TrimTrailingBlanks(inner, 5);
     EXPECT_STREQ(inner, "a b") << "blanks inside the name stay";
+}
+
+// The editor's GUI thread ticking while the audio thread plays MIDI that
+// notifies the editor (NRPN, RPN, program changes), the host's thread changes
+// programs, loads the state and switches pages as input does, and another
+// thread moves the master volume: the layers hear of it only on the GUI thread.
+TEST(CVPEditorBase, ConcurrentNotificationsBroadcastsAndPageSwitchesStress)
+{
+    HookLog hooks;
+    Rig rig(&hooks);
+    rig.editor->SetOwnThread(true);
+    rig.Start();
+    ASSERT_TRUE(rig.Open());
+    rig.Tick();  // the GUI thread ticks from here on
+    ASSERT_TRUE(rig.editor->HasGuiThread());
+    void* chunk = nullptr;
+    const auto size = rig.vst->dispatcher(vst::effGetChunk, 0, 0, &chunk, 0.0f);
+    const std::vector<unsigned char> state(static_cast<unsigned char*>(chunk),
+                                           static_cast<unsigned char*>(chunk) + size);
+
+    std::atomic<bool> stop{false};
+    std::thread::id audioId, automationId;
+    std::thread audio([&] {
+        audioId = std::this_thread::get_id();
+        std::vector<float> buffers(4 * 64);
+        float* outs[4] = {&buffers[0], &buffers[64], &buffers[128], &buffers[192]};
+        const int script[][3] = {{0xB0, 99, 0}, {0xB0, 98, 2}, {0xB0, 6, 60}, {0xB0, 101, 0}, {0xB0, 100, 0},
+                                 {0xB0, 6, 5},  {0x90, 60, 90}, {0x80, 60, 0}, {0xC0, 3, 0}};
+        for (int n = 0; !stop.load(); ++n) {
+            const int* m = script[n % 9];
+            vst::VstMidiEvent ev{};
+            ev.type = vst::kVstMidiType;
+            ev.byteSize = sizeof ev;
+            for (int i = 0; i < 3; ++i)
+                ev.midiData[i] = static_cast<char>(m[i]);
+            vst::VstEvents list{};
+            list.numEvents = 1;
+            list.events[0] = reinterpret_cast<vst::VstEvent*>(&ev);
+            rig.vst->processEvents(&list);
+            rig.vst->processReplacing(nullptr, outs, 64);
+        }
+    });
+    std::thread automation([&] {
+        automationId = std::this_thread::get_id();
+        for (int n = 0; !stop.load(); ++n) {
+            rig.vst->setParameter(0, (n % 100) / 100.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int n = 0; std::chrono::steady_clock::now() < end; ++n) {
+        rig.vst->dispatcher(vst::effSetProgram, 0, n % 50, nullptr, 0.0f);
+        if (n % 16 == 0)
+            rig.vst->dispatcher(vst::effSetChunk, 0, size, const_cast<unsigned char*>(state.data()), 0.0f);
+        {
+            // As a mode button does, on the window's thread.
+            CBrnUiLock input;
+            rig.editor->RequestPage(nullptr, (n * 7) % 23);
+        }
+        platform::SendMouseMessage(rig.editor->GetHandle(), BrnMouseEvent::LButtonDown, 400 + n % 50, 200, 0);
+        platform::SendMouseMessage(rig.editor->GetHandle(), BrnMouseEvent::LButtonUp, 400 + n % 50, 200, 0);
+        platform::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    {
+        CBrnUiLock input;
+        rig.editor->RequestPage(nullptr, 20);
+    }
+    stop.store(true);
+    audio.join();
+    automation.join();
+    const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        {
+            CBrnUiLock input;
+            if (rig.editor->GetPageMode() == 20 || std::chrono::steady_clock::now() > wait)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int ticks = rig.editor->GetTickCount();
+    rig.editor->close();
+    EXPECT_EQ(rig.editor->GetPageMode(), 20);
+    EXPECT_GT(ticks, 10);
+    std::lock_guard<std::mutex> guard(hooks.lock);
+    EXPECT_FALSE(hooks.calls.empty());
+    ASSERT_EQ(hooks.threads.size(), 1u) << "one thread runs the hooks";
+    const std::thread::id hookThread = *hooks.threads.begin();
+    EXPECT_NE(hookThread, audioId);
+    EXPECT_NE(hookThread, automationId);
+    EXPECT_NE(hookThread, std::this_thread::get_id());
+}
+
+// A program change takes the keyboard focus from a field of the editor (on the
+// next tick); a bank change takes it from whoever holds it.
+TEST(CVPEditorBase, ProgramAndBankChangesTakeTheKeyFocus)
+{
+    Rig rig;
+    rig.Start();
+    ASSERT_TRUE(rig.Open());
+    rig.Tick();
+    guitest::Log log;
+    guitest::TestControl field(&log, "field");
+    ASSERT_TRUE(field.CreateAt(10, 10, 60, 12));
+    CVPLayerLowerLcd* page = rig.editor->GetPage();
+    ASSERT_TRUE(page->AddControl(&field, false));
+    CBrnKey* key = CBrnKey::Get();
+    ASSERT_NE(key, nullptr);
+    CBrnKeyListener* const fieldFocus = &field;
+    CBrnKeyListener* const windowFocus = rig.editor;
+
+    key->SetFocus(fieldFocus, rig.editor->GetHandle());
+    rig.vst->dispatcher(vst::effSetProgram, 0, 5, nullptr, 0.0f);
+    EXPECT_EQ(key->GetFocusOwner(), fieldFocus) << "only on the tick";
+    rig.Tick();
+    EXPECT_EQ(key->GetFocusOwner(), nullptr);
+
+    key->SetFocus(windowFocus, rig.editor->GetHandle());
+    rig.vst->dispatcher(vst::effSetProgram, 0, 6, nullptr, 0.0f);
+    rig.Tick();
+    EXPECT_EQ(key->GetFocusOwner(), windowFocus) << "no field of the editor held it";
+    rig.core->setBank(4);
+    rig.core->setProgram(2);
+    rig.Tick();
+    EXPECT_EQ(key->GetFocusOwner(), nullptr);
+    EXPECT_EQ(rig.editor->GetShownBank(), 4) << "the shown bank follows the core's";
+    page->RemoveControl(&field);
 }
