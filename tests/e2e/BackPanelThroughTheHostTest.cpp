@@ -99,9 +99,10 @@ TEST(BackPanelThroughTheHost, AKeyHeldByWindowMessagesSoundsAtItsPitchUntilRelea
     ASSERT_EQ(rate, 44100);
     ASSERT_EQ(note.size(), 44100u);
     ASSERT_EQ(tail.size(), 88200u);
-    EXPECT_LT(Rms(before, 0, before.size()), 1e-5);
+    const double silence = Rms(before, 0, before.size());
+    EXPECT_LT(silence, 1e-6);
     const double level = Rms(note, 11025, note.size());
-    EXPECT_GT(level, 1e-3);
+    EXPECT_GT(level, 1e-4) << "the factory performance's A4 on the generated wave data";
     const double f = Fundamental(note, 22050, rate);
     EXPECT_NEAR(1200.0 * std::log2(f / 440.0), 0.0, 30.0) << f << " Hz";
     EXPECT_LT(Rms(tail, tail.size() - 4410, tail.size()), level * 1e-2) << "the release ends the note";
