@@ -6,6 +6,7 @@
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
+#include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnCtrlKeyboard.h"
 #include "framework/CBrnCtrlWheel.h"
 #include "framework/CBrnKey.h"
@@ -235,8 +236,11 @@ void CVPLayerBack::UpdateValues()
             keyboard_->SetValue(KeyValue(note), false);
         keyboard_->Update(true, false);
     }
-    if (engine_ != nullptr)
+    if (engine_ != nullptr && core_ != nullptr) {
+        // Chunk and file loads write the global settings under the engine lock.
+        CBrnLockGuard guard(core_->EngineLock());
         SetJoystickPolarity(engine_->GetControllerPolarity());
+    }
 }
 
 void CVPLayerBack::OnTimer(std::uint32_t elapsedMs)
@@ -374,6 +378,8 @@ int CVPLayerBack::KeyValue(int note) const
     return held ? static_cast<int>(static_cast<std::uint32_t>(note) | 0x80000000u) : note;
 }
 
+// The core dispatches every message under its engine lock, so the
+// instrument's settings read here are not being loaded at the same time.
 void CVPLayerBack::OnMidiEvent(CBrnAudioPlugin*, int status, int data1, int data2, int, bool internalSource)
 {
     if (data1 < 0 || data1 > 127)
