@@ -1,5 +1,6 @@
 #include "CVPEditorBase.h"
 
+#include "CVPLayerAbout.h"
 #include "CVPLayerBack.h"
 #include "CVPLayerListPatchWrite.h"
 #include "CVPLayerListWave.h"
@@ -259,8 +260,8 @@ CVPLayerLowerLcd* CVPEditorBase::NewPage(int mode)
     return New<CVPLayerLowerLcd>();
 }
 
-// No overlay exists yet: the flag stays unanswered.
-CVPLayerBase* CVPEditorBase::NewAboutOverlay() { return nullptr; }
+CVPLayerBase* CVPEditorBase::NewAboutOverlay() { return new (std::nothrow) CVPLayerAbout(); }
+
 
 CVPLayerBase* CVPEditorBase::NewList(int kind)
 {

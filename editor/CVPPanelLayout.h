@@ -243,6 +243,13 @@ public:
     }};
     static constexpr std::array<Rect, 2> kWheels = {{{21, 373, 17, 64}, {56, 373, 17, 64}}};
     static constexpr int kWheelFrames = 128;
+    // Joystick halves run -509..509 in steps of 10 per pixel; the wheels 0..1270
+    // (a MIDI data byte times 10), the pitch wheel springing back to its centre.
+    static constexpr int kJoystickRange = 509;
+    static constexpr int kJoystickStep = 10;
+    static constexpr int kWheelMaximum = 1270;
+    static constexpr int kWheelStep = 10;
+    static constexpr int kPitchWheelRest = 640;
 
     // ---- Keyboard (control coordinates; the control sits at kKeyboard) ----
     static constexpr Rect kKeyboard = {93, 370, 676, 70};

@@ -101,7 +101,7 @@ TEST(EditorThroughThePlugin, HostOpensTheEditorShowsThePanelAndLeavesNothingRunn
     EXPECT_EQ(Number(r, "editor.threads.closed"), Number(r, "editor.threads.open"));
     EXPECT_EQ(Number(r, "editor.threads.idle-after-close"), Number(r, "editor.threads.closed"));
 
-    // The screenshot is the composition of the panel and the upper LCD's title
+    // The screenshot is the composition of the panel at rest and the upper LCD's title
     // of page 1 over the cleared back buffer, opaque.
     CBrnBmp shot;
     ASSERT_TRUE(shot.LoadPNGFromFile(png.c_str(), nullptr, 0));
@@ -112,7 +112,7 @@ TEST(EditorThroughThePlugin, HostOpensTheEditorShowsThePanelAndLeavesNothingRunn
     void* plugin = platform::LibraryOpen(testpaths::kPlugin);
     platform::SetModuleInstance(plugin);
 #endif
-    ASSERT_TRUE(panel.LoadPNG("vpback"));
+    ASSERT_TRUE(editortest::RestingPanel(&panel));
     ASSERT_TRUE(font.LoadPNG("LcdChar0"));
 #if defined(_WIN32)
     platform::SetModuleInstance(nullptr);

@@ -293,7 +293,8 @@ TEST(CVPEditorBase, PageRequestsSwitchOnTheTickAndTheTitleFollowsThePageShown)
     ASSERT_TRUE(rig.Open());
     CBrnBmp** art = CVPEditorBase::GetSharedBitmaps();
     ASSERT_NE(art, nullptr);
-    const CBrnBmp& panel = *art[CVPPanelLayout::kVpBack];
+    CBrnBmp panel;
+    ASSERT_TRUE(editortest::RestingPanel(&panel));
     const CBrnBmp& font = *art[CVPPanelLayout::kLcdChar0];
     rig.Tick();
     EXPECT_EQ(rig.editor->GetPageMode(), 1);
@@ -376,6 +377,8 @@ TEST(CVPEditorBase, APageThatCannotBeCreatedKeepsModeTitleAndPage)
     rig.Start();
     ASSERT_TRUE(rig.Open());
     CBrnBmp** art = CVPEditorBase::GetSharedBitmaps();
+    CBrnBmp panel;
+    ASSERT_TRUE(editortest::RestingPanel(&panel));
     rig.editor->RequestPage(nullptr, 7);
     rig.Tick();
     rig.editor->RequestPage(nullptr, 3);
@@ -394,8 +397,7 @@ TEST(CVPEditorBase, APageThatCannotBeCreatedKeepsModeTitleAndPage)
         EXPECT_EQ(rig.editor->GetRequestedPageMode(), -1) << "the request is used up";
         EXPECT_EQ(rig.editor->GetLayerCount(), 4);
         EXPECT_EQ(rig.core->ListenerCount(), listeners) << "the refused page left the core's list";
-        EXPECT_EQ(editortest::Mismatches(rig.Screen(), editortest::ExpectedPageScreen(*art[CVPPanelLayout::kVpBack],
-                                                                                      *art[CVPPanelLayout::kLcdChar0],
+        EXPECT_EQ(editortest::Mismatches(rig.Screen(), editortest::ExpectedPageScreen(panel, *art[CVPPanelLayout::kLcdChar0],
                                                                                       "Performance Edit", page)),
                   0u)
             << mode;
@@ -641,7 +643,8 @@ TEST(CVPEditorBase, LayersDrawOnTheTickAfterTheyAreMarkedAndPagesListenWhileThey
     rig.Start();
     const int listeners = rig.core->ListenerCount();
     ASSERT_TRUE(rig.Open());
-    EXPECT_EQ(rig.core->ListenerCount(), listeners + 1);
+    // The back panel and the page listen.
+    EXPECT_EQ(rig.core->ListenerCount(), listeners + 2);
     auto* page = static_cast<RecordingPage*>(rig.editor->GetPage());
     EXPECT_TRUE(page->IsDirty());
     EXPECT_EQ(page->draws, 0);
@@ -660,7 +663,7 @@ TEST(CVPEditorBase, LayersDrawOnTheTickAfterTheyAreMarkedAndPagesListenWhileThey
     rig.editor->RequestPage(nullptr, 3);
     rig.Tick();
     EXPECT_NE(rig.editor->GetPage(), page);
-    EXPECT_EQ(rig.core->ListenerCount(), listeners + 1) << "the old page left, the new one came";
+    EXPECT_EQ(rig.core->ListenerCount(), listeners + 2) << "the old page left, the new one came";
     rig.editor->close();
     EXPECT_EQ(rig.core->ListenerCount(), listeners);
 }

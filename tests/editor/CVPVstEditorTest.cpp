@@ -83,7 +83,7 @@ TEST(CVPVstEditor, PanelInAHostWindowEqualsItsComposition)
     EXPECT_EQ(rect->bottom, 452);
 
     CBrnBmp background, font;
-    ASSERT_TRUE(background.LoadPNG("vpback"));
+    ASSERT_TRUE(editortest::RestingPanel(&background));
     ASSERT_TRUE(font.LoadPNG("LcdChar0"));
     EXPECT_EQ(background.GetWidth(), 792);
     EXPECT_EQ(background.GetHeight(), 452);

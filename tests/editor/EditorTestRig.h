@@ -1,4 +1,4 @@
-// What the editor's window shows, computed from the art: the panel picture
+// What the editor's window shows, computed from the art: the panel at rest
 // with the upper LCD's title in the darkest LCD font, over the cleared back
 // buffer. The lower LCD pages that are still blank add nothing.
 #pragma once
@@ -44,6 +44,31 @@ private:
     void* module_ = nullptr;
     void* previous_ = nullptr;
 };
+
+// The back panel at rest as its layer draws it, from the art: the picture, the
+// centred joystick knob over its shadow (10 pixels down and right), the pitch
+// wheel at its centre frame, the modulation wheel at 0 and the unlit keyboard.
+inline bool RestingPanel(CBrnBmp* out)
+{
+    using L = CVPPanelLayout;
+    CBrnBmp ball, shadow, wheel, keys;
+    if (!out->LoadPNG("vpback") || !ball.LoadPNG("JoystickBall") || !shadow.LoadPNG("JoystickShadow") ||
+        !wheel.LoadPNG("Wheel") || !keys.LoadPNG("Keyboard"))
+        return false;
+    auto paint = [out](const CBrnBmp& from, int sx, int sy, int x, int y, int w, int h) {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                out->SetPixel(x + i, y + j, guitest::Blend(from.GetPixel(sx + i, sy + j), out->GetPixel(x + i, y + j)));
+    };
+    paint(shadow, 0, 0, L::kJoystickKnobRest.x + 10, L::kJoystickKnobRest.y + 10, shadow.GetWidth(), shadow.GetHeight());
+    paint(ball, 0, 0, L::kJoystickKnobRest.x, L::kJoystickKnobRest.y, ball.GetWidth(), ball.GetHeight());
+    const int frameHeight = wheel.GetHeight() / L::kWheelFrames;
+    const int pitchFrame = L::kPitchWheelRest * L::kWheelFrames / (L::kWheelMaximum + 1);
+    paint(wheel, 0, pitchFrame * frameHeight, L::kWheels[0].x, L::kWheels[0].y, wheel.GetWidth(), frameHeight);
+    paint(wheel, 0, 0, L::kWheels[1].x, L::kWheels[1].y, wheel.GetWidth(), frameHeight);
+    paint(keys, 0, 0, L::kKeyboard.x, L::kKeyboard.y, L::kKeyboard.w, L::kKeyboard.h);
+    return true;
+}
 
 inline std::vector<std::uint32_t> ExpectedScreen(const CBrnBmp& panel, const CBrnBmp& font, const std::string& title)
 {

@@ -139,7 +139,8 @@ const char* CHostProgram::Usage()
            "          load-chunk FILE | load-chunk-preset FILE | midi FRAME B1 B2 [B3] | smf FILE\n"
            "          render SECONDS FILE.wav | render-accumulate SECONDS FILE.wav | suspend | resume\n"
            "          editor SECONDS FILE.png | editor-open | editor-idle SECONDS | editor-click X Y\n"
-           "          editor-drag X1 Y1 X2 Y2 | editor-screenshot FILE.png | editor-close | editor-cycles N\n";
+           "          editor-press X Y | editor-release X Y | editor-drag X1 Y1 X2 Y2 | editor-screenshot FILE.png\n"
+           "          editor-close | editor-cycles N\n";
 }
 
 bool CHostProgram::Parse(const std::vector<std::string>& args, std::string* error)
@@ -341,8 +342,8 @@ bool CHostProgram::ParseCommand(const std::vector<std::string>& args, std::size_
             c.text = arg(2);
             used = 2;
         }
-    } else if (n == "editor-click" || n == "editor-drag") {
-        const std::size_t count = n == "editor-click" ? 2 : 4;
+    } else if (n == "editor-click" || n == "editor-press" || n == "editor-release" || n == "editor-drag") {
+        const std::size_t count = n == "editor-drag" ? 4 : 2;
         if (!need(count))
             return false;
         for (std::size_t k = 0; k < count; ++k) {
@@ -353,7 +354,10 @@ bool CHostProgram::ParseCommand(const std::vector<std::string>& args, std::size_
             }
             c.points[k] = static_cast<int>(v);
         }
-        c.kind = count == 2 ? Kind::EditorClick : Kind::EditorDrag;
+        c.kind = n == "editor-click"   ? Kind::EditorClick
+                 : n == "editor-press" ? Kind::EditorPress
+                 : n == "editor-release" ? Kind::EditorRelease
+                                         : Kind::EditorDrag;
         used = count;
     } else if (n == "editor-screenshot") {
         if (!need(1))
@@ -514,6 +518,8 @@ int CHostProgram::Execute(const Command& c)
     case Kind::EditorOpen:
     case Kind::EditorIdle:
     case Kind::EditorClick:
+    case Kind::EditorPress:
+    case Kind::EditorRelease:
     case Kind::EditorDrag:
     case Kind::EditorScreenshot:
     case Kind::EditorClose:
@@ -783,6 +789,15 @@ int CHostProgram::Editor(const Command& c)
     case Kind::EditorClick:
         platform::SendMouseMessage(window, platform::MouseMessage::LButtonDown, c.points[0], c.points[1], 0);
         platform::SendMouseMessage(window, platform::MouseMessage::LButtonUp, c.points[0], c.points[1], 0);
+        platform::PumpMessages();
+        return kExitOk;
+    case Kind::EditorPress:
+    case Kind::EditorRelease:
+        // A press held across other commands (a key that sounds while rendering).
+        platform::SendMouseMessage(window,
+                                   c.kind == Kind::EditorPress ? platform::MouseMessage::LButtonDown
+                                                               : platform::MouseMessage::LButtonUp,
+                                   c.points[0], c.points[1], 0);
         platform::PumpMessages();
         return kExitOk;
     case Kind::EditorDrag:

@@ -21,7 +21,8 @@ private:
     enum class Kind {
         Info, Program, GetProgram, ProgramName, GetProgramName, Param, GetParam, SaveChunk, LoadChunk, Midi, Smf,
         Render, Suspend, Resume,
-        EditorOpen, EditorIdle, EditorClick, EditorDrag, EditorScreenshot, EditorClose, EditorCycles, Editor,
+        EditorOpen, EditorIdle, EditorClick, EditorPress, EditorRelease, EditorDrag, EditorScreenshot, EditorClose,
+        EditorCycles, Editor,
     };
     struct Command {
         Kind kind;
@@ -32,7 +33,7 @@ private:
         bool flag = false;         // preset chunk, accumulating render
         std::uint8_t bytes[3] = {};
         int byteCount = 0;
-        int points[4] = {};        // editor click and drag positions
+        int points[4] = {};        // editor click, press, release and drag positions
     };
 
     bool Parse(const std::vector<std::string>& args, std::string* error);
