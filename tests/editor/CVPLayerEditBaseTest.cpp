@@ -439,7 +439,7 @@ TEST(CVPLayerEditBase, BlankEditPagesShowTheirButtonsOverThePanel)
     EditPageRig rig;
     ASSERT_TRUE(rig.Opened());
     CBrnBmp panel, font;
-    ASSERT_TRUE(panel.LoadPNG("vpback"));
+    ASSERT_TRUE(editortest::RestingPanel(&panel));
     ASSERT_TRUE(font.LoadPNG("LcdChar0"));
     for (int mode : {3, 5, 19, 20}) {
         rig.Goto(mode);

@@ -440,6 +440,10 @@ TEST_F(ListWindows, WriteListsOfferOnlyTheRamBanksAndKeepTheLcdPagesFromPresses)
         {editor_->GetPage(), &pageProbe}, {editor_->GetUpperLcd(), &upperProbe}, {editor_->GetBackPanel(), &backProbe}};
     for (const auto& [layer, probe] : probes) {
         ASSERT_NE(layer, nullptr);
+        // The layers' own controls step aside, so the probe logs whatever
+        // press reaches its layer.
+        for (CBrnControl* own : std::vector<CBrnControl*>(layer->GetControls()))
+            own->Hide(false);
         ASSERT_TRUE(layer->AddControl(probe, false));
         probe->Show(false);
         probe->capture = false;
