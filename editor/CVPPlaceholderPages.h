@@ -5,6 +5,8 @@
 #pragma once
 
 #include "CVPLayerLowerLcd.h"
+#include "CVPLayerSelectPerf.h"
+#include "CVPLayerSelectPerfWrite.h"
 
 // The base of the edit pages (modes 3 and 5 to 20) while they are blank.
 using CVPPlaceholderEditBase = CVPLayerLowerLcd;
@@ -15,8 +17,6 @@ using CVPPlaceholderEditBase = CVPLayerLowerLcd;
         Name() = default;                 \
     }
 
-CVP_PLACEHOLDER_PAGE(CVPLayerSelectPerf, CVPLayerLowerLcd);
-CVP_PLACEHOLDER_PAGE(CVPLayerSelectPerfWrite, CVPLayerLowerLcd);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPerf, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvPitch, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvFilter, CVPPlaceholderEditBase);

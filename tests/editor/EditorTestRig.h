@@ -1,6 +1,7 @@
 // What the editor's window shows, computed from the art: the panel picture
 // with the upper LCD's title in the darkest LCD font, over the cleared back
-// buffer. The lower LCD pages that are still blank add nothing.
+// buffer. The rest of the two LCDs (fields, mode buttons, the page) is left to
+// the pages' own pixel tests: the comparison skips it.
 #pragma once
 
 #include "TestPaths.h"
@@ -50,8 +51,11 @@ inline std::vector<std::uint32_t> ExpectedScreen(const CBrnBmp& panel, const CBr
     const int cellW = CVPPanelLayout::kFontCell.x, cellH = CVPPanelLayout::kFontCell.y;
     const int left = CVPPanelLayout::kUpperLcd.x + CVPPanelLayout::kUpperTitle.x;
     const int top = CVPPanelLayout::kUpperLcd.y + CVPPanelLayout::kUpperTitle.y;
-    for (std::size_t i = 0; i < title.size(); ++i) {
-        const int code = static_cast<unsigned char>(title[i]);
+    // The title is a static text of 31 cells: the cells after the title draw
+    // glyph 0. An empty title stands for an upper LCD not drawn yet.
+    const std::size_t cells = title.empty() ? 0 : static_cast<std::size_t>(CVPPanelLayout::kUpperTitleColumns);
+    for (std::size_t i = 0; i < cells; ++i) {
+        const int code = i < title.size() ? static_cast<unsigned char>(title[i]) : 0;
         for (int gy = 0; gy < cellH; ++gy)
             for (int gx = 0; gx < cellW; ++gx) {
                 const std::uint32_t glyph = guitest::Blend(font.GetPixel(gx, code * cellH + gy), 0);
@@ -62,12 +66,23 @@ inline std::vector<std::uint32_t> ExpectedScreen(const CBrnBmp& panel, const CBr
     return screen;
 }
 
-// Pixels that differ between a screenshot and the expected screen (alpha ignored).
+// Inside an LCD layer but outside the title's cells.
+inline bool IsLcdContent(int x, int y)
+{
+    using L = CVPPanelLayout;
+    const L::Rect title = {L::kUpperLcd.x + L::kUpperTitle.x, L::kUpperLcd.y + L::kUpperTitle.y,
+                           L::kUpperTitleColumns * L::kFontCell.x, L::kFontCell.y};
+    return (L::kUpperLcd.Contains(x, y) || L::kLowerLcd.Contains(x, y)) && !title.Contains(x, y);
+}
+
+// Pixels that differ between a screenshot and the expected screen (alpha
+// ignored), outside the LCDs' contents.
 inline std::size_t Mismatches(const std::vector<std::uint32_t>& shot, const std::vector<std::uint32_t>& expected)
 {
     std::size_t n = shot.size() == expected.size() ? 0 : expected.size();
+    const int w = CVPPanelLayout::kEditor.w;
     for (std::size_t i = 0; i < shot.size() && i < expected.size(); ++i)
-        n += ((shot[i] ^ expected[i]) & 0x00FFFFFFu) != 0;
+        n += ((shot[i] ^ expected[i]) & 0x00FFFFFFu) != 0 && !IsLcdContent(static_cast<int>(i) % w, static_cast<int>(i) / w);
     return n;
 }
 
