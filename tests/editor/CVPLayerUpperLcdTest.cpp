@@ -6,6 +6,7 @@
 #include "FrontPanelRig.h"
 
 #include "CAudioMeasure.h"
+#include "WaveRomTestFolder.h"
 #include "editor/CVPLayerSelectPerf.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
@@ -287,8 +288,11 @@ TEST(CVPLayerUpperLcd, MasterVolumeIsOneHostAutomationGesture)
 
 TEST(CVPLayerUpperLcd, PreviewPlaysThePhraseThroughTheInstrumentAndTheMenuChoosesIt)
 {
+    WaveRomTestFolder rom;  // the instrument plays from the wave ROM
+    rom.InstallGenerated();
     Panel panel;
     CVPLayerUpperLcd* upper = panel.Upper();
+    ASSERT_TRUE(panel.core->loadPhrase(0)) << "the built-in phrases are there";
     const std::vector<float> quiet = panel.Render(31250 / 2);
     EXPECT_LT(CAudioMeasure::Peak(quiet, 0, quiet.size()), 1e-4f);
 
