@@ -212,7 +212,7 @@ void CVPEditorBase::Close()
 
 bool CVPEditorBase::CreateBackPanel()
 {
-    auto* back = new (std::nothrow) CVPLayerBack();
+    CVPLayerBack* back = NewBackPanel();
     if (back == nullptr)
         return false;
     back->SetEditor(this);
@@ -229,7 +229,7 @@ bool CVPEditorBase::CreateBackPanel()
 
 bool CVPEditorBase::CreateUpperLcd()
 {
-    auto* upper = new (std::nothrow) CVPLayerUpperLcd();
+    CVPLayerUpperLcd* upper = NewUpperLcd();
     if (upper == nullptr)
         return false;
     upper->SetEditor(this);
@@ -245,6 +245,9 @@ bool CVPEditorBase::CreateUpperLcd()
     upper->Redraw(false);
     return true;
 }
+
+CVPLayerBack* CVPEditorBase::NewBackPanel() { return new (std::nothrow) CVPLayerBack(); }
+CVPLayerUpperLcd* CVPEditorBase::NewUpperLcd() { return new (std::nothrow) CVPLayerUpperLcd(); }
 
 CVPLayerLowerLcd* CVPEditorBase::NewPage(int mode)
 {

@@ -208,7 +208,10 @@ public:
     ListRequest listRequest;
 
 protected:
-    // The page of a mode (the page table); null when it cannot be made.
+    // The layers the editor creates; null when one cannot be made. NewPage
+    // reads the page table.
+    virtual CVPLayerBack* NewBackPanel();
+    virtual CVPLayerUpperLcd* NewUpperLcd();
     virtual CVPLayerLowerLcd* NewPage(int mode);
     // The About overlay and the list window of a kind 0..4; null when none can be made.
     virtual CVPLayerBase* NewAboutOverlay();

@@ -8,6 +8,7 @@
 #include "editor/CVPPanelLayout.h"
 #include "framework/platform/Platform.h"
 #include "framework/CBrnBmp.h"
+#include "framework/CBrnPngWriter.h"
 #include "tests/framework/GuiTestRig.h"
 
 #include <cstdint>
@@ -18,11 +19,14 @@ namespace editortest {
 
 // The panel art for editors built in the test program: the plug-in DLL's
 // resources on Windows (the Linux test program registers the art itself).
+// Scopes nest: each gives back the module it found, so a window class is
+// unregistered from the module it was registered with.
 class ArtModule {
 public:
     ArtModule()
     {
 #if defined(_WIN32)
+        previous_ = platform::GetModuleInstance();
         module_ = platform::LibraryOpen(testpaths::kPlugin);
         platform::SetModuleInstance(module_);
 #endif
@@ -30,7 +34,7 @@ public:
     ~ArtModule()
     {
 #if defined(_WIN32)
-        platform::SetModuleInstance(nullptr);
+        platform::SetModuleInstance(previous_);
         platform::LibraryClose(module_);
 #endif
     }
@@ -39,6 +43,7 @@ public:
 
 private:
     void* module_ = nullptr;
+    void* previous_ = nullptr;
 };
 
 inline std::vector<std::uint32_t> ExpectedScreen(const CBrnBmp& panel, const CBrnBmp& font, const std::string& title)
@@ -84,6 +89,20 @@ inline std::size_t Mismatches(const std::vector<std::uint32_t>& shot, const std:
     for (std::size_t i = 0; i < shot.size() && i < expected.size(); ++i)
         n += ((shot[i] ^ expected[i]) & 0x00FFFFFFu) != 0 && !IsLcdContent(static_cast<int>(i) % w, static_cast<int>(i) / w);
     return n;
+}
+
+// Writes what the window shows to <build>/screenshots/<name>.png, to be looked at.
+inline void SaveScreenshot(const std::vector<std::uint32_t>& pixels, int width, int height, const std::string& name)
+{
+    const std::string folder = std::string(testpaths::kBinaryDir) + "/screenshots";
+    platform::MakeDirectory(folder.c_str());
+    CBrnBmp bitmap;
+    if (pixels.size() != static_cast<std::size_t>(width) * height || !bitmap.Create(width, height))
+        return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.Row(y)[x] = pixels[static_cast<std::size_t>(y) * width + x] | 0xFF000000u;
+    CBrnPngWriter::Save(bitmap, (folder + "/" + name + ".png").c_str());
 }
 
 }  // namespace editortest

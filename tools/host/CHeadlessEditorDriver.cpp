@@ -10,17 +10,12 @@
 
 namespace {
 
-vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
 class CHeadlessEditorDriver : public CEditorDriver {
 public:
     CHeadlessEditorDriver()
     {
         core_ = new CVPCore();
-        vst_ = new CVPVst(&Callback, core_);
+        vst_ = new CVPVst(&CVstHost::Callback, core_);
         vst_->Setup();
         core_->SetVst(vst_);
         editor_ = new CVPVstEditor(vst_);

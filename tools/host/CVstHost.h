@@ -65,6 +65,10 @@ public:
     bool Render(std::uint64_t frames, bool accumulate, const BlockSink& sink, RenderStats* stats, std::string* error);
 
     static const char* CallbackName(vst::int32 opcode);
+    // The host's answer to a plug-in object of this process: the loaded one's,
+    // and on Linux the editor's own instance, so its calls are traced alike.
+    static vst::intptr Callback(vst::AEffect* effect, vst::int32 opcode, vst::int32 index, vst::intptr value,
+                                void* ptr, float opt);
 
 private:
     struct PendingEvent {
@@ -72,8 +76,6 @@ private:
         std::uint8_t bytes[3];
     };
 
-    static vst::intptr Callback(vst::AEffect* effect, vst::int32 opcode, vst::int32 index, vst::intptr value,
-                                void* ptr, float opt);
     vst::intptr Answer(vst::int32 opcode, vst::int32 index, vst::intptr value, void* ptr, float opt);
     void SendEvents(std::int64_t blockStart, std::int64_t blockEnd);
 
