@@ -622,7 +622,8 @@ TEST(CVPEditorBase, LayersDrawOnTheTickAfterTheyAreMarkedAndPagesListenWhileThey
     rig.Start();
     const int listeners = rig.core->ListenerCount();
     ASSERT_TRUE(rig.Open());
-    EXPECT_EQ(rig.core->ListenerCount(), listeners + 1);
+    // The upper LCD and the page listen to the core.
+    EXPECT_EQ(rig.core->ListenerCount(), listeners + 2);
     auto* page = static_cast<RecordingPage*>(rig.editor->GetPage());
     EXPECT_TRUE(page->IsDirty());
     EXPECT_EQ(page->draws, 0);
@@ -641,7 +642,7 @@ TEST(CVPEditorBase, LayersDrawOnTheTickAfterTheyAreMarkedAndPagesListenWhileThey
     rig.editor->RequestPage(nullptr, 3);
     rig.Tick();
     EXPECT_NE(rig.editor->GetPage(), page);
-    EXPECT_EQ(rig.core->ListenerCount(), listeners + 1) << "the old page left, the new one came";
+    EXPECT_EQ(rig.core->ListenerCount(), listeners + 2) << "the old page left, the new one came";
     rig.editor->close();
     EXPECT_EQ(rig.core->ListenerCount(), listeners);
 }

@@ -56,11 +56,8 @@ inline std::vector<std::uint32_t> ExpectedScreen(const CBrnBmp& panel, const CBr
     const int cellW = CVPPanelLayout::kFontCell.x, cellH = CVPPanelLayout::kFontCell.y;
     const int left = CVPPanelLayout::kUpperLcd.x + CVPPanelLayout::kUpperTitle.x;
     const int top = CVPPanelLayout::kUpperLcd.y + CVPPanelLayout::kUpperTitle.y;
-    // The title is a static text of 31 cells: the cells after the title draw
-    // glyph 0. An empty title stands for an upper LCD not drawn yet.
-    const std::size_t cells = title.empty() ? 0 : static_cast<std::size_t>(CVPPanelLayout::kUpperTitleColumns);
-    for (std::size_t i = 0; i < cells; ++i) {
-        const int code = i < title.size() ? static_cast<unsigned char>(title[i]) : 0;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        const int code = static_cast<unsigned char>(title[i]);
         for (int gy = 0; gy < cellH; ++gy)
             for (int gx = 0; gx < cellW; ++gx) {
                 const std::uint32_t glyph = guitest::Blend(font.GetPixel(gx, code * cellH + gy), 0);
@@ -68,26 +65,24 @@ inline std::vector<std::uint32_t> ExpectedScreen(const CBrnBmp& panel, const CBr
                 p = guitest::Blend(glyph, p);
             }
     }
+    // The rest of the two LCDs (fields, buttons, the page, the title's blank
+    // cells) is left to the pages' own pixel tests: marked as not compared.
+    using L = CVPPanelLayout;
+    const L::Rect text = {left, top, static_cast<int>(title.size()) * cellW, cellH};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((L::kUpperLcd.Contains(x, y) || L::kLowerLcd.Contains(x, y)) && !text.Contains(x, y))
+                screen[static_cast<std::size_t>(y) * w + x] &= 0x00FFFFFFu;
     return screen;
 }
 
-// Inside an LCD layer but outside the title's cells.
-inline bool IsLcdContent(int x, int y)
-{
-    using L = CVPPanelLayout;
-    const L::Rect title = {L::kUpperLcd.x + L::kUpperTitle.x, L::kUpperLcd.y + L::kUpperTitle.y,
-                           L::kUpperTitleColumns * L::kFontCell.x, L::kFontCell.y};
-    return (L::kUpperLcd.Contains(x, y) || L::kLowerLcd.Contains(x, y)) && !title.Contains(x, y);
-}
-
 // Pixels that differ between a screenshot and the expected screen (alpha
-// ignored), outside the LCDs' contents.
+// ignored), where the expected screen cares (alpha 0 marks the LCDs' contents).
 inline std::size_t Mismatches(const std::vector<std::uint32_t>& shot, const std::vector<std::uint32_t>& expected)
 {
     std::size_t n = shot.size() == expected.size() ? 0 : expected.size();
-    const int w = CVPPanelLayout::kEditor.w;
     for (std::size_t i = 0; i < shot.size() && i < expected.size(); ++i)
-        n += ((shot[i] ^ expected[i]) & 0x00FFFFFFu) != 0 && !IsLcdContent(static_cast<int>(i) % w, static_cast<int>(i) / w);
+        n += (expected[i] >> 24) != 0 && ((shot[i] ^ expected[i]) & 0x00FFFFFFu) != 0;
     return n;
 }
 
