@@ -51,8 +51,9 @@ TEST(CVPLayerSelectPerf, EveryBankFromTheGridReachesTheInstrumentAndTheHost)
         panel.Click(BankButtonPoint(bank));
         EXPECT_EQ(panel.editor->GetShownBank(), bank);
         EXPECT_EQ(panel.PageAs<CVPLayerSelectPerf>()->GetBankButton(bank)->GetValue(), 1);
-        if (bank != panel.core->getBank())
+        if (bank != panel.core->getBank()) {
             EXPECT_NE(panel.ScreenPixel(CellGround(previous)), kHighlight) << "another bank shows no highlight";
+        }
         panel.TakeCalls();
         panel.Click(CellPoint(n));
         EXPECT_EQ(panel.core->getBank(), bank);

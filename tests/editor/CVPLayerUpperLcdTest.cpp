@@ -77,8 +77,9 @@ TEST(CVPLayerUpperLcd, BankMenuAndNumberFieldSelectPerformancesTheHostSees)
         EXPECT_EQ(menus[0].screenY, y);
         EXPECT_EQ(panel.core->getBank(), bank);
         EXPECT_EQ(panel.core->getProgram(), 9) << "the number stays, in the new bank";
-        if (bank != current)
+        if (bank != current) {
             EXPECT_GE(Panel::Count(panel.TakeCalls(), vst::audioMasterUpdateDisplay), 1) << bank;
+        }
         EXPECT_EQ(panel.ProgramOfHost(), 9);
         EXPECT_EQ(panel.editor->GetShownBank(), bank);
     }
@@ -92,8 +93,9 @@ TEST(CVPLayerUpperLcd, BankMenuAndNumberFieldSelectPerformancesTheHostSees)
     ASSERT_EQ(menus.size(), 1u);
     for (std::size_t p = 0; p < texts.size(); ++p) {
         EXPECT_EQ(menus[0].items[p].text, texts[p]);
-        if (!menus[0].items[p].separator)
+        if (!menus[0].items[p].separator) {
             EXPECT_EQ(menus[0].items[p].identifier, static_cast<int>(p < 11 ? p + 1 : (p < 18 ? p : 18)));
+        }
     }
     EXPECT_EQ(panel.core->getBank(), 17) << "a dismissed menu changes nothing";
 
@@ -149,8 +151,9 @@ TEST(CVPLayerUpperLcd, TitlesAndLampsFollowTheMode)
         EXPECT_STREQ(upper->GetTitleControl()->GetText(), c.title) << c.mode;
         for (int b : {CVPLayerUpperLcd::kSelect, CVPLayerUpperLcd::kEdit, CVPLayerUpperLcd::kGlobal})
             EXPECT_EQ(upper->GetModeButton(b)->GetValue(), b == c.lit ? 1 : 0) << c.mode << " " << b;
-        if (c.mode != 0 && c.mode != 22)  // modes outside 1..21 leave Write as it was
+        if (c.mode != 0 && c.mode != 22) {  // modes outside 1..21 leave Write as it was
             EXPECT_EQ(upper->GetModeButton(CVPLayerUpperLcd::kWrite)->IsVisible(), c.write) << c.mode;
+        }
     }
     upper->SetMode(2);
     EXPECT_STREQ(upper->GetTitleControl()->GetText(), "Performance Select (Write Mode)");
@@ -274,8 +277,9 @@ TEST(CVPLayerUpperLcd, MasterVolumeIsOneHostAutomationGesture)
     const auto typed = panel.TakeCalls();
     ASSERT_GE(Panel::Count(typed, vst::audioMasterAutomate), 1);
     for (const HostCall& c : typed)
-        if (c.opcode == vst::audioMasterAutomate)
+        if (c.opcode == vst::audioMasterAutomate) {
             EXPECT_FLOAT_EQ(c.opt, 1.0f);
+        }
     EXPECT_EQ(panel.FieldText(CVPLayerUpperLcd::kVolumeField), "99");
     // The host's own parameter change is shown at the next tick.
     vst::AEffect* e = panel.vst->getAeffect();
