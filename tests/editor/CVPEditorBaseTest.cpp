@@ -902,13 +902,19 @@ TEST(CVPEditorBase, ConcurrentNotificationsBroadcastsAndPageSwitchesStress)
         platform::PumpMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    stop.store(true);
+    audio.join();
+    automation.join();
+    // What the layers recorded is applied first: a bank load asks for page 1
+    // (the upper LCD listens too), and that request is carried out a tick later.
+    const int ticked = rig.editor->GetTickCount();
+    for (const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         rig.editor->GetTickCount() < ticked + 3 && std::chrono::steady_clock::now() < settle;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     {
         CBrnUiLock input;
         rig.editor->RequestPage(nullptr, 20);
     }
-    stop.store(true);
-    audio.join();
-    automation.join();
     const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
         {

@@ -132,7 +132,7 @@ TEST(CVPLayerSelectPerfWrite, WriteShowsTheTargetInTheRamBanksAndCancelReturns)
     auto* page = panel.PageAs<CVPLayerSelectPerfWrite>();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(upper->IsWriteMode());
-    EXPECT_STREQ(upper->GetTitleControl()->GetText(), "Performance Select (Write Mode)");
+    EXPECT_EQ(TitleOf(upper), "Performance Select (Write Mode)");
     EXPECT_EQ(upper->GetModeButton(CVPLayerUpperLcd::kWrite)->GetValue(), 1);
     EXPECT_EQ(upper->GetModeButton(CVPLayerUpperLcd::kSelect)->GetValue(), 1);
     EXPECT_TRUE(upper->GetModeButton(CVPLayerUpperLcd::kOk)->IsVisible());

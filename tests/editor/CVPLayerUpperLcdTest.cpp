@@ -148,7 +148,7 @@ TEST(CVPLayerUpperLcd, TitlesAndLampsFollowTheMode)
     };
     for (const Case& c : cases) {
         upper->SetMode(c.mode);
-        EXPECT_STREQ(upper->GetTitleControl()->GetText(), c.title) << c.mode;
+        EXPECT_EQ(TitleOf(upper), c.title) << c.mode;
         for (int b : {CVPLayerUpperLcd::kSelect, CVPLayerUpperLcd::kEdit, CVPLayerUpperLcd::kGlobal})
             EXPECT_EQ(upper->GetModeButton(b)->GetValue(), b == c.lit ? 1 : 0) << c.mode << " " << b;
         if (c.mode != 0 && c.mode != 22) {  // modes outside 1..21 leave Write as it was
@@ -156,8 +156,8 @@ TEST(CVPLayerUpperLcd, TitlesAndLampsFollowTheMode)
         }
     }
     upper->SetMode(2);
-    EXPECT_STREQ(upper->GetTitleControl()->GetText(), "Performance Select (Write Mode)");
-    EXPECT_EQ(std::string(upper->GetTitleControl()->GetText()).size(), 31u) << "fills the title's columns";
+    EXPECT_EQ(TitleOf(upper), "Performance Select (Write Mode)");
+    EXPECT_EQ(TitleOf(upper).size(), 31u) << "fills the title's columns";
     EXPECT_EQ(upper->GetModeButton(CVPLayerUpperLcd::kWrite)->GetValue(), 1);
     EXPECT_EQ(upper->GetModeButton(CVPLayerUpperLcd::kSelect)->GetValue(), 1);
     // Mode 4 lights nothing and asks for no redraw.
@@ -171,7 +171,7 @@ TEST(CVPLayerUpperLcd, TitlesAndLampsFollowTheMode)
     panel.Click(ModeButtonPoint(CVPLayerUpperLcd::kGlobal));
     panel.Tick();
     EXPECT_EQ(panel.editor->GetPageMode(), CVPEditorBase::kPageGlobal);
-    EXPECT_STREQ(upper->GetTitleControl()->GetText(), "Global");
+    EXPECT_EQ(TitleOf(upper), "Global");
     EXPECT_FALSE(upper->GetModeButton(CVPLayerUpperLcd::kWrite)->IsVisible());
     panel.Click(ModeButtonPoint(CVPLayerUpperLcd::kEdit));
     panel.Tick();

@@ -78,6 +78,17 @@ inline L::Point CellGround(int n)
     return {L::kLowerLcd.x + cell.x + cell.w - 1, L::kLowerLcd.y + cell.y};
 }
 
+// The upper LCD's title: a full row of cells holds no terminator.
+inline std::string TitleOf(CVPLayerUpperLcd* upper)
+{
+    const CBrnCtrlCharStaticText* title = upper->GetTitleControl();
+    const char* text = title->GetText();
+    std::size_t n = 0;
+    while (n < static_cast<std::size_t>(title->GetColumns()) && text[n] != '\0')
+        ++n;
+    return std::string(text, n);
+}
+
 class Panel {
 public:
     Panel()
