@@ -59,7 +59,7 @@ void CVPLayerSelectPerf::UpdateValues()
     const int width = GetPageWidth(), height = GetPageHeight();
     GetOffscreen()->EraseRect(0, 0, width, height);
     const int shown = GetShownBank();
-    CVPLayerSelectPerfGrid grid(this, engine_, bitmaps_);
+    CVPLayerSelectPerfGrid grid(this, engine_, &core_->EngineLock(), bitmaps_);
     grid.DrawAll(shown, CoreShowsShownBank() ? selected_ : -1);
     for (CBrnCtrlButton& button : bankButtons_) {
         button.SetValue(0, true);
@@ -73,17 +73,17 @@ void CVPLayerSelectPerf::UpdateValues()
 
 void CVPLayerSelectPerf::RedrawNameCell(int number)
 {
-    CVPLayerSelectPerfGrid(this, engine_, bitmaps_).RedrawCell(GetShownBank(), number);
+    CVPLayerSelectPerfGrid(this, engine_, &core_->EngineLock(), bitmaps_).RedrawCell(GetShownBank(), number);
 }
 
 void CVPLayerSelectPerf::Highlight(int number)
 {
-    CVPLayerSelectPerfGrid(this, engine_, bitmaps_).Highlight(GetShownBank(), number);
+    CVPLayerSelectPerfGrid(this, engine_, &core_->EngineLock(), bitmaps_).Highlight(GetShownBank(), number);
 }
 
 void CVPLayerSelectPerf::RedrawGrid(bool highlight)
 {
-    CVPLayerSelectPerfGrid(this, engine_, bitmaps_).Redraw(GetShownBank(), highlight ? selected_ : -1);
+    CVPLayerSelectPerfGrid(this, engine_, &core_->EngineLock(), bitmaps_).Redraw(GetShownBank(), highlight ? selected_ : -1);
 }
 
 void CVPLayerSelectPerf::OnTimer(std::uint32_t elapsed)

@@ -2,6 +2,7 @@
 
 #include "CVPPanelLayout.h"
 #include "engine/CVpHost.h"
+#include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnOffscreenContext.h"
 #include "framework/CBrnWindowLayer.h"
 
@@ -29,8 +30,11 @@ void CVPLayerSelectPerfGrid::DrawName(int bank, int number, int font, bool inval
     if (context == nullptr || number < 0 || number >= kPerformances)
         return;
     char name[16] = {};
-    if (engine_ == nullptr || !engine_->GetStoredPerformanceName(bank, number, name))
-        name[0] = '\0';
+    if (engine_ != nullptr && engineLock_ != nullptr) {
+        CBrnLockGuard guard(*engineLock_);
+        if (!engine_->GetStoredPerformanceName(bank, number, name))
+            name[0] = '\0';
+    }
     name[15] = '\0';
     char text[24];
     std::snprintf(text, sizeof text, "%2d %-15s", number, name);

@@ -4,6 +4,7 @@
 #pragma once
 
 class CBrnBmp;
+class CBrnCriticalSection;
 class CBrnWindowLayer;
 class CVpHost;
 
@@ -14,8 +15,10 @@ public:
     // The performance under a page point, -1 outside the grid.
     static int HitTest(int x, int y);
 
-    CVPLayerSelectPerfGrid(CBrnWindowLayer* layer, CVpHost* engine, CBrnBmp* const* bitmaps)
-        : layer_(layer), engine_(engine), bitmaps_(bitmaps)
+    // engineLock: the lock under which the instrument's names are read.
+    CVPLayerSelectPerfGrid(CBrnWindowLayer* layer, CVpHost* engine, CBrnCriticalSection* engineLock,
+                           CBrnBmp* const* bitmaps)
+        : layer_(layer), engine_(engine), engineLock_(engineLock), bitmaps_(bitmaps)
     {
     }
 
@@ -33,5 +36,6 @@ public:
 private:
     CBrnWindowLayer* layer_;
     CVpHost* engine_;
+    CBrnCriticalSection* engineLock_;
     CBrnBmp* const* bitmaps_;
 };

@@ -64,17 +64,17 @@ void CVPLayerSelectPerfWrite::UpdateValues()
         firstDraw_ = false;
         targetBank_ = shown;
     }
-    CVPLayerSelectPerfGrid(this, engine_, bitmaps_).DrawAll(shown, target_);
+    CVPLayerSelectPerfGrid(this, engine_, &core_->EngineLock(), bitmaps_).DrawAll(shown, target_);
 }
 
 void CVPLayerSelectPerfWrite::RedrawNameCell(int number)
 {
-    CVPLayerSelectPerfGrid(this, engine_, bitmaps_).RedrawCell(GetShownBank(), number);
+    CVPLayerSelectPerfGrid(this, engine_, &core_->EngineLock(), bitmaps_).RedrawCell(GetShownBank(), number);
 }
 
 void CVPLayerSelectPerfWrite::Highlight(int number)
 {
-    CVPLayerSelectPerfGrid(this, engine_, bitmaps_).Highlight(GetShownBank(), number);
+    CVPLayerSelectPerfGrid(this, engine_, &core_->EngineLock(), bitmaps_).Highlight(GetShownBank(), number);
 }
 
 void CVPLayerSelectPerfWrite::OnTimer(std::uint32_t elapsed)
@@ -82,7 +82,7 @@ void CVPLayerSelectPerfWrite::OnTimer(std::uint32_t elapsed)
     CVPLayerLowerLcd::OnTimer(elapsed);
     if (Take(gridStale_)) {
         const int shown = GetShownBank();
-        CVPLayerSelectPerfGrid(this, engine_, bitmaps_).Redraw(shown, shown == targetBank_ ? target_ : -1);
+        CVPLayerSelectPerfGrid(this, engine_, &core_->EngineLock(), bitmaps_).Redraw(shown, shown == targetBank_ ? target_ : -1);
         const int previous = previousShownBank_;
         if (previous >= 0 && previous < 18 && previous != shown)
             bankButtons_[static_cast<std::size_t>(previous)].SetValue(IsWritable(previous) ? 0 : 2, true);
@@ -110,7 +110,7 @@ void CVPLayerSelectPerfWrite::MoveHighlight()
             RedrawNameCell(previousTarget_);
         return;
     }
-    CVPLayerSelectPerfGrid(this, engine_, bitmaps_).Redraw(GetShownBank(), target_);
+    CVPLayerSelectPerfGrid(this, engine_, &core_->EngineLock(), bitmaps_).Redraw(GetShownBank(), target_);
     gridStale_ = false;
     bankRequested_ = false;
 }

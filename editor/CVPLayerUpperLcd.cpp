@@ -6,6 +6,7 @@
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnOffscreenContext.h"
+#include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnWindow.h"
 #include "framework/SystemServices.h"
 #include "plugin/CVPCore.h"
@@ -127,7 +128,7 @@ bool CVPLayerUpperLcd::OnCreate()
     registered_ = core_->AddListener(this);
     const int bank = core_->getBank(), number = core_->getProgram();
     char name[16] = {};
-    core_->getProgramNameOf(bank, number, name, 15, 0);
+    ReadName(bank, number, name, 0);
     std::memcpy(name_, name, 15);
     name_[15] = '\0';
     return true;
@@ -165,6 +166,20 @@ void CVPLayerUpperLcd::OnTimer(std::uint32_t elapsed)
         field.OnTick(ms);
 }
 
+// The instrument is read and written under the core's engine lock: the
+// audio thread and the host's calls change it under that lock.
+bool CVPLayerUpperLcd::ReadName(int bank, int number, char* name, int stored)
+{
+    CBrnLockGuard guard(core_->EngineLock());
+    return core_->getProgramNameOf(bank, number, name, 15, stored) != 0;
+}
+
+float CVPLayerUpperLcd::MasterLevel()
+{
+    CBrnLockGuard guard(core_->EngineLock());
+    return engine_->GetMasterLevel();
+}
+
 // A program change ends any typing in the layer without applying the text.
 void CVPLayerUpperLcd::DropTextFocus()
 {
@@ -189,12 +204,12 @@ void CVPLayerUpperLcd::ReadPerformanceFields(int bank, int number)
     fields_[kNumberField].SetText(text, false);
     shownNumber_ = number;
     char name[16] = {};
-    core_->getProgramNameOf(bank, number, name, 15, 0);
+    ReadName(bank, number, name, 0);
     std::memcpy(name_, name, 15);
     name_[15] = '\0';
     CVPEditorBase::TrimTrailingBlanks(name, 15);
     fields_[kNameField].SetText(name, false);
-    const int volume = NormalizedToIndexCentered(engine_->GetMasterLevel(), 100, 0);
+    const int volume = NormalizedToIndexCentered(MasterLevel(), 100, 0);
     fields_[kVolumeField].SetValue(volume * L::kUpperVolumeScale, false);
     std::snprintf(text, sizeof text, "%2d", volume);
     fields_[kVolumeField].SetText(text, false);
@@ -219,7 +234,12 @@ void CVPLayerUpperLcd::UpdateValues()
         fields_[kBankField].SetText(BankName(0), false);
     }
     ReadPerformanceFields(bank, number);
-    fields_[kEditedMark].SetText(engine_->IsPerformanceEditUnchanged() ? " " : "*", false);
+    bool unchanged;
+    {
+        CBrnLockGuard guard(core_->EngineLock());
+        unchanged = engine_->IsPerformanceEditUnchanged();
+    }
+    fields_[kEditedMark].SetText(unchanged ? " " : "*", false);
     UpdateWriteButton();
     for (CBrnCtrlCharEditText& field : fields_)
         field.Update(true, false);
@@ -293,6 +313,7 @@ void CVPLayerUpperLcd::LeaveWriteModeRow()
     buttons_[kCancel].Hide(false);
     buttons_[kFile].Show(false);
     buttons_[kPreview].Show(false);
+    CBrnLockGuard guard(core_->EngineLock());
     engine_->SetProgramChangeBlock(1);
 }
 
@@ -321,7 +342,12 @@ void CVPLayerUpperLcd::UpdateWriteButton()
     const int mode = Mode();
     const int bank = core_->getBank(), number = core_->getProgram(), part = GetCurrentPart();
     int state = writeMode_ ? 1 : 0;
-    if (mode >= 4 && mode <= 18 && engine_->GetPartParam(bank, number, part, 1) == -1) {
+    int patch;
+    {
+        CBrnLockGuard guard(core_->EngineLock());
+        patch = engine_->GetPartParam(bank, number, part, 1);
+    }
+    if (mode >= 4 && mode <= 18 && patch == -1) {
         state = 2;
     } else if (mode == 20) {
         int waveBank = 0, wave = 0;
@@ -335,6 +361,7 @@ void CVPLayerUpperLcd::UpdateWriteButton()
 void CVPLayerUpperLcd::GetOscWave(int* bank, int* number)
 {
     const int b = core_->getBank(), n = core_->getProgram(), part = GetCurrentPart();
+    CBrnLockGuard guard(core_->EngineLock());
     const int patchBank = engine_->GetPartParam(b, n, part, 0);
     const int patch = engine_->GetPartParam(b, n, part, 1);
     *bank = engine_->GetWaveParam(patchBank, patch, GetCurrentOsc(), 2);
@@ -387,7 +414,7 @@ bool CVPLayerUpperLcd::RevertControl(CBrnControl* control)
 {
     if (control == &fields_[kNameField]) {
         char name[16] = {};
-        if (core_->getProgramNameOf(core_->getBank(), core_->getProgram(), name, 15, 1) != 0) {
+        if (ReadName(core_->getBank(), core_->getProgram(), name, 1)) {
             core_->setProgramName(name);
             std::memcpy(name_, name, 15);
             CVPEditorBase::TrimTrailingBlanks(name, 15);
@@ -396,7 +423,10 @@ bool CVPLayerUpperLcd::RevertControl(CBrnControl* control)
     } else if (control == &fields_[kEditedMark]) {
         int bankBefore = 0, waveBefore = 0, bankAfter = 0, waveAfter = 0;
         GetOscWave(&bankBefore, &waveBefore);
-        engine_->RevertPerformance();
+        {
+            CBrnLockGuard guard(core_->EngineLock());
+            engine_->RevertPerformance();
+        }
         GetOscWave(&bankAfter, &waveAfter);
         if (bankBefore != bankAfter || waveBefore != waveAfter)
             ResetEditState();
@@ -478,7 +508,10 @@ void CVPLayerUpperLcd::ModeButtonWriteProc(int value)
     buttons_[kOk].Show(false);
     buttons_[kCancel].Show(false);
     // MIDI program change and bank select could replace the performance being written.
-    engine_->SetProgramChangeBlock(0);
+    {
+        CBrnLockGuard guard(core_->EngineLock());
+        engine_->SetProgramChangeBlock(0);
+    }
     Redraw(false);
 }
 
@@ -691,7 +724,7 @@ void CVPLayerUpperLcd::OnPerformanceChanged(int, int, bool edited)
 
 void CVPLayerUpperLcd::OnMasterVolumeChanged()
 {
-    ShowVolume(NormalizedToIndexCentered(engine_->GetMasterLevel(), 100, 0));
+    ShowVolume(NormalizedToIndexCentered(MasterLevel(), 100, 0));
 }
 
 void CVPLayerUpperLcd::OnPartParamChanged(int, int, int) { UpdateWriteButton(); }
@@ -717,7 +750,7 @@ void CVPLayerUpperLcd::ApplyProgramNameChanged()
 {
     CVPLayerBase::ApplyProgramNameChanged();
     char name[16] = {};
-    core_->getProgramNameOf(core_->getBank(), core_->getProgram(), name, 15, 0);
+    ReadName(core_->getBank(), core_->getProgram(), name, 0);
     std::memcpy(name_, name, 15);
     CVPEditorBase::TrimTrailingBlanks(name, 15);
     fields_[kNameField].SetText(name, true);

@@ -104,6 +104,8 @@ private:
     void ShowVolume(int volume);
     void DropTextFocus();
     void GetOscWave(int* bank, int* number);
+    bool ReadName(int bank, int number, char* name, int stored);
+    float MasterLevel();
     void LeaveWriteModeForPage();
     int Mode() { return GetPageMode(); }
 
