@@ -1,28 +1,764 @@
 #include "CVPLayerUpperLcd.h"
 
 #include "CVPEditorBase.h"
+#include "CVPLayerListener.h"
 #include "CVPPanelLayout.h"
-#include "framework/CBrnBmp.h"
+#include "effects/ValueScaling.h"
+#include "engine/CVpHost.h"
 #include "framework/CBrnOffscreenContext.h"
+#include "framework/CBrnCriticalSection.h"
+#include "framework/CBrnWindow.h"
+#include "framework/SystemServices.h"
+#include "plugin/CVPCore.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-void CVPLayerUpperLcd::SetMode(int mode)
+namespace {
+
+using L = CVPPanelLayout;
+
+constexpr int kCtrl = 2;
+constexpr int kBanks = 18;
+
+// Which mode buttons the row shows after creation: the normal row.
+constexpr bool kVisibleAtStart[CVPLayerUpperLcd::kModeButtons] = {true, true, true, true, true, true,
+                                                                    false, false, false, false, false};
+
+// The bank field's names; the menu shows their first five characters.
+constexpr char kBankNames[kBanks][8] = {"RAM1  ", "RAM2  ", "RAM3  ", "ROM4  ", "ROM5  ", "ROM6  ",
+                                        "ROM7  ", "ROM8  ", "ROM9  ", "ROM10 ", "ROM11 ", "CARD1 ",
+                                        "CARD2 ", "CARD3 ", "CARD4 ", "CARD5 ", "CARD6 ", "LYX   "};
+
+const char* BankName(int bank) { return bank >= 0 && bank < kBanks ? kBankNames[bank] : "err   "; }
+
+// Position of a bank in the bank menu, around its two separators.
+int BankMenuPosition(int bank) { return bank <= 10 ? bank : (bank <= 16 ? bank + 1 : 19); }
+
+constexpr const char* kLoadItems[4] = {"Load All RAMs...", "Load RAM 1...", "Load RAM 2...", "Load RAM 3..."};
+constexpr const char* kSaveItems[6] = {"Save All RAMs...", "Save RAM 1...", "Save RAM 2...", "Save RAM 3...", nullptr,
+                                       "Make Current All RAMs Default"};
+
+bool IsWritePage(int mode) { return mode == 1 || (mode >= 3 && mode <= 18) || mode == 20; }
+
+}  // namespace
+
+CVPLayerUpperLcd::CVPLayerUpperLcd() = default;
+
+CVPLayerUpperLcd::~CVPLayerUpperLcd() = default;
+
+bool CVPLayerUpperLcd::OnCreate()
 {
-    mode_ = mode;
-    Redraw(false);
+    for (int i = 0; i < kModeButtons; ++i) {
+        const L::Placed& place = L::kModeButtons[static_cast<std::size_t>(i)];
+        BrnButtonParam p;
+        p.x = p.backgroundX = place.at.x;
+        p.y = p.backgroundY = place.at.y;
+        p.bitmap = bitmaps_[place.bitmap];
+        p.states = L::Bitmaps()[static_cast<std::size_t>(place.bitmap)].states;
+        CBrnCtrlButton& button = buttons_[static_cast<std::size_t>(i)];
+        if (!button.Create(&p, kModeButtonId, i) || !AddControl(&button, false)) {
+            for (CBrnCtrlButton& b : buttons_)
+                if (b.IsCreated())
+                    b.Destroy();
+            return false;
+        }
+        if (kVisibleAtStart[i])
+            button.Show(false);
+        else
+            button.Hide(false);
+        button.SetListener(this);
+    }
+
+    BrnCharTextParam t;
+    t.x = t.backgroundX = L::kUpperTitle.x;
+    t.y = t.backgroundY = L::kUpperTitle.y;
+    t.bitmap = bitmaps_[L::kUpperTitleFont];
+    t.lines = 1;
+    t.columns = L::kUpperTitleColumns;
+    if (!title_.Create(&t, kTitleId, 0) || !AddControl(&title_, false))
+        return false;
+    title_.Show(false);
+    title_.SetListener(this);
+    for (int i = 0; i < kFields; ++i) {
+        const L::UpperField& f = L::kUpperFields[static_cast<std::size_t>(i)];
+        BrnCharEditParam p;
+        p.x = p.backgroundX = f.at.x;
+        p.y = p.backgroundY = f.at.y;
+        p.bitmap = bitmaps_[f.font];
+        p.editFont = bitmaps_[f.editFont];
+        p.lines = 1;
+        p.columns = f.columns;
+        p.min = f.min;
+        p.max = f.max;
+        p.step = f.step;
+        CBrnCtrlCharEditText& field = fields_[static_cast<std::size_t>(i)];
+        if (!field.Create(&p, kFieldId, i) || !AddControl(&field, false))
+            return false;
+        field.Show(false);
+        field.SetListener(this);
+    }
+
+    if (!bankMenu_.Create() || !phraseMenu_.Create() || !loadMenu_.Create() || !saveMenu_.Create())
+        return false;
+    for (int b = 0; b < kBanks; ++b) {
+        char text[6] = {};
+        std::memcpy(text, kBankNames[b], 5);
+        bankMenu_.InsertItem(BankMenuPosition(b), b + 1, text, 0);
+    }
+    bankMenu_.InsertItem(11, 0, "", CBrnPopupMenu::kSeparator);
+    bankMenu_.InsertItem(18, 0, "", CBrnPopupMenu::kSeparator);
+    bankMenu_.EnableAll(true);
+    for (int i = 0; i < CVPCore::kNumPhrases; ++i) {
+        char text[64] = {};
+        core_->getPhraseName(i, text, static_cast<int>(sizeof text));
+        text[18] = '\0';
+        phraseMenu_.InsertItem(i, i + 1, text, 0);
+    }
+    phraseMenu_.EnableAll(true);
+    for (int i = 0; i < 4; ++i)
+        loadMenu_.InsertItem(i, i + 1, kLoadItems[i], 0);
+    for (int i = 0; i < 6; ++i)
+        saveMenu_.InsertItem(i, i + 1, kSaveItems[i] != nullptr ? kSaveItems[i] : "",
+                             kSaveItems[i] != nullptr ? 0 : CBrnPopupMenu::kSeparator);
+    loadMenu_.EnableAll(true);
+    saveMenu_.EnableAll(true);
+
+    registered_ = core_->AddListener(this);
+    const int bank = core_->getBank(), number = core_->getProgram();
+    char name[16] = {};
+    ReadName(bank, number, name, 0);
+    std::memcpy(name_, name, 15);
+    name_[15] = '\0';
+    return true;
+}
+
+bool CVPLayerUpperLcd::OnDestroy()
+{
+    if (core_ != nullptr && registered_)
+        core_->RemoveListener(this);
+    registered_ = false;
+    saveMenu_.Destroy();
+    loadMenu_.Destroy();
+    phraseMenu_.Destroy();
+    bankMenu_.Destroy();
+    for (CBrnCtrlCharEditText& field : fields_)
+        if (field.IsCreated())
+            field.Destroy();
+    if (title_.IsCreated())
+        title_.Destroy();
+    for (CBrnCtrlButton& button : buttons_)
+        if (button.IsCreated())
+            button.Destroy();
+    return true;
+}
+
+void CVPLayerUpperLcd::OnTimer(std::uint32_t elapsed)
+{
+    if (const int v = hostVolume_.exchange(-1); v >= 0)
+        ShowVolume(v);
+    const int ms = static_cast<int>(elapsed);
+    for (CBrnCtrlButton& button : buttons_)
+        button.OnTick(ms);
+    title_.OnTick(ms);
+    for (CBrnCtrlCharEditText& field : fields_)
+        field.OnTick(ms);
+}
+
+// The instrument is read and written under the core's engine lock: the
+// audio thread and the host's calls change it under that lock.
+bool CVPLayerUpperLcd::ReadName(int bank, int number, char* name, int stored)
+{
+    CBrnLockGuard guard(core_->EngineLock());
+    return core_->getProgramNameOf(bank, number, name, 15, stored) != 0;
+}
+
+float CVPLayerUpperLcd::MasterLevel()
+{
+    CBrnLockGuard guard(core_->EngineLock());
+    return engine_->GetMasterLevel();
+}
+
+// A program change ends any typing in the layer without applying the text.
+void CVPLayerUpperLcd::DropTextFocus()
+{
+    for (CBrnCtrlCharEditText& field : fields_)
+        if (field.IsEditing() || field.HasKeyFocus())
+            field.DropKeyFocus();
+}
+
+void CVPLayerUpperLcd::ShowVolume(int volume)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%2d", volume);
+    fields_[kVolumeField].SetValue(volume * L::kUpperVolumeScale, true);
+    fields_[kVolumeField].SetText(text, true);
+}
+
+void CVPLayerUpperLcd::ReadPerformanceFields(int bank, int number)
+{
+    char text[8];
+    fields_[kNumberField].SetValue(number * L::kUpperNumberScale, false);
+    std::snprintf(text, sizeof text, "%2d", number);
+    fields_[kNumberField].SetText(text, false);
+    shownNumber_ = number;
+    char name[16] = {};
+    ReadName(bank, number, name, 0);
+    std::memcpy(name_, name, 15);
+    name_[15] = '\0';
+    CVPEditorBase::TrimTrailingBlanks(name, 15);
+    fields_[kNameField].SetText(name, false);
+    const int volume = NormalizedToIndexCentered(MasterLevel(), 100, 0);
+    fields_[kVolumeField].SetValue(volume * L::kUpperVolumeScale, false);
+    std::snprintf(text, sizeof text, "%2d", volume);
+    fields_[kVolumeField].SetText(text, false);
 }
 
 void CVPLayerUpperLcd::UpdateValues()
 {
     CBrnOffscreenContext* context = GetOffscreen();
-    if (context == nullptr)
+    context->EraseRect(0, 0, GetPageWidth(), GetPageHeight());
+    const int bank = core_->getBank(), number = core_->getProgram();
+    for (CBrnCtrlButton& button : buttons_)
+        button.Update(true, false);
+    title_.SetText(CVPEditorBase::GetPageTitle(Mode()), false);
+    title_.Update(true, false);
+    if (!showRam1Pending_) {
+        fields_[kBankField].SetValue(bank, false);
+        fields_[kBankField].SetText(BankName(bank), false);
+    } else {
+        showRam1Pending_ = false;
+        editor_->ShowBank(0);
+        editor_->ShowProgramNumber(fields_[kNumberField].GetValue() / L::kUpperNumberScale);
+        fields_[kBankField].SetText(BankName(0), false);
+    }
+    ReadPerformanceFields(bank, number);
+    bool unchanged;
+    {
+        CBrnLockGuard guard(core_->EngineLock());
+        unchanged = engine_->IsPerformanceEditUnchanged();
+    }
+    fields_[kEditedMark].SetText(unchanged ? " " : "*", false);
+    UpdateWriteButton();
+    for (CBrnCtrlCharEditText& field : fields_)
+        field.Update(true, false);
+    context->DrawCellText(L::kUpperVolumeLabel.x, L::kUpperVolumeLabel.y, "Master Volume:", 14,
+                          bitmaps_[L::kUpperVolumeLabelFont], 0, 0);
+}
+
+void CVPLayerUpperLcd::RefreshPerformanceFields()
+{
+    const int bank = core_->getBank(), number = core_->getProgram();
+    fields_[kBankField].SetValue(bank, false);
+    fields_[kBankField].SetText(BankName(bank), true);
+    ReadPerformanceFields(bank, number);
+    for (int i = kBankField; i <= kVolumeField; ++i)
+        fields_[static_cast<std::size_t>(i)].SetDirty(true);
+}
+
+void CVPLayerUpperLcd::SetMode(int mode)
+{
+    title_.SetText(CVPEditorBase::GetPageTitle(mode), true);
+    for (CBrnCtrlButton& button : buttons_)
+        button.SetValue(0, true);
+    buttons_[kPreview].SetValue(GetPreviewPlaying(), true);
+    if (mode < 1 || mode > 21)
         return;
-    context->EraseRect(0, 0, kWidth, kHeight);
-    const CBrnBmp* font = GetBitmap(CVPPanelLayout::kLcdChar0);
-    if (font == nullptr)
+    const bool fileMode = GetFileMode();
+    switch (mode) {
+    case 1:
+        if (!fileMode)
+            buttons_[kWrite].Show(true);
+        buttons_[kSelect].SetValue(1, true);
+        break;
+    case 2:
+        EnableReadOnlyBankItems(false);
+        buttons_[kWrite].SetValue(1, true);
+        buttons_[kSelect].SetValue(1, true);
+        break;
+    case 4:
         return;
-    const char* title = CVPEditorBase::GetPageTitle(mode_);
-    context->DrawCellText(CVPPanelLayout::kUpperTitle.x, CVPPanelLayout::kUpperTitle.y, title,
-                          static_cast<int>(std::strlen(title)), font, font->GetWidth(), font->GetHeight() / 128);
+    case 19:
+        if (!fileMode)
+            buttons_[kWrite].Hide(false);
+        buttons_[kEdit].SetValue(1, true);
+        break;
+    case 21:
+        if (!fileMode)
+            buttons_[kWrite].Hide(false);
+        buttons_[kGlobal].SetValue(1, true);
+        break;
+    default:  // 3, 5..18, 20
+        if (!fileMode)
+            buttons_[kWrite].Show(false);
+        buttons_[kEdit].SetValue(1, true);
+        break;
+    }
+    Redraw(false);
+}
+
+void CVPLayerUpperLcd::SetModeButtonValue(int button, int value)
+{
+    if (button < 0 || button >= kModeButtons)
+        return;
+    buttons_[static_cast<std::size_t>(button)].SetValue(value, true);
+    Redraw(false);
+}
+
+void CVPLayerUpperLcd::LeaveWriteModeRow()
+{
+    buttons_[kWrite].SetValue(0, true);
+    buttons_[kOk].Hide(false);
+    buttons_[kCancel].Hide(false);
+    buttons_[kFile].Show(false);
+    buttons_[kPreview].Show(false);
+    CBrnLockGuard guard(core_->EngineLock());
+    engine_->SetProgramChangeBlock(1);
+}
+
+void CVPLayerUpperLcd::LeaveFileModeRow()
+{
+    buttons_[kFile].SetValue(0, true);
+    for (int i : {kLoad, kSave, kImport, kCancel})
+        buttons_[static_cast<std::size_t>(i)].Hide(false);
+    SetFileMode(false);
+    if (IsWritePage(Mode()))
+        buttons_[kWrite].Show(false);
+    else
+        buttons_[kWrite].Hide(false);
+    buttons_[kFile].Show(false);
+    buttons_[kPreview].Show(false);
+}
+
+void CVPLayerUpperLcd::EnableReadOnlyBankItems(bool enable)
+{
+    for (int b = 3; b < kBanks; ++b)
+        bankMenu_.EnableItem(BankMenuPosition(b), enable);
+}
+
+void CVPLayerUpperLcd::UpdateWriteButton()
+{
+    const int mode = Mode();
+    const int bank = core_->getBank(), number = core_->getProgram(), part = GetCurrentPart();
+    int state = writeMode_ ? 1 : 0;
+    int patch;
+    {
+        CBrnLockGuard guard(core_->EngineLock());
+        patch = engine_->GetPartParam(bank, number, part, 1);
+    }
+    if (mode >= 4 && mode <= 18 && patch == -1) {
+        state = 2;
+    } else if (mode == 20) {
+        int waveBank = 0, wave = 0;
+        GetOscWave(&waveBank, &wave);
+        if (wave > 31)
+            state = 2;
+    }
+    buttons_[kWrite].SetValue(state, true);
+}
+
+void CVPLayerUpperLcd::GetOscWave(int* bank, int* number)
+{
+    const int b = core_->getBank(), n = core_->getProgram(), part = GetCurrentPart();
+    CBrnLockGuard guard(core_->EngineLock());
+    const int patchBank = engine_->GetPartParam(b, n, part, 0);
+    const int patch = engine_->GetPartParam(b, n, part, 1);
+    *bank = engine_->GetWaveParam(patchBank, patch, GetCurrentOsc(), 2);
+    *number = engine_->GetWaveParam(patchBank, patch, GetCurrentOsc(), 3);
+}
+
+void CVPLayerUpperLcd::SelectProgramNumber(int number)
+{
+    shownNumber_ = number;
+    const int fieldBank = fields_[kBankField].GetValue();
+    const int shownBank = GetShownBank();
+    if (Mode() == 2) {
+        if (fieldBank != shownBank) {
+            fields_[kBankField].SetValue(shownBank, false);
+            fields_[kBankField].SetText(BankName(shownBank), true);
+        }
+        editor_->ShowProgramNumber(number);
+        return;
+    }
+    // The field's bank always goes first: the core selects from the bank it was last given.
+    core_->setBank(fieldBank);
+    core_->setProgram(number);
+    SetSelectedPoint(-1);
+    SetShownBank(fieldBank);
+}
+
+void CVPLayerUpperLcd::ShowProgramNumber(int number)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%2d", number);
+    fields_[kNumberField].SetValue(number * L::kUpperNumberScale, false);
+    fields_[kNumberField].SetText(text, true);
+}
+
+void CVPLayerUpperLcd::ShowBank(int bank)
+{
+    fields_[kBankField].SetValue(bank, false);
+    fields_[kBankField].SetText(BankName(bank), true);
+}
+
+void CVPLayerUpperLcd::OnModeButton(int button, int value)
+{
+    if ((button == 0 || button == 2 || (button == 3 && (value == 0 || value == 1))) && writeMode_) {
+        writeMode_ = false;
+        LeaveWriteModeRow();
+    }
+}
+
+bool CVPLayerUpperLcd::RevertControl(CBrnControl* control)
+{
+    if (control == &fields_[kNameField]) {
+        char name[16] = {};
+        if (ReadName(core_->getBank(), core_->getProgram(), name, 1)) {
+            core_->setProgramName(name);
+            std::memcpy(name_, name, 15);
+            CVPEditorBase::TrimTrailingBlanks(name, 15);
+            fields_[kNameField].SetText(name, true);
+        }
+    } else if (control == &fields_[kEditedMark]) {
+        int bankBefore = 0, waveBefore = 0, bankAfter = 0, waveAfter = 0;
+        GetOscWave(&bankBefore, &waveBefore);
+        {
+            CBrnLockGuard guard(core_->EngineLock());
+            engine_->RevertPerformance();
+        }
+        GetOscWave(&bankAfter, &waveAfter);
+        if (bankBefore != bankAfter || waveBefore != waveAfter)
+            ResetEditState();
+        UpdateWriteButton();
+        editor_->RedrawAll(false);
+        // The patch and wave-sequence lists follow the reverted sound once they exist.
+    }
+    return false;
+}
+
+// ---- Mode buttons ----
+
+void CVPLayerUpperLcd::ModeButtonSelectProc(int)
+{
+    if (Mode() == 2)
+        return;
+    if (writeMode_) {
+        writeMode_ = false;
+        LeaveWriteModeRow();
+    }
+    if (Mode() != 1)
+        listener_->RequestPage(this, 1);
+}
+
+void CVPLayerUpperLcd::LeaveWriteModeForPage()
+{
+    writeMode_ = false;
+    cameFromPerfEdit_ = false;
+    LeaveWriteModeRow();
+    EnableReadOnlyBankItems(true);
+    EnableLiveUpdates(true);
+}
+
+void CVPLayerUpperLcd::ModeButtonEditProc(int)
+{
+    const int mode = Mode();
+    if (mode == 2)
+        LeaveWriteModeForPage();
+    if (mode != 3 && !(mode >= 5 && mode <= 20))
+        listener_->RequestPage(this, GetEditMode());
+}
+
+void CVPLayerUpperLcd::ModeButtonGlobalProc(int)
+{
+    const int mode = Mode();
+    if (mode == 2) {
+        LeaveWriteModeForPage();
+    } else if (mode >= 4 && mode <= 18 && writeMode_) {
+        writeMode_ = false;
+        LeaveWriteModeRow();
+    }
+    listener_->RequestPage(this, 21);
+}
+
+void CVPLayerUpperLcd::ModeButtonWriteProc(int value)
+{
+    if (value != 0)
+        return;
+    const int mode = Mode();
+    if (mode == 1) {
+        listener_->RequestPage(this, 2);
+        if (core_->getBank() >= 3)
+            showRam1Pending_ = true;
+    } else if (mode == 3) {
+        cameFromPerfEdit_ = true;
+        listener_->RequestPage(this, 2);
+        if (fields_[kBankField].GetValue() >= 3)
+            showRam1Pending_ = true;
+    } else if ((mode >= 4 && mode <= 18) || mode == 20) {
+        // Patch and wave-sequence writes choose their target in a write list,
+        // which a later piece of the editor brings; until then Write does nothing here.
+        return;
+    }
+    EnableLiveUpdates(false);
+    buttons_[kWrite].SetValue(1, true);
+    writeMode_ = true;
+    buttons_[kFile].Hide(false);
+    buttons_[kPreview].Hide(false);
+    buttons_[kOk].Show(false);
+    buttons_[kCancel].Show(false);
+    // MIDI program change and bank select could replace the performance being written.
+    {
+        CBrnLockGuard guard(core_->EngineLock());
+        engine_->SetProgramChangeBlock(0);
+    }
+    Redraw(false);
+}
+
+void CVPLayerUpperLcd::ModeButtonFileProc(int value)
+{
+    if (value != 0)
+        return;
+    buttons_[kFile].SetValue(1, true);
+    writeMode_ = false;
+    for (int i : {kWrite, kFile, kPreview})
+        buttons_[static_cast<std::size_t>(i)].Hide(false);
+    for (int i : {kLoad, kSave, kImport, kCancel})
+        buttons_[static_cast<std::size_t>(i)].Show(false);
+    SetFileMode(true);
+    Redraw(false);
+}
+
+void CVPLayerUpperLcd::ModeButtonPreviewProc(int value)
+{
+    if (value == 0) {
+        buttons_[kPreview].SetValue(1, true);
+        SetPreviewPlaying(1);
+        core_->loadPhrase(GetPreviewPhrase());
+        core_->startPhrase();
+    } else if (value == 1) {
+        buttons_[kPreview].SetValue(0, true);
+        SetPreviewPlaying(0);
+        core_->stopPhrase();
+    }
+}
+
+// The file procedures (menus and dialogs for banks, RAM banks, programs and
+// System Exclusive files) come with the editor's file dialogs; until then the
+// buttons of the file row do nothing.
+void CVPLayerUpperLcd::ModeButtonLoadProc(int) {}
+void CVPLayerUpperLcd::ModeButtonSaveProc(int) {}
+void CVPLayerUpperLcd::ModeButtonImportProc(int) {}
+void CVPLayerUpperLcd::ModeButtonSaveProgramProc(int) {}
+
+// Storing into the RAM slot chosen on the write page comes with the store
+// procedures; until then OK does nothing and Cancel ends the write.
+void CVPLayerUpperLcd::ModeButtonOkProc(int) {}
+
+void CVPLayerUpperLcd::ModeButtonCancelProc(int)
+{
+    if (writeMode_) {
+        const int mode = Mode();
+        if (mode == 2) {
+            writeMode_ = false;
+            listener_->RequestPage(this, cameFromPerfEdit_ ? 3 : 1);
+            cameFromPerfEdit_ = false;
+            EnableReadOnlyBankItems(true);
+            LeaveWriteModeRow();
+        } else if ((mode >= 4 && mode <= 18) || mode == 20) {
+            writeMode_ = false;
+            LeaveWriteModeRow();
+        } else {
+            ShowMessageBoxNoOwner("error in CVPLayerUpperLcd::ModeButtonCancelProc()", "message box", 0, 0);
+            return;
+        }
+    } else {
+        LeaveFileModeRow();
+    }
+    Redraw(false);
+    EnableLiveUpdates(true);
+}
+
+// ---- Input ----
+
+bool CVPLayerUpperLcd::ShowPhraseMenu()
+{
+    const int selected = GetPreviewPhrase();
+    phraseMenu_.CheckAll(false);
+    if (selected >= 0)
+        phraseMenu_.CheckItem(selected, true);
+    const int choice = phraseMenu_.Track(L::kPhraseMenuAt.x, L::kPhraseMenuAt.y, GetWindow());
+    if (choice < 0 || choice == selected)
+        return true;
+    SetPreviewPhrase(choice);
+    core_->loadPhrase(choice);
+    if (buttons_[kPreview].GetValue() != 0)
+        core_->startPhrase();
+    return true;
+}
+
+bool CVPLayerUpperLcd::OnLButtonDown(CBrnMouse*, int, int, int)
+{
+    ApplyPendingChange();
+    return false;
+}
+
+bool CVPLayerUpperLcd::OnRButtonDown(CBrnMouse*, int x, int y, int)
+{
+    const L::Rect& zone = L::kPreviewMenuRightZone;
+    if (!zone.Contains(x, y) || writeMode_ || GetFileMode())
+        return false;
+    return ShowPhraseMenu();
+}
+
+bool CVPLayerUpperLcd::OnLButtonDown(CBrnControl* control, int x, int y, int modifiers)
+{
+    if (Mode() != 2 && (modifiers & kCtrl) != 0) {
+        RevertControlValue(control, -1);
+        return true;
+    }
+    if (control == &buttons_[kPreview])
+        return L::kPreviewMenuTab.Contains(x, y) && ShowPhraseMenu();
+    if (control == &fields_[kBankField]) {
+        const int current = fields_[kBankField].GetValue();
+        bankMenu_.CheckAll(false);
+        bankMenu_.CheckItem(BankMenuPosition(current), true);
+        const BrnRect& layer = GetRect();
+        const int id = bankMenu_.TrackCommand(layer.left + L::kUpperBankField.x, layer.top + L::kUpperBankField.y,
+                                              GetWindow());
+        if (id > 0 && id - 1 != current) {
+            if (Mode() == 2) {
+                editor_->ShowBank(id - 1);
+                editor_->ShowProgramNumber(fields_[kNumberField].GetValue() / L::kUpperNumberScale);
+            } else {
+                core_->setBank(id - 1);
+                core_->setProgram(core_->getProgram());
+            }
+        }
+        return true;
+    }
+    if (control == &fields_[kVolumeField])
+        core_->beginEdit(0, 0);
+    return false;
+}
+
+bool CVPLayerUpperLcd::OnLButtonUp(CBrnControl* control, int, int, int)
+{
+    if (control == &fields_[kVolumeField])
+        core_->endEdit(0, 0);
+    return false;
+}
+
+bool CVPLayerUpperLcd::OnLButtonDblClk(CBrnControl* control, int, int, int modifiers)
+{
+    if (control == &fields_[kNumberField] || control == &fields_[kVolumeField]) {
+        static_cast<CBrnCtrlCharEditText*>(control)->BeginEdit(nullptr);
+        return true;
+    }
+    if (control == &fields_[kNameField]) {
+        if (Mode() != 2 && (modifiers & kCtrl) == 0)
+            fields_[kNameField].BeginEdit(nullptr);
+        return true;
+    }
+    return false;
+}
+
+void CVPLayerUpperLcd::OnValueChanged(CBrnControl* control, int value)
+{
+    if (control == nullptr)
+        return;
+    if (control->GetId() == kModeButtonId) {
+        switch (control->GetUserIndex()) {
+        case kSelect: ModeButtonSelectProc(value); break;
+        case kEdit: ModeButtonEditProc(value); break;
+        case kGlobal: ModeButtonGlobalProc(value); break;
+        case kWrite: ModeButtonWriteProc(value); break;
+        case kFile: ModeButtonFileProc(value); break;
+        case kPreview: ModeButtonPreviewProc(value); break;
+        case kLoad: ModeButtonLoadProc(value); break;
+        case kSave: ModeButtonSaveProc(value); break;
+        case kImport: ModeButtonImportProc(value); break;
+        case kOk: ModeButtonOkProc(value); break;
+        case kCancel: ModeButtonCancelProc(value); break;
+        default: break;
+        }
+        return;
+    }
+    if (control == &fields_[kNumberField]) {
+        const int n = value / L::kUpperNumberScale;
+        if (n != shownNumber_)
+            SelectProgramNumber(n);
+    } else if (control == &fields_[kVolumeField]) {
+        const int v = value / L::kUpperVolumeScale;
+        core_->setParameterAutomated(0, 0, IndexToNormalized(v, 100, 0), 0);
+        ShowVolume(v);
+    }
+}
+
+void CVPLayerUpperLcd::OnTextEntered(CBrnControl* control, const char* text)
+{
+    if (text == nullptr)
+        return;
+    if (control == &fields_[kNumberField]) {
+        const long n = std::strtol(text, nullptr, 10);
+        SelectProgramNumber(n < 0 ? 0 : (n > 49 ? 49 : static_cast<int>(n)));
+    } else if (control == &fields_[kNameField]) {
+        core_->setProgramName(text);
+        fields_[kNameField].SetText(text, true);
+        std::strncpy(name_, text, 15);
+        name_[15] = '\0';
+    } else if (control == &fields_[kVolumeField]) {
+        const long n = std::strtol(text, nullptr, 10);
+        const int v = n < 0 ? 0 : (n > 99 ? 99 : static_cast<int>(n));
+        core_->setParameterAutomated(0, 0, IndexToNormalized(v, 100, 0), 0);
+        ShowVolume(v);
+    }
+}
+
+// ---- Notifications ----
+
+void CVPLayerUpperLcd::OnPerformanceChanged(int, int, bool edited)
+{
+    fields_[kEditedMark].SetText(edited ? "*" : " ", true);
+}
+
+void CVPLayerUpperLcd::OnMasterVolumeChanged()
+{
+    ShowVolume(NormalizedToIndexCentered(MasterLevel(), 100, 0));
+}
+
+void CVPLayerUpperLcd::OnPartParamChanged(int, int, int) { UpdateWriteButton(); }
+
+void CVPLayerUpperLcd::OnParameterChanged(CBrnAudioPlugin*, int group, int index, float value, int)
+{
+    if (group == 0 && index == 0) {
+        hostVolume_.store(NormalizedToIndexCentered(value, 100, 0));
+        Redraw(false);
+    }
+}
+
+void CVPLayerUpperLcd::ApplyProgramChanged(int program)
+{
+    CVPLayerBase::ApplyProgramChanged(program);
+    DropTextFocus();
+    UpdateWriteButton();
+    shownNumber_ = program;
+    Redraw(false);
+}
+
+void CVPLayerUpperLcd::ApplyProgramNameChanged()
+{
+    CVPLayerBase::ApplyProgramNameChanged();
+    char name[16] = {};
+    ReadName(core_->getBank(), core_->getProgram(), name, 0);
+    std::memcpy(name_, name, 15);
+    CVPEditorBase::TrimTrailingBlanks(name, 15);
+    fields_[kNameField].SetText(name, true);
+}
+
+void CVPLayerUpperLcd::ApplyBankChanged(int bank)
+{
+    CVPLayerBase::ApplyBankChanged(bank);
+    if (Mode() != 2)
+        RefreshPerformanceFields();
 }

@@ -1,32 +1,128 @@
-// The upper LCD: for now the title of the page shown. What the editor calls
-// on it: SetMode on creation and every page switch, ShowProgramNumber,
-// ShowBank, OnModeButton, RevertControl, SetModeButtonValue (the Write lamp)
-// and the change hooks of the base.
+// The instrument's upper display and the row of mode buttons under it: the
+// page title, the current performance's bank, number and name with an edited
+// mark, and the master volume. The user picks the bank from a menu, drags or
+// types the number, renames, changes the volume (host automation), reverts with
+// Ctrl+click, switches pages and previews a built-in phrase.
+//
+// The core's broadcasts arrive on the thread that caused them (a MIDI program
+// change on the audio thread): the base records them and this layer applies
+// them on the GUI tick, where it also ends any typing; the host's parameter
+// changes are recorded the same way.
 #pragma once
 
 #include "CVPLayerBase.h"
+#include "framework/CBrnCtrlButton.h"
+#include "framework/CBrnCtrlCharEditText.h"
+#include "framework/CBrnCtrlCharStaticText.h"
+#include "framework/CBrnPopupMenu.h"
+
+#include <array>
+#include <atomic>
 
 class CVPLayerUpperLcd : public CVPLayerBase {
 public:
-    static constexpr int kWidth = 487;
-    static constexpr int kHeight = 53;
+    enum ModeButton { kSelect, kEdit, kGlobal, kWrite, kFile, kPreview, kLoad, kSave, kImport, kOk, kCancel, kModeButtons };
+    enum Field { kBankField, kNumberField, kNameField, kVolumeField, kEditedMark, kFields };
+    static constexpr std::int32_t kModeButtonId = 0x6D646274;  // 'mdbt'
+    static constexpr std::int32_t kFieldId = 0x75636574;       // 'ucet'
+    static constexpr std::int32_t kTitleId = 0x73747874;       // 'stxt'
 
-    CVPLayerUpperLcd() = default;
-    ~CVPLayerUpperLcd() override = default;
+    CVPLayerUpperLcd();
+    ~CVPLayerUpperLcd() override;
 
-    int GetPageWidth() override { return kWidth; }
-    int GetPageHeight() override { return kHeight; }
+    int GetPageWidth() override { return 487; }
+    int GetPageHeight() override { return 53; }
+    bool OnCreate() override;
+    bool OnDestroy() override;
+    void OnTimer(std::uint32_t elapsed) override;
     void UpdateValues() override;
 
-    // The page mode whose title and mode-button states the layer shows.
+    // Title and lamps of a page mode; the editor calls it on every page switch.
     virtual void SetMode(int mode);
-    virtual void ShowProgramNumber(int /*number*/) {}
-    virtual void ShowBank(int /*bank*/) {}
-    virtual void OnModeButton(int /*button*/, int /*value*/) {}
-    virtual bool RevertControl(CBrnControl* /*control*/) { return false; }
     // Mode button 0..10 set to value, with a redraw.
-    virtual void SetModeButtonValue(int /*button*/, int /*value*/) {}
+    virtual void SetModeButtonValue(int button, int value);
+
+    virtual void ShowProgramNumber(int number);
+    virtual void ShowBank(int bank);
+    virtual void OnModeButton(int button, int value);
+    virtual bool RevertControl(CBrnControl* control);
+    virtual void ModeButtonSelectProc(int value);
+    virtual void ModeButtonEditProc(int value);
+    virtual void ModeButtonGlobalProc(int value);
+    virtual void ModeButtonWriteProc(int value);
+    virtual void ModeButtonFileProc(int value);
+    virtual void ModeButtonPreviewProc(int value);
+    virtual void ModeButtonLoadProc(int value);
+    virtual void ModeButtonSaveProc(int value);
+    virtual void ModeButtonImportProc(int value);
+    virtual void ModeButtonSaveProgramProc(int value);
+    virtual void ModeButtonOkProc(int value);
+    virtual void ModeButtonCancelProc(int value);
+
+    void LeaveWriteModeRow();
+    void LeaveFileModeRow();
+    void EnableReadOnlyBankItems(bool enable);
+    void UpdateWriteButton();
+    void SelectProgramNumber(int number);
+
+    // The layer's own presses (outside its controls).
+    bool OnLButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
+    bool OnRButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
+    // Control hooks and proposals.
+    bool OnLButtonDown(CBrnControl* control, int x, int y, int modifiers) override;
+    bool OnLButtonDblClk(CBrnControl* control, int x, int y, int modifiers) override;
+    bool OnLButtonUp(CBrnControl* control, int x, int y, int modifiers) override;
+    void OnValueChanged(CBrnControl* control, int value) override;
+    void OnTextEntered(CBrnControl* control, const char* text) override;
+    using CBrnWindowLayer::OnLButtonDblClk;
+    using CBrnWindowLayer::OnLButtonUp;
+
+    // Change hooks (GUI tick).
+    void OnPerformanceChanged(int bank, int number, bool edited) override;
+    void OnMasterVolumeChanged() override;
+    void OnPartParamChanged(int field, int part, int value) override;
+    // The host's parameter call (any thread): recorded for the tick.
+    void OnParameterChanged(CBrnAudioPlugin* plugin, int group, int index, float value, int offset) override;
+
+    CBrnCtrlButton* GetModeButton(int index) { return &buttons_[static_cast<std::size_t>(index)]; }
+    CBrnCtrlCharEditText* GetField(int index) { return &fields_[static_cast<std::size_t>(index)]; }
+    CBrnCtrlCharStaticText* GetTitleControl() { return &title_; }
+    CBrnPopupMenu* GetBankMenu() { return &bankMenu_; }
+    bool IsWriteMode() const { return writeMode_; }
+    int GetShownNumber() const { return shownNumber_; }
+    const char* GetName() const { return name_; }
 
 protected:
-    int mode_ = 0;
+    void ApplyProgramChanged(int program) override;
+    void ApplyProgramNameChanged() override;
+    void ApplyBankChanged(int bank) override;
+
+private:
+    bool ShowPhraseMenu();
+    void RefreshPerformanceFields();
+    void ReadPerformanceFields(int bank, int number);
+    void ShowVolume(int volume);
+    void DropTextFocus();
+    void GetOscWave(int* bank, int* number);
+    bool ReadName(int bank, int number, char* name, int stored);
+    float MasterLevel();
+    void LeaveWriteModeForPage();
+    int Mode() { return GetPageMode(); }
+
+    CBrnCtrlCharStaticText title_;
+    std::array<CBrnCtrlButton, kModeButtons> buttons_;
+    std::array<CBrnCtrlCharEditText, kFields> fields_;
+    CBrnPopupMenu bankMenu_;
+    CBrnPopupMenu phraseMenu_;
+    int shownNumber_ = 0;
+    bool writeMode_ = false;
+    bool cameFromPerfEdit_ = false;
+    bool showRam1Pending_ = false;
+    char name_[16] = {};
+    int patchWriteBank_ = 0, patchWriteNumber_ = 0;
+    int waveSeqWriteBank_ = 0, waveSeqWriteNumber_ = 0;
+    CBrnPopupMenu loadMenu_;
+    CBrnPopupMenu saveMenu_;
+    bool registered_ = false;
+    std::atomic<int> hostVolume_{-1};  // volume 0..99 the host set, -1 none
 };

@@ -363,6 +363,44 @@ public:
     static constexpr Point kUpperEditedMark = {312, 17};
     static constexpr Point kUpperVolumeLabel = {382, 5};
     static constexpr Point kUpperVolumeField = {472, 5};
+    // The upper LCD's value fields: bank, number, name, volume, edited mark.
+    struct UpperField {
+        Point at;
+        int columns, min, max, step;
+        int font, editFont;
+    };
+    static constexpr std::array<UpperField, 5> kUpperFields = {{
+        {kUpperBankField, 5, 0, 1, 1, kLcdCharBig, kLcdCharBig},
+        {kUpperNumberField, 2, 0, 2499, 10, kLcdCharBig, kLcdCharBigInvert},
+        {kUpperNameField, 15, 0, 1, 1, kLcdCharBig, kLcdCharBigInvert},
+        {kUpperVolumeField, 2, 0, 1999, 10, kLcdChar0WG, kLcdChar0Invert},
+        {kUpperEditedMark, 1, 0, 1, 1, kLcdCharBig, kLcdCharBig}}};
+    static constexpr int kUpperTitleColumns = 31;
+    static constexpr int kUpperTitleFont = kLcdChar0;
+    static constexpr int kUpperVolumeLabelFont = kLcdChar0 + 1;
+    // Scale of the number field (value units per performance) and the volume field.
+    static constexpr int kUpperNumberScale = 50;
+    static constexpr int kUpperVolumeScale = 20;
+    // The phrase menu: where it opens (window), and the two places that open it:
+    // the right end of the Preview button (control coordinates, inclusive) and a
+    // right press on the layer (inclusive).
+    static constexpr Point kPhraseMenuAt = {701, 60};
+    static constexpr Rect kPreviewMenuTab = {49, 0, 11, 12};
+    static constexpr Rect kPreviewMenuRightZone = {425, 39, 59, 12};
+
+    // Performance select grid (page coordinates): 4 columns of 13 rows.
+    static constexpr Rect kSelectGrid = {3, 41, 480, 156};  // hits x 3..482, y 41..196
+    static constexpr Point kSelectCell = {119, 12};
+    static constexpr int kSelectColumnPitch = 120;
+    static constexpr int kSelectRows = 13;
+    static constexpr Point kSelectTextOffset = {2, 2};
+    static constexpr std::array<int, 3> kSelectColumnLines = {122, 242, 362};
+    static constexpr int kSelectLineTop = 41, kSelectLineBottom = 197;
+    static constexpr Rect SelectCell(int n)
+    {
+        return {3 + kSelectColumnPitch * (n / kSelectRows), 41 + kSelectCell.y * (n % kSelectRows), kSelectCell.x,
+                kSelectCell.y};
+    }
 
     // ---- Lower pages (page coordinates) ----
     static constexpr std::array<Placed, 5> kEditModeButtons = {{

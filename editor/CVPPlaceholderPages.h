@@ -6,6 +6,8 @@
 
 #include "CVPLayerEditBlank.h"
 #include "CVPLayerLowerLcd.h"
+#include "CVPLayerSelectPerf.h"
+#include "CVPLayerSelectPerfWrite.h"
 
 // The base of the edit pages (modes 3 and 5 to 20) while they are blank.
 using CVPPlaceholderEditBase = CVPLayerEditBlank;
@@ -16,8 +18,6 @@ using CVPPlaceholderEditBase = CVPLayerEditBlank;
         Name() = default;                 \
     }
 
-CVP_PLACEHOLDER_PAGE(CVPLayerSelectPerf, CVPLayerLowerLcd);
-CVP_PLACEHOLDER_PAGE(CVPLayerSelectPerfWrite, CVPLayerLowerLcd);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPerf, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvPitch, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvFilter, CVPPlaceholderEditBase);

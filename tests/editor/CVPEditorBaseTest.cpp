@@ -643,8 +643,8 @@ TEST(CVPEditorBase, LayersDrawOnTheTickAfterTheyAreMarkedAndPagesListenWhileThey
     rig.Start();
     const int listeners = rig.core->ListenerCount();
     ASSERT_TRUE(rig.Open());
-    // The back panel and the page listen.
-    EXPECT_EQ(rig.core->ListenerCount(), listeners + 2);
+    // The back panel, the upper LCD and the page listen to the core.
+    EXPECT_EQ(rig.core->ListenerCount(), listeners + 3);
     auto* page = static_cast<RecordingPage*>(rig.editor->GetPage());
     EXPECT_TRUE(page->IsDirty());
     EXPECT_EQ(page->draws, 0);
@@ -663,7 +663,7 @@ TEST(CVPEditorBase, LayersDrawOnTheTickAfterTheyAreMarkedAndPagesListenWhileThey
     rig.editor->RequestPage(nullptr, 3);
     rig.Tick();
     EXPECT_NE(rig.editor->GetPage(), page);
-    EXPECT_EQ(rig.core->ListenerCount(), listeners + 2) << "the old page left, the new one came";
+    EXPECT_EQ(rig.core->ListenerCount(), listeners + 3) << "the old page left, the new one came";
     rig.editor->close();
     EXPECT_EQ(rig.core->ListenerCount(), listeners);
 }
@@ -905,13 +905,19 @@ TEST(CVPEditorBase, ConcurrentNotificationsBroadcastsAndPageSwitchesStress)
         platform::PumpMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    stop.store(true);
+    audio.join();
+    automation.join();
+    // What the layers recorded is applied first: a bank load asks for page 1
+    // (the upper LCD listens too), and that request is carried out a tick later.
+    const int ticked = rig.editor->GetTickCount();
+    for (const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         rig.editor->GetTickCount() < ticked + 3 && std::chrono::steady_clock::now() < settle;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     {
         CBrnUiLock input;
         rig.editor->RequestPage(nullptr, 20);
     }
-    stop.store(true);
-    audio.join();
-    automation.join();
     const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
         {

@@ -1,6 +1,7 @@
 // What the editor's window shows, computed from the art: the panel at rest
 // with the upper LCD's title in the darkest LCD font, over the cleared back
-// buffer. The lower LCD pages that are still blank add nothing.
+// buffer. The rest of the two LCDs (fields, mode buttons, the page) is left to
+// the pages' own pixel tests: the comparison skips it.
 #pragma once
 
 #include "TestPaths.h"
@@ -89,15 +90,24 @@ inline std::vector<std::uint32_t> ExpectedScreen(const CBrnBmp& panel, const CBr
                 p = guitest::Blend(glyph, p);
             }
     }
+    // The rest of the two LCDs (fields, buttons, the page, the title's blank
+    // cells) is left to the pages' own pixel tests: marked as not compared.
+    using L = CVPPanelLayout;
+    const L::Rect text = {left, top, static_cast<int>(title.size()) * cellW, cellH};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((L::kUpperLcd.Contains(x, y) || L::kLowerLcd.Contains(x, y)) && !text.Contains(x, y))
+                screen[static_cast<std::size_t>(y) * w + x] &= 0x00FFFFFFu;
     return screen;
 }
 
-// Pixels that differ between a screenshot and the expected screen (alpha ignored).
+// Pixels that differ between a screenshot and the expected screen (alpha
+// ignored), where the expected screen cares (alpha 0 marks the LCDs' contents).
 inline std::size_t Mismatches(const std::vector<std::uint32_t>& shot, const std::vector<std::uint32_t>& expected)
 {
     std::size_t n = shot.size() == expected.size() ? 0 : expected.size();
     for (std::size_t i = 0; i < shot.size() && i < expected.size(); ++i)
-        n += ((shot[i] ^ expected[i]) & 0x00FFFFFFu) != 0;
+        n += (expected[i] >> 24) != 0 && ((shot[i] ^ expected[i]) & 0x00FFFFFFu) != 0;
     return n;
 }
 
