@@ -543,9 +543,23 @@ void PumpMessages()
     }
 }
 
+// Scripted input speaks for the mouse: the cursor is put where the scripted
+// mouse is, and the moves the system makes up from the cursor (after a
+// capture change, say) are dropped before and after each scripted message.
+static void DropSystemMouseMoves()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+    }
+}
+
 void SendMouseMessage(void* window, MouseMessage message, int x, int y, int modifiers)
 {
     HWND hwnd = static_cast<HWND>(window);
+    POINT cursor{x, y};
+    if (ClientToScreen(hwnd, &cursor))
+        SetCursorPos(cursor.x, cursor.y);
+    DropSystemMouseMoves();
     // While a window holds the capture, the system sends it every mouse message.
     HWND capture = GetCapture();
     if (capture != nullptr && capture != hwnd) {
@@ -563,6 +577,7 @@ void SendMouseMessage(void* window, MouseMessage message, int x, int y, int modi
     if (modifiers & kModCtrl)
         wParam |= MK_CONTROL;
     SendMessageA(hwnd, msg, wParam, MAKELPARAM(static_cast<short>(x), static_cast<short>(y)));
+    DropSystemMouseMoves();
 }
 
 void SendWheelMessage(void* window, int screenX, int screenY, int delta, int modifiers)
