@@ -123,6 +123,12 @@ UINT MouseWin32(MouseMessage kind, WPARAM* buttons)
 
 WindowData* DataOf(HWND hwnd) { return reinterpret_cast<WindowData*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
+// Once a script drives the mouse, the system's own mouse messages (made up
+// from a cursor nobody moves, after a capture change say) would land where no
+// scripted mouse is: from then on only the script's reach the window.
+std::atomic<bool> g_mouseScripted{false};
+std::atomic<int> g_scriptedInFlight{0};
+
 LRESULT CALLBACK EditorWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowData* data = DataOf(hwnd);
@@ -135,6 +141,8 @@ LRESULT CALLBACK EditorWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         return DefWindowProcA(hwnd, message, wParam, lParam);
     MouseMessage kind;
     if (MouseKind(message, &kind)) {
+        if (g_mouseScripted.load() && g_scriptedInFlight.load() == 0)
+            return 0;
         if (data->events != nullptr)
             data->events->OnWindowMouse(kind, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)),
                                          Modifiers(wParam));
@@ -543,23 +551,9 @@ void PumpMessages()
     }
 }
 
-// Scripted input speaks for the mouse: the cursor is put where the scripted
-// mouse is, and the moves the system makes up from the cursor (after a
-// capture change, say) are dropped before and after each scripted message.
-static void DropSystemMouseMoves()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
-    }
-}
-
 void SendMouseMessage(void* window, MouseMessage message, int x, int y, int modifiers)
 {
     HWND hwnd = static_cast<HWND>(window);
-    POINT cursor{x, y};
-    if (ClientToScreen(hwnd, &cursor))
-        SetCursorPos(cursor.x, cursor.y);
-    DropSystemMouseMoves();
     // While a window holds the capture, the system sends it every mouse message.
     HWND capture = GetCapture();
     if (capture != nullptr && capture != hwnd) {
@@ -576,8 +570,10 @@ void SendMouseMessage(void* window, MouseMessage message, int x, int y, int modi
         wParam |= MK_SHIFT;
     if (modifiers & kModCtrl)
         wParam |= MK_CONTROL;
+    g_mouseScripted.store(true);
+    g_scriptedInFlight.fetch_add(1);
     SendMessageA(hwnd, msg, wParam, MAKELPARAM(static_cast<short>(x), static_cast<short>(y)));
-    DropSystemMouseMoves();
+    g_scriptedInFlight.fetch_sub(1);
 }
 
 void SendWheelMessage(void* window, int screenX, int screenY, int delta, int modifiers)
