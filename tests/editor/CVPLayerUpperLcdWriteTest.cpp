@@ -325,6 +325,11 @@ TEST_F(Writes, PatchIsStoredThroughTheWriteListAndThePartPointsAtIt)
             std::snprintf(expected, sizeof expected, "%03d:%s", i, n);
             EXPECT_STREQ(list->GetItemText(i), expected) << i;
         }
+        for (int b = 0; b < 3; ++b) {
+            if (const CBrnCtrlButton* button = list->GetListButton(b)) {
+                EXPECT_EQ(button->GetValue(), CVPLayerList::kDisabled) << "list button " << b;
+            }
+        }
         EXPECT_TRUE(BlocksProgramChange());
 
         panel.Click(ControlPoint(WriteListBankButton(list, c.bank)));
