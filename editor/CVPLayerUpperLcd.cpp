@@ -1,6 +1,7 @@
 #include "CVPLayerUpperLcd.h"
 
 #include "CVPEditorBase.h"
+#include "CVPLayerList.h"
 #include "CVPLayerListener.h"
 #include "CVPPanelLayout.h"
 #include "effects/ValueScaling.h"
@@ -41,6 +42,14 @@ constexpr const char* kSaveItems[6] = {"Save All RAMs...", "Save RAM 1...", "Sav
                                        "Make Current All RAMs Default"};
 
 bool IsWritePage(int mode) { return mode == 1 || (mode >= 3 && mode <= 18) || mode == 20; }
+bool IsPatchPageMode(int mode) { return mode >= 4 && mode <= 18; }
+
+// Writable banks and the slots of a write list.
+constexpr int kRamBanks = 3;
+constexpr int kPatchSlots = 35;
+constexpr int kWaveSeqSlots = 32;
+// A write list's three buttons: beyond the disabled state, so they never act.
+constexpr int kWriteListButtonState = 3;
 
 }  // namespace
 
@@ -136,6 +145,14 @@ bool CVPLayerUpperLcd::OnCreate()
 
 bool CVPLayerUpperLcd::OnDestroy()
 {
+    // An editor closed in write mode must not leave MIDI program changes blocked.
+    if (writeMode_ && core_ != nullptr && engine_ != nullptr) {
+        CBrnLockGuard guard(core_->EngineLock());
+        engine_->SetProgramChangeBlock(1);
+    }
+    if (writeMode_)
+        EnableLiveUpdates(true);
+    writeMode_ = false;
     if (core_ != nullptr && registered_)
         core_->RemoveListener(this);
     registered_ = false;
@@ -313,6 +330,10 @@ void CVPLayerUpperLcd::LeaveWriteModeRow()
     buttons_[kCancel].Hide(false);
     buttons_[kFile].Show(false);
     buttons_[kPreview].Show(false);
+    // A write list still asked for has no write left to serve.
+    if (editor_ != nullptr && (editor_->requestedListKind == CVPLayerList::kPatchWrite ||
+                               editor_->requestedListKind == CVPLayerList::kWaveSeqWrite))
+        editor_->requestedListKind = -1;
     CBrnLockGuard guard(core_->EngineLock());
     engine_->SetProgramChangeBlock(1);
 }
@@ -495,10 +516,10 @@ void CVPLayerUpperLcd::ModeButtonWriteProc(int value)
         listener_->RequestPage(this, 2);
         if (fields_[kBankField].GetValue() >= 3)
             showRam1Pending_ = true;
-    } else if ((mode >= 4 && mode <= 18) || mode == 20) {
-        // Patch and wave-sequence writes choose their target in a write list,
-        // which a later piece of the editor brings; until then Write does nothing here.
-        return;
+    } else if (IsPatchPageMode(mode)) {
+        OpenPatchWriteList(-1, -1);
+    } else if (mode == 20) {
+        OpenWaveSeqWriteList(-1, -1);
     }
     EnableLiveUpdates(false);
     buttons_[kWrite].SetValue(1, true);
@@ -551,9 +572,191 @@ void CVPLayerUpperLcd::ModeButtonSaveProc(int) {}
 void CVPLayerUpperLcd::ModeButtonImportProc(int) {}
 void CVPLayerUpperLcd::ModeButtonSaveProgramProc(int) {}
 
-// Storing into the RAM slot chosen on the write page comes with the store
-// procedures; until then OK does nothing and Cancel ends the write.
-void CVPLayerUpperLcd::ModeButtonOkProc(int) {}
+// ---- Writing ----
+
+void CVPLayerUpperLcd::OpenPatchWriteList(int bank, int number)
+{
+    const int c = core_->getBank(), p = core_->getProgram(), part = GetCurrentPart();
+    {
+        CBrnLockGuard guard(core_->EngineLock());
+        if (bank < 0)
+            bank = engine_->GetPartParam(c, p, part, 0);
+        if (number < 0)
+            number = engine_->GetPartParam(c, p, part, 1);
+    }
+    // A patch in a read-only bank (or none) proposes RAM1; the list holds 35 slots.
+    if (bank < 0 || bank >= kRamBanks)
+        bank = 0;
+    if (number < 0 || number >= kPatchSlots)
+        number = 0;
+    patchWriteBank_ = bank;
+    patchWriteNumber_ = number;
+    ListRequest request;
+    request.client = this;
+    request.kind = CVPLayerList::kPatchWrite;
+    request.bankCount = kRamBanks;
+    request.bank = bank;
+    request.itemCount = kPatchSlots;
+    request.selectedItem = number;
+    for (std::int32_t& state : request.buttonStates)
+        state = kWriteListButtonState;
+    editor_->RequestList(request);
+}
+
+void CVPLayerUpperLcd::OpenWaveSeqWriteList(int bank, int number)
+{
+    int waveBank = 0, wave = 0;
+    GetOscWave(&waveBank, &wave);
+    if (bank < 0)
+        bank = waveBank;
+    if (number < 0)
+        number = wave;
+    if (bank < 0 || bank >= kRamBanks)
+        bank = 0;
+    if (number < 0 || number >= kWaveSeqSlots)
+        number = 0;
+    waveSeqWriteBank_ = bank;
+    waveSeqWriteNumber_ = number;
+    ListRequest request;
+    request.client = this;
+    request.kind = CVPLayerList::kWaveSeqWrite;
+    request.bankCount = kRamBanks;
+    request.bank = bank;
+    request.itemCount = kWaveSeqSlots;
+    request.selectedItem = number;
+    for (std::int32_t& state : request.buttonStates)
+        state = kWriteListButtonState;
+    editor_->RequestList(request);
+}
+
+bool CVPLayerUpperLcd::WritePatch(int bank, int number)
+{
+    const int c = core_->getBank(), p = core_->getProgram(), part = GetCurrentPart();
+    bool stored;
+    {
+        CBrnLockGuard guard(core_->EngineLock());
+        stored = engine_->StorePartPatch(bank, number);
+        if (stored) {
+            engine_->SetPartParam(c, p, part, 0, bank);
+            engine_->SetPartParam(c, p, part, 1, number);
+        }
+    }
+    editor_->RedrawAll(false);
+    return stored;
+}
+
+bool CVPLayerUpperLcd::WriteWaveSeq(int bank, int number)
+{
+    const int c = core_->getBank(), p = core_->getProgram(), part = GetCurrentPart(), osc = GetCurrentOsc();
+    bool stored;
+    {
+        CBrnLockGuard guard(core_->EngineLock());
+        const int patchBank = engine_->GetPartParam(c, p, part, 0);
+        const int patch = engine_->GetPartParam(c, p, part, 1);
+        const int waveBank = engine_->GetWaveParam(patchBank, patch, osc, 2);
+        const int wave = engine_->GetWaveParam(patchBank, patch, osc, 3);
+        stored = engine_->StoreWaveSeqEdit(bank, number);
+        if (stored) {
+            if (waveBank != bank)
+                engine_->SetWaveParam(patchBank, patch, osc, 2, bank);
+            if (wave != number)
+                engine_->SetWaveParam(patchBank, patch, osc, 3, number);
+        }
+    }
+    editor_->RedrawAll(false);
+    return stored;
+}
+
+// A failed store is told and the write stays open, so the user can choose
+// another slot or cancel; the store changed nothing.
+void CVPLayerUpperLcd::ReportStoreFailure(const char* what, int bank, int number)
+{
+    char caption[64] = {};
+    if (!core_->getEffectName(caption, static_cast<int>(sizeof caption)) || caption[0] == '\0')
+        std::snprintf(caption, sizeof caption, "Write");
+    caption[sizeof caption - 1] = '\0';
+    char text[200];
+    if (bank >= 0 && bank < kRamBanks && number >= 0)
+        std::snprintf(text, sizeof text,
+                      "The %s could not be stored in RAM%d, number %d.\n\n"
+                      "The RAM banks and the current sound are unchanged.",
+                      what, bank + 1, number);
+    else
+        std::snprintf(text, sizeof text,
+                      "The %s could not be stored: only RAM1 to RAM3 can be written.\n\n"
+                      "The RAM banks and the current sound are unchanged.",
+                      what);
+    CBrnWindow* window = GetWindow();
+    ShowMessageBox(text, caption, window != nullptr ? window->GetHandle() : nullptr, 0, 4);
+}
+
+void CVPLayerUpperLcd::EndWrite()
+{
+    writeMode_ = false;
+    LeaveWriteModeRow();
+    Redraw(false);
+    EnableLiveUpdates(true);
+}
+
+bool CVPLayerUpperLcd::IsWriteList(const CVPLayerList* list)
+{
+    return list != nullptr &&
+           (list->GetKind() == CVPLayerList::kPatchWrite || list->GetKind() == CVPLayerList::kWaveSeqWrite);
+}
+
+bool CVPLayerUpperLcd::ConfirmListTarget(CVPLayerList* list, int bank, int entry)
+{
+    const bool patch = list->GetKind() == CVPLayerList::kPatchWrite;
+    if (!(patch ? WritePatch(bank, entry) : WriteWaveSeq(bank, entry))) {
+        ReportStoreFailure(patch ? "patch" : "wave sequence", bank, entry);
+        return false;
+    }
+    // The list closes at the next idle.
+    editor_->requestedListKind = -1;
+    return true;
+}
+
+void CVPLayerUpperLcd::ModeButtonOkProc(int)
+{
+    const int mode = Mode();
+    if (!writeMode_)
+        return;
+    if (mode == 2) {
+        const int n = fields_[kNumberField].GetValue() / L::kUpperNumberScale;
+        const int b = fields_[kBankField].GetValue();
+        bool stored;
+        {
+            CBrnLockGuard guard(core_->EngineLock());
+            stored = engine_->StorePerformance(b, n);
+        }
+        editor_->RedrawAll(false);
+        if (!stored) {
+            ReportStoreFailure("performance", b, n);
+            return;
+        }
+        // The stored copy becomes the current program.
+        if (core_->getBank() != b || core_->getProgram() != n) {
+            core_->setBank(b);
+            core_->setProgram(n);
+        }
+        listener_->RequestPage(this, cameFromPerfEdit_ ? 3 : 1);
+        cameFromPerfEdit_ = false;
+        EnableReadOnlyBankItems(true);
+    } else if (IsPatchPageMode(mode) || mode == 20) {
+        // The write list opens at the editor's idle after Write: until it
+        // exists there is no target to confirm.
+        auto* list = dynamic_cast<CVPLayerList*>(editor_->GetList());
+        const int kind = IsPatchPageMode(mode) ? CVPLayerList::kPatchWrite : CVPLayerList::kWaveSeqWrite;
+        if (list == nullptr || list->GetKind() != kind || list->GetClient() != this)
+            return;
+        if (!ConfirmListTarget(list, list->GetCurrentBank(), list->GetSelectedItem()))
+            return;
+    } else {
+        Trace("CVPLayerUpperLcd: OK in write mode on a page without a write");
+        return;
+    }
+    EndWrite();
+}
 
 void CVPLayerUpperLcd::ModeButtonCancelProc(int)
 {
@@ -565,11 +768,12 @@ void CVPLayerUpperLcd::ModeButtonCancelProc(int)
             cameFromPerfEdit_ = false;
             EnableReadOnlyBankItems(true);
             LeaveWriteModeRow();
-        } else if ((mode >= 4 && mode <= 18) || mode == 20) {
+        } else if (IsPatchPageMode(mode) || mode == 20) {
             writeMode_ = false;
+            editor_->requestedListKind = -1;
             LeaveWriteModeRow();
         } else {
-            ShowMessageBoxNoOwner("error in CVPLayerUpperLcd::ModeButtonCancelProc()", "message box", 0, 0);
+            Trace("CVPLayerUpperLcd: Cancel in write mode on a page without a write");
             return;
         }
     } else {
@@ -577,6 +781,78 @@ void CVPLayerUpperLcd::ModeButtonCancelProc(int)
     }
     Redraw(false);
     EnableLiveUpdates(true);
+}
+
+// ---- The write lists' client ----
+
+void CVPLayerUpperLcd::OnBankSelected(CVPLayerList* list, int bank)
+{
+    if (IsWriteList(list))
+        list->SelectBank(bank);
+}
+
+void CVPLayerUpperLcd::OnItemPressed(CVPLayerList* list, int bank, int entry)
+{
+    if (!IsWriteList(list))
+        return;
+    if (list->GetKind() == CVPLayerList::kPatchWrite) {
+        patchWriteBank_ = bank;
+        patchWriteNumber_ = entry;
+    } else {
+        waveSeqWriteBank_ = bank;
+        waveSeqWriteNumber_ = entry;
+    }
+    list->SelectItem(entry);
+}
+
+void CVPLayerUpperLcd::OnListCancelled(CVPLayerList* list)
+{
+    if (IsWriteList(list))
+        editor_->requestedListKind = -1;
+}
+
+void CVPLayerUpperLcd::OnTargetConfirmed(CVPLayerList* list)
+{
+    if (IsWriteList(list) && writeMode_)
+        ConfirmListTarget(list, list->GetCurrentBank(), list->GetSelectedItem());
+}
+
+void CVPLayerUpperLcd::OnListButton(CVPLayerList* list, int button, int bank, int entry)
+{
+    // Button 1 is also a double click on an entry; the others stay disabled.
+    if (!IsWriteList(list) || button != 1 || !writeMode_)
+        return;
+    if (entry >= 0)
+        list->SelectItem(entry);
+    ConfirmListTarget(list, bank, entry);
+}
+
+void CVPLayerUpperLcd::FillItems(CVPLayerList* list, int bank)
+{
+    if (!IsWriteList(list))
+        return;
+    const bool patch = list->GetKind() == CVPLayerList::kPatchWrite;
+    const int count = patch ? kPatchSlots : kWaveSeqSlots;
+    for (int i = 0; i < count; ++i) {
+        char name[16] = {};
+        {
+            CBrnLockGuard guard(core_->EngineLock());
+            if (patch)
+                engine_->GetStoredPatchName(bank, i, name);
+            else
+                engine_->GetWaveListName(bank, i, name);
+        }
+        name[15] = '\0';
+        char text[CVPLayerList::kEntrySize];
+        std::snprintf(text, sizeof text, "%03d:%s", i, name);
+        list->SetItemText(i, text);
+    }
+}
+
+void CVPLayerUpperLcd::OnListClosed(CVPLayerList* list)
+{
+    if (IsWriteList(list))
+        ModeButtonCancelProc(static_cast<int>(0x80000000u));
 }
 
 // ---- Input ----

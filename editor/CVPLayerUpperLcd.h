@@ -8,9 +8,14 @@
 // change on the audio thread): the base records them and this layer applies
 // them on the GUI tick, where it also ends any typing; the host's parameter
 // changes are recorded the same way.
+//
+// Write mode stores the edited performance, patch or wave sequence into a RAM
+// slot: the performance write page chooses a performance's slot, a write list
+// (of which this layer is the client) a patch's or a wave sequence's.
 #pragma once
 
 #include "CVPLayerBase.h"
+#include "CVPLayerListListener.h"
 #include "framework/CBrnCtrlButton.h"
 #include "framework/CBrnCtrlCharEditText.h"
 #include "framework/CBrnCtrlCharStaticText.h"
@@ -19,7 +24,7 @@
 #include <array>
 #include <atomic>
 
-class CVPLayerUpperLcd : public CVPLayerBase {
+class CVPLayerUpperLcd : public CVPLayerBase, public CVPLayerListListener {
 public:
     enum ModeButton { kSelect, kEdit, kGlobal, kWrite, kFile, kPreview, kLoad, kSave, kImport, kOk, kCancel, kModeButtons };
     enum Field { kBankField, kNumberField, kNameField, kVolumeField, kEditedMark, kFields };
@@ -65,6 +70,28 @@ public:
     void UpdateWriteButton();
     void SelectProgramNumber(int number);
 
+    // Write targets: -1 stands for the current part's patch (the current
+    // oscillator's wave sequence); the list opens at the editor's next idle.
+    void OpenPatchWriteList(int bank, int number);
+    void OpenWaveSeqWriteList(int bank, int number);
+    // Stores and points the current part (oscillator) at the stored copy;
+    // false, with nothing changed, when the store failed.
+    bool WritePatch(int bank, int number);
+    bool WriteWaveSeq(int bank, int number);
+    int GetPatchWriteBank() const { return patchWriteBank_; }
+    int GetPatchWriteNumber() const { return patchWriteNumber_; }
+    int GetWaveSeqWriteBank() const { return waveSeqWriteBank_; }
+    int GetWaveSeqWriteNumber() const { return waveSeqWriteNumber_; }
+
+    // The write lists' client (patch write and wave-sequence write only).
+    void OnBankSelected(CVPLayerList* list, int bank) override;
+    void OnItemPressed(CVPLayerList* list, int bank, int entry) override;
+    void OnListCancelled(CVPLayerList* list) override;
+    void OnTargetConfirmed(CVPLayerList* list) override;
+    void OnListButton(CVPLayerList* list, int button, int bank, int entry) override;
+    void FillItems(CVPLayerList* list, int bank) override;
+    void OnListClosed(CVPLayerList* list) override;
+
     // The layer's own presses (outside its controls).
     bool OnLButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool OnRButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
@@ -107,6 +134,11 @@ private:
     bool ReadName(int bank, int number, char* name, int stored);
     float MasterLevel();
     void LeaveWriteModeForPage();
+    void EndWrite();
+    // Confirms the target of an open write list; false when the store failed.
+    bool ConfirmListTarget(CVPLayerList* list, int bank, int entry);
+    void ReportStoreFailure(const char* what, int bank, int number);
+    static bool IsWriteList(const CVPLayerList* list);
     int Mode() { return GetPageMode(); }
 
     CBrnCtrlCharStaticText title_;
