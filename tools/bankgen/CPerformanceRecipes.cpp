@@ -13,6 +13,8 @@ using A = Archetype;
 constexpr int kSplitKey = 54;        // F#3: bass below, the rest above
 constexpr int kHardVelocity = 96;    // velocity switch point
 constexpr int kEchoDelay = 252;      // about a quarter second in 31-sample units
+constexpr int kLegato = 3;           // voice mode: one note at a time
+constexpr int kLegatoUnison = 3;     // parts a one-note sound plays in unison
 
 struct Layer {
     A arch;
@@ -56,6 +58,15 @@ int PickPatch(const std::vector<PatchDesc>& patches, A arch, int rotate, const s
             return i;
     }
     return -1;
+}
+
+// One lane plays no louder than a full-scale wave at full level, and a
+// resonant sound's waves play lower still to stay under the filter's input
+// limit: a resonant sound that plays one note at a time takes its level from
+// identical parts in unison, each costing a single voice.
+int UnisonOf(A arch)
+{
+    return CPatchWriter::VoiceModeOf(arch) == kLegato && CPatchWriter::ResonantOf(arch) ? kLegatoUnison : 1;
 }
 
 std::string Fill(std::string form, const std::string& w1, const std::string& w2)
@@ -117,7 +128,8 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             part.detune = l.detune;
             part.delay = l.delay;
             part.voiceMode = CPatchWriter::VoiceModeOf(l.arch);
-            d.parts.push_back(part);
+            for (int k = 0; k < UnisonOf(l.arch); ++k)
+                d.parts.push_back(part);
         }
         if (!complete)
             continue;
@@ -161,7 +173,8 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         PartDesc part;
         part.patch = static_cast<int>(i);
         part.voiceMode = CPatchWriter::VoiceModeOf(patches[i].arch);
-        d.parts.push_back(part);
+        for (int k = 0; k < UnisonOf(patches[i].arch); ++k)
+            d.parts.push_back(part);
         // Every fourth one shows off a reflection, gated or multi-tap effect.
         d.fx = i % 4 == 3 ? CFxRecipes::Showcase(static_cast<int>(i / 4))
                           : CFxRecipes::Style(CPatchWriter::StyleOf(patches[i].arch));
