@@ -12,6 +12,8 @@ public:
     // The effect style and the voice mode (1 poly, 3 legato) that suit an archetype.
     static FxStyle StyleOf(Archetype a);
     static int VoiceModeOf(Archetype a);
+    // True when the archetype plays through the resonant filter.
+    static bool ResonantOf(Archetype a);
     // A short word for names of performances ("Pad", "Bass" ...).
     static const char* Word(Archetype a);
 };

@@ -13,6 +13,8 @@ using A = Archetype;
 constexpr int kSplitKey = 54;        // F#3: bass below, the rest above
 constexpr int kHardVelocity = 96;    // velocity switch point
 constexpr int kEchoDelay = 252;      // about a quarter second in 31-sample units
+constexpr int kLegato = 3;           // voice mode: one note at a time
+constexpr int kLegatoUnison = 3;     // parts a one-note sound plays in unison
 
 struct Layer {
     A arch;
@@ -58,6 +60,15 @@ int PickPatch(const std::vector<PatchDesc>& patches, A arch, int rotate, const s
     return -1;
 }
 
+// One lane plays no louder than a full-scale wave at full level, and a
+// resonant sound's waves play lower still to stay under the filter's input
+// limit: a resonant sound that plays one note at a time takes its level from
+// identical parts in unison, each costing a single voice.
+int UnisonOf(A arch)
+{
+    return CPatchWriter::VoiceModeOf(arch) == kLegato && CPatchWriter::ResonantOf(arch) ? kLegatoUnison : 1;
+}
+
 std::string Fill(std::string form, const std::string& w1, const std::string& w2)
 {
     const auto replace = [&](const char* key, const std::string& word) {
@@ -70,14 +81,37 @@ std::string Fill(std::string form, const std::string& w1, const std::string& w2)
     return form;
 }
 
+// A name shortened by whole words, so that it still reads as words: middle
+// words go first ("Kick 01 Hit" -> "Kick Hit"), then, of two, the first keeps
+// the instrument ("Bright Piano" -> "Piano") and the last the description. A
+// single word too long for the room is cut.
+std::string Fit(std::string name, std::size_t room, bool fromFront)
+{
+    while (name.size() > room) {
+        const std::size_t first = name.find(' '), last = name.rfind(' ');
+        if (first == last)
+            break;
+        const std::size_t before = name.rfind(' ', last - 1);
+        name.erase(before, last - before);
+    }
+    while (name.size() > room) {
+        const std::size_t space = fromFront ? name.find(' ') : name.rfind(' ');
+        if (space == std::string::npos)
+            break;
+        name = fromFront ? name.substr(space + 1) : name.substr(0, space);
+    }
+    if (name.size() > room)
+        name.resize(room);
+    return name;
+}
+
 std::string Unique(std::string name, std::set<std::string>& used)
 {
-    if (name.size() > 15)
-        name.resize(15);
+    name = Fit(name, 15, false);
     std::string candidate = name;
     for (int k = 2; used.count(candidate); ++k) {
         const std::string suffix = " " + std::to_string(k);
-        candidate = name.substr(0, 15 - suffix.size()) + suffix;
+        candidate = Fit(name, 15 - suffix.size(), false) + suffix;
     }
     used.insert(candidate);
     return candidate;
@@ -117,7 +151,8 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             part.detune = l.detune;
             part.delay = l.delay;
             part.voiceMode = CPatchWriter::VoiceModeOf(l.arch);
-            d.parts.push_back(part);
+            for (int k = 0; k < UnisonOf(l.arch); ++k)
+                d.parts.push_back(part);
         }
         if (!complete)
             continue;
@@ -139,15 +174,15 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         switch (k % 3) {
         case 0:
             a.detune = -6, b.detune = 6, a.level = b.level = 88;
-            name = "Wide " + p.name.substr(0, 10);
+            name = "Wide " + Fit(p.name, 10, true);
             break;
         case 1:
             b.transpose = 12, b.level = 72;
-            name = p.name.substr(0, 11) + " Oct";
+            name = Fit(p.name, 11, true) + " Oct";
             break;
         default:
             b.delay = kEchoDelay, b.level = 55;
-            name = p.name.substr(0, 10) + " Echo";
+            name = Fit(p.name, 10, true) + " Echo";
             break;
         }
         d.parts = {a, b};
@@ -161,7 +196,8 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         PartDesc part;
         part.patch = static_cast<int>(i);
         part.voiceMode = CPatchWriter::VoiceModeOf(patches[i].arch);
-        d.parts.push_back(part);
+        for (int k = 0; k < UnisonOf(patches[i].arch); ++k)
+            d.parts.push_back(part);
         // Every fourth one shows off a reflection, gated or multi-tap effect.
         d.fx = i % 4 == 3 ? CFxRecipes::Showcase(static_cast<int>(i / 4))
                           : CFxRecipes::Style(CPatchWriter::StyleOf(patches[i].arch));

@@ -26,6 +26,13 @@ std::string Format(const char* fmt, double a, double b = 0, double c = 0)
     return buf;
 }
 
+// The C4 level a performance would have were it raised by a plain gain until
+// its velocity-127 chord touches the converter's knee.
+double Ceiling(const PerformanceResult& r)
+{
+    return r.levelDb + (r.chordPeak > 0 ? 20 * std::log10(CVoicingReport::kKneePeak / r.chordPeak) : 0.0);
+}
+
 std::string Who(const PerformanceResult& r)
 {
     return CFactoryReader::BankName(r.facts.bank) + "/" + std::to_string(r.facts.program) + " " + r.facts.name;
@@ -169,13 +176,20 @@ void CVoicingReport::Print(std::FILE* out) const
                       " correlation; mono: effect performances exactly mono; near: closer than %.1f dB to another\n"
                       " performance; quiet: loudest note under -30 dBFS)\n\n", kDistinctDb);
 
-    std::map<std::string, std::vector<double>> families;
-    for (const PerformanceResult& r : m_results)
+    std::map<std::string, std::vector<double>> families, ceilings;
+    std::vector<double> allCeilings;
+    for (const PerformanceResult& r : m_results) {
         families[r.facts.family].push_back(r.levelDb);
-    std::fprintf(out, "%-15s %4s %6s %6s %6s %6s\n", "family", "n", "p10", "median", "p90", "spread");
+        ceilings[r.facts.family].push_back(Ceiling(r));
+        allCeilings.push_back(Ceiling(r));
+    }
+    std::fprintf(out, "%-15s %4s %6s %6s %6s %6s %7s\n", "family", "n", "p10", "median", "p90", "spread", "ceiling");
     for (const auto& [name, v] : families)
-        std::fprintf(out, "%-15s %4zu %6.1f %6.1f %6.1f %6.1f\n", name.c_str(), v.size(), Percentile(v, 0.1), Percentile(v, 0.5),
-                     Percentile(v, 0.9), Percentile(v, 0.9) - Percentile(v, 0.1));
+        std::fprintf(out, "%-15s %4zu %6.1f %6.1f %6.1f %6.1f %7.1f\n", name.c_str(), v.size(), Percentile(v, 0.1),
+                     Percentile(v, 0.5), Percentile(v, 0.9), Percentile(v, 0.9) - Percentile(v, 0.1),
+                     Percentile(ceilings[name], 0.5));
+    std::fprintf(out, "(ceiling: median C4 level were each performance raised until its chord meets the knee;\n"
+                      " overall %.1f dBFS)\n", Percentile(allCeilings, 0.5));
 
     std::fprintf(out, "\nLimits:\n");
     for (const Limit& l : m_limits)
@@ -211,4 +225,16 @@ void CVoicingReport::Print(std::FILE* out) const
     list("Mono effect performances", [](const PerformanceResult& r) { return r.facts.effects && r.exactlyMono; },
          [](const PerformanceResult& r) { return r.correlation; });
     std::fprintf(out, "\n");
+}
+
+void CVoicingReport::PrintTable(std::FILE* out) const
+{
+    std::fprintf(out, "bank\tprogram\tname\tfamily\tlevel\tchord_peak_db\tceiling\tloudest_note_db\tworst_fall\tat_3s\tc7_off_db\tcorrelation\tnearest\n");
+    for (std::size_t i = 0; i < m_results.size(); ++i) {
+        const PerformanceResult& r = m_results[i];
+        std::fprintf(out, "%s\t%d\t%s\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.3f\t%.2f\n",
+                     CFactoryReader::BankName(r.facts.bank).c_str(), r.facts.program, r.facts.name.c_str(), r.facts.family.c_str(),
+                     r.levelDb, r.chordPeak > 0 ? 20 * std::log10(r.chordPeak) : CVoicingAnalysis::kSilentDb, Ceiling(r),
+                     r.loudestNotePeak, r.worstFall, r.at3sDb, r.c7OffDb, r.correlation, m_nearest[i]);
+    }
 }

@@ -34,6 +34,8 @@ public:
 
     CVoicingReport(std::vector<PerformanceResult> results, int wavesUsed, int wavesTotal);
     void Print(std::FILE* out) const;
+    // One tab-separated row per performance, for voicing by hand.
+    void PrintTable(std::FILE* out) const;
     const std::vector<Limit>& Limits() const { return m_limits; }
 
     // Two renders closer than this (dB, band and envelope shapes together) are

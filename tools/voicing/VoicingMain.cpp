@@ -1,7 +1,8 @@
 // calderaphon-voicing: renders every factory performance through the plug-in
 // at 44,100 Hz and prints the voicing report.
-//   calderaphon-voicing [--threads N] [--banks FIRST-LAST] [--check all|NAME,NAME...] PLUGIN DATAFILE
-// With --check the program fails (exit 1) when one of the named limits is not met.
+//   calderaphon-voicing [--threads N] [--banks FIRST-LAST] [--check all|NAME,NAME...] [--table FILE] PLUGIN DATAFILE
+// With --check the program fails (exit 1) when one of the named limits is not met;
+// --table writes every performance's figures as tab-separated rows.
 #include "CFactoryReader.h"
 #include "CVoicingAnalysis.h"
 #include "CVoicingRenderer.h"
@@ -102,7 +103,7 @@ unsigned UsableCores()
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: calderaphon-voicing [--threads N] [--banks FIRST-LAST] [--check all|NAME,...] PLUGIN DATAFILE\n");
+    std::fprintf(stderr, "usage: calderaphon-voicing [--threads N] [--banks FIRST-LAST] [--check all|NAME,...] [--table FILE] PLUGIN DATAFILE\n");
     return 2;
 }
 
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
     std::set<std::string> checks;
     bool checkAll = false;
     std::vector<std::string> positional;
+    std::string tablePath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--threads" && i + 1 < argc) {
@@ -130,6 +132,8 @@ int main(int argc, char** argv)
                     checkAll = true;
                 else if (!name.empty())
                     checks.insert(name);
+        } else if (a == "--table" && i + 1 < argc) {
+            tablePath = argv[++i];
         } else if (a.rfind("--", 0) == 0) {
             return Usage();
         } else {
@@ -186,6 +190,15 @@ int main(int argc, char** argv)
 
     const CVoicingReport report(std::move(results), reader.WavesUsed(), reader.WavesTotal());
     report.Print(stdout);
+    if (!tablePath.empty()) {
+        std::FILE* table = std::fopen(tablePath.c_str(), "w");
+        if (table == nullptr) {
+            std::fprintf(stderr, "calderaphon-voicing: cannot write %s\n", tablePath.c_str());
+            return 3;
+        }
+        report.PrintTable(table);
+        std::fclose(table);
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("Rendered on %u threads in %.1f s\n", threads, seconds);
 
