@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -405,6 +406,40 @@ TEST_F(EditorFiles, ImportIntoAShownReadOnlyBankAsksBeforeOverwritingRam1)
     EXPECT_EQ(std::memcmp(panel.core->GetInstrument()->Banks().GetPerformance(0, 9), "Imported Perf  ", 15), 0);
     EXPECT_EQ(panel.core->getBank(), 0);
     EXPECT_EQ(panel.core->getProgram(), 9);
+}
+
+// "All Performances" goes into the shown RAM bank and selects its first
+// performance, but only once the dump is in: a refused file leaves the
+// current performance where it was.
+TEST_F(EditorFiles, ABankImportSelectsTheFirstPerformanceOnlyAfterTheDumpIsIn)
+{
+    using U = CVPLayerUpperLcd;
+    Panel panel;
+    panel.core->setBank(1);
+    panel.core->setProgram(5);
+    panel.editor->SetShownBank(1);
+    panel.Tick(2);
+    Bytes performances(181 * 50);
+    for (int n = 0; n < 50; ++n) {
+        std::memcpy(&performances[181 * n], panel.core->GetInstrument()->Banks().GetPerformance(4, n), 181);
+        std::snprintf(reinterpret_cast<char*>(&performances[181 * n]), 16, "Imported %02d    ", n);
+    }
+    WriteAll(root / "perfs.syx", sysextest::Message(0x4D, {0}, performances));
+    WriteAll(root / "patch.syx", sysextest::Message(0x40, {4, 12}, Bytes(factory::kInitPatch, factory::kInitPatch + 426)));
+    const Bytes chunk = ChunkOf(panel.core);
+
+    FileRow(panel, U::kImport, 0, {Choose(root / "patch.syx", 2)});
+    EXPECT_EQ(platform::TakeMessageBoxRecords().size(), 1u);
+    EXPECT_EQ(ChunkOf(panel.core), chunk);
+    EXPECT_EQ(panel.core->getBank(), 1);
+    EXPECT_EQ(panel.core->getProgram(), 5);
+
+    FileRow(panel, U::kImport, 0, {Choose(root / "perfs.syx", 2)});
+    EXPECT_TRUE(platform::TakeMessageBoxRecords().empty()) << "a RAM bank is written without asking";
+    EXPECT_EQ(panel.core->getBank(), 1);
+    EXPECT_EQ(panel.core->getProgram(), 0);
+    for (int n = 0; n < 50; ++n)
+        ASSERT_EQ(std::memcmp(panel.core->GetInstrument()->Banks().GetPerformance(1, n), &performances[181 * n], 181), 0) << n;
 }
 
 TEST_F(EditorFiles, TheContentFilterListsOnlyFilesOfTheChosenKind)
