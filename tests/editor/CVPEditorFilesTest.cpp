@@ -275,8 +275,22 @@ TEST_F(EditorFiles, MakeCurrentAllRamsDefaultAsksFirstAndWritesTheDefaultBank)
     const Bytes chunk = ChunkOf(panel.core);
     EXPECT_EQ(ChunkOfFile(defaultBank), chunk);
     // A new instance starts from it.
-    CVPCore fresh;
-    EXPECT_EQ(ChunkOf(&fresh), chunk);
+    {
+        CVPCore fresh;
+        EXPECT_EQ(ChunkOf(&fresh), chunk);
+    }
+
+    // A default bank that cannot be written is told.
+    // (Its folder would have to be made below a plain file.)
+    WriteAll(root / "plain", {'x'});
+    SetEnv("CALDERAPHON_APPDATA", (root / "plain").string());
+    platform::ScriptMessageBoxAnswers({1, 1});
+    platform::ScriptPopupMenuAnswers({6});
+    panel.Click(ModeButtonPoint(U::kSave));
+    boxes = platform::TakeMessageBoxRecords();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "Failed to save the default bank.");
+    EXPECT_EQ(ChunkOfFile(defaultBank), chunk);
 }
 
 TEST_F(EditorFiles, FailuresAreToldAndChangeNothing)
@@ -288,7 +302,6 @@ TEST_F(EditorFiles, FailuresAreToldAndChangeNothing)
     const Bytes chunk = ChunkOf(panel.core);
     const Bytes old = {'o', 'l', 'd'};
     fs::create_directories(root / "taken.fxb" / "inside");
-    WriteAll(root / "inside-kept", old);
 
     // Saves that cannot be written: a folder that does not exist, a folder no
     // one may create files in, and a target that is a folder.
@@ -298,12 +311,17 @@ TEST_F(EditorFiles, FailuresAreToldAndChangeNothing)
         fs::path path;
         const char* message;
     };
+    WriteAll(root / "plain", old);
     const Save saves[] = {
         {1, root / "missing" / "a.fxb", "Failed to save a bank file."},
         {2, root / "missing" / "a.vpram", "Failed to save a bank file."},
+        {1, root / "plain" / "a.fxb", "Failed to save a bank file."},
+        {1, root / "taken.fxb", "Failed to save a bank file."},
+#ifndef _WIN32
+        // A folder where even the superuser creates no file.
         {1, "/proc/calderaphon-a.fxb", "Failed to save a bank file."},
         {3, "/proc/calderaphon-a.vpram", "Failed to save a bank file."},
-        {1, root / "taken.fxb", "Failed to save a bank file."},
+#endif
     };
     for (const Save& s : saves) {
         FileRow(panel, U::kSave, s.menuId, {Choose(s.path)});
@@ -315,6 +333,7 @@ TEST_F(EditorFiles, FailuresAreToldAndChangeNothing)
     }
     EXPECT_TRUE(fs::is_directory(root / "taken.fxb" / "inside"));
     EXPECT_FALSE(fs::exists(root / "missing"));
+    EXPECT_EQ(ReadAll(root / "plain"), old);
     EXPECT_EQ(CVPEditorFiles::GetUntitledCounter(), untitled) << "a failed RAM-bank save numbers nothing";
     char last[512] = {};
     panel.core->getDefaultFileName(last, sizeof last, false);
