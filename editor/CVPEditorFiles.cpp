@@ -12,7 +12,6 @@
 #include "framework/SystemServices.h"
 #include "plugin/CVPCore.h"
 
-#include "framework/platform/PlatformDialogs.h"
 #include <atomic>
 #include <cstdio>
 #include <cstring>
