@@ -324,6 +324,7 @@ TEST_F(EditorFiles, FailuresAreToldAndChangeNothing)
 #endif
     };
     for (const Save& s : saves) {
+        platform::ScriptMessageBoxAnswers({1});
         FileRow(panel, U::kSave, s.menuId, {Choose(s.path)});
         const auto boxes = platform::TakeMessageBoxRecords();
         ASSERT_EQ(boxes.size(), 1u) << s.path;
@@ -338,6 +339,7 @@ TEST_F(EditorFiles, FailuresAreToldAndChangeNothing)
     char last[512] = {};
     panel.core->getDefaultFileName(last, sizeof last, false);
     EXPECT_STREQ(last, "") << "a failed save is not remembered";
+    platform::ScriptMessageBoxAnswers({1});
     platform::ScriptFileDialogAnswers({Choose(root / "p" / "x.fxp")});
     panel.editor->SaveProgramFileDialog();
     ASSERT_EQ(platform::TakeMessageBoxRecords().size(), 1u);
@@ -371,6 +373,7 @@ TEST_F(EditorFiles, FailuresAreToldAndChangeNothing)
         {U::kImport, 0, Choose(root / "nothing.syx", 5), "Failed to import system exclusive file."},
     };
     for (const Load& l : loads) {
+        platform::ScriptMessageBoxAnswers({1});
         FileRow(panel, l.button, l.menuId, {l.answer});
         const auto boxes = platform::TakeMessageBoxRecords();
         ASSERT_EQ(boxes.size(), 1u) << l.answer.path;
@@ -381,6 +384,7 @@ TEST_F(EditorFiles, FailuresAreToldAndChangeNothing)
     }
     panel.core->getDefaultFileName(last, sizeof last, false);
     EXPECT_STREQ(last, "");
+    platform::ScriptMessageBoxAnswers({1});
     platform::ScriptFileDialogAnswers({Choose(root / "nothing.fxp")});
     panel.editor->OpenProgramFileDialog();
     ASSERT_EQ(platform::TakeMessageBoxRecords().size(), 1u);
@@ -447,6 +451,7 @@ TEST_F(EditorFiles, ABankImportSelectsTheFirstPerformanceOnlyAfterTheDumpIsIn)
     WriteAll(root / "patch.syx", sysextest::Message(0x40, {4, 12}, Bytes(factory::kInitPatch, factory::kInitPatch + 426)));
     const Bytes chunk = ChunkOf(panel.core);
 
+    platform::ScriptMessageBoxAnswers({1});
     FileRow(panel, U::kImport, 0, {Choose(root / "patch.syx", 2)});
     EXPECT_EQ(platform::TakeMessageBoxRecords().size(), 1u);
     EXPECT_EQ(ChunkOf(panel.core), chunk);
