@@ -1,5 +1,6 @@
 #include "CVPEditorBase.h"
 
+#include "CVPEditorFiles.h"
 #include "CVPLayerAbout.h"
 #include "CVPLayerBack.h"
 #include "CVPLayerListPatchWrite.h"
@@ -759,4 +760,23 @@ void CVPEditorBase::SetFxEffectNumber(int value, int slot)
 {
     if (slot == 0 || slot == 1)
         fxEffectNumber_[slot] = value;
+}
+
+// ---- File dialogs ----
+
+void CVPEditorBase::OpenBankFileDialog(int argument) { CVPEditorFiles::OpenBankFileDialog(*this, argument); }
+void CVPEditorBase::SaveBankFileDialog(int argument) { CVPEditorFiles::SaveBankFileDialog(*this, argument); }
+void CVPEditorBase::OpenProgramFileDialog() { CVPEditorFiles::OpenProgramFileDialog(*this); }
+void CVPEditorBase::SaveProgramFileDialog() { CVPEditorFiles::SaveProgramFileDialog(*this); }
+void CVPEditorBase::ImportSysExDialog() { CVPEditorFiles::ImportSysExDialog(*this); }
+
+void CVPEditorBase::OnFileChosen(CBrnFileDialog* dialog, int chosen, std::int64_t userValue)
+{
+    if (chosen == 1)
+        CVPEditorFiles::OnFileChosen(*this, dialog, userValue);
+}
+
+bool CVPEditorBase::FilterItem(CBrnFileDialog* dialog, const char* path, bool isFolder, std::int64_t userValue)
+{
+    return CVPEditorFiles::FilterItem(*this, dialog, path, isFolder, userValue);
 }

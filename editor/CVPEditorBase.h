@@ -20,6 +20,7 @@
 
 class CBrnBmp;
 class CBrnControl;
+class CBrnFileDialog;
 class CBrnWindow;
 class CVPCore;
 class CVpHost;
@@ -85,6 +86,16 @@ public:
     virtual void OnWaveListModeChanged();
     virtual void SetWaveReplaceMode(int mode);
     virtual int GetWaveReplaceMode() const { return waveReplaceMode_; }
+    // The file dialogs (CVPEditorFiles): argument bit 31 means all banks, else RAM bank 0..2.
+    virtual void OpenBankFileDialog(int argument);
+    virtual void SaveBankFileDialog(int argument);
+    virtual void OpenProgramFileDialog();
+    virtual void SaveProgramFileDialog();
+    virtual void ImportSysExDialog();
+
+    // --- File dialog listener ------------------------------------------------------
+    void OnFileChosen(CBrnFileDialog* dialog, int chosen, std::int64_t userValue) override;
+    bool FilterItem(CBrnFileDialog* dialog, const char* path, bool isFolder, std::int64_t userValue) override;
 
     // --- Core notifications (any thread; recorded for the next tick) -------------
     virtual void NotifyPerformanceChanged(int bank, int performance, bool edited);

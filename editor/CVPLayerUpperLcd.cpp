@@ -564,13 +564,59 @@ void CVPLayerUpperLcd::ModeButtonPreviewProc(int value)
     }
 }
 
-// The file procedures (menus and dialogs for banks, RAM banks, programs and
-// System Exclusive files) come with the editor's file dialogs; until then the
-// buttons of the file row do nothing.
-void CVPLayerUpperLcd::ModeButtonLoadProc(int) {}
-void CVPLayerUpperLcd::ModeButtonSaveProc(int) {}
-void CVPLayerUpperLcd::ModeButtonImportProc(int) {}
-void CVPLayerUpperLcd::ModeButtonSaveProgramProc(int) {}
+// The file row: the Load and Save menus open at their buttons and lead to the
+// editor's file dialogs.
+void CVPLayerUpperLcd::ModeButtonLoadProc(int)
+{
+    const L::Point at = L::kModeButtons[kLoad].at;
+    const int choice = loadMenu_.Track(L::kUpperLcd.x + at.x, L::kUpperLcd.y + at.y, GetWindow());
+    if (choice < 0 || choice > 3 || editor_ == nullptr)
+        return;
+    editor_->OpenBankFileDialog(choice - 1);
+    LeaveFileModeRow();
+    editor_->RedrawAll(false);
+}
+
+void CVPLayerUpperLcd::ModeButtonSaveProc(int)
+{
+    const L::Point at = L::kModeButtons[kSave].at;
+    const int choice = saveMenu_.Track(L::kUpperLcd.x + at.x, L::kUpperLcd.y + at.y, GetWindow());
+    if (editor_ == nullptr)
+        return;
+    if (choice >= 0 && choice <= 3) {
+        EnableLiveUpdates(false);
+        editor_->SaveBankFileDialog(choice - 1);
+        LeaveFileModeRow();
+        EnableLiveUpdates(true);
+        Redraw(false);
+    } else if (choice == 5) {
+        char caption[64] = {};
+        core_->getEffectName(caption, sizeof caption);
+        caption[sizeof caption - 1] = '\0';
+        void* owner = GetWindow() != nullptr ? GetWindow()->GetHandle() : nullptr;
+        if (ShowMessageBox("Are you sure to overwrite the default bank?", caption, owner, 2, 2) == 1 &&
+            !core_->saveDefaultBank())
+            ShowMessageBox("Failed to save the default bank.", caption, owner, 0, 0);
+    }
+}
+
+void CVPLayerUpperLcd::ModeButtonImportProc(int)
+{
+    if (editor_ == nullptr)
+        return;
+    editor_->ImportSysExDialog();
+    LeaveFileModeRow();
+    editor_->RedrawAll(false);
+}
+
+void CVPLayerUpperLcd::ModeButtonSaveProgramProc(int)
+{
+    if (editor_ == nullptr)
+        return;
+    editor_->SaveProgramFileDialog();
+    LeaveFileModeRow();
+    Redraw(false);
+}
 
 // ---- Writing ----
 

@@ -182,13 +182,14 @@ TEST(CVPLayerUpperLcd, TitlesAndLampsFollowTheMode)
     EXPECT_EQ(panel.editor->GetPageMode(), CVPEditorBase::kPageSelectPerf);
     EXPECT_EQ(upper->GetModeButton(CVPLayerUpperLcd::kSelect)->GetValue(), 1);
     EXPECT_EQ(upper->GetModeButton(CVPLayerUpperLcd::kEdit)->GetValue(), 0);
-    // File swaps the row for Load, Save, Import and Cancel (their menus come
-    // later); Cancel brings the normal row back.
+    // File swaps the row for Load, Save, Import and Cancel; a dismissed Load
+    // menu keeps the row, and Cancel brings the normal row back.
     panel.Click(ModeButtonPoint(CVPLayerUpperLcd::kFile));
     for (int b : {CVPLayerUpperLcd::kLoad, CVPLayerUpperLcd::kSave, CVPLayerUpperLcd::kImport, CVPLayerUpperLcd::kCancel})
         EXPECT_TRUE(upper->GetModeButton(b)->IsVisible()) << b;
     for (int b : {CVPLayerUpperLcd::kWrite, CVPLayerUpperLcd::kFile, CVPLayerUpperLcd::kPreview})
         EXPECT_FALSE(upper->GetModeButton(b)->IsVisible()) << b;
+    platform::ScriptPopupMenuAnswers({0});
     panel.Click(ModeButtonPoint(CVPLayerUpperLcd::kLoad));
     EXPECT_TRUE(panel.editor->GetFileMode());
     panel.Click(ModeButtonPoint(CVPLayerUpperLcd::kCancel));
