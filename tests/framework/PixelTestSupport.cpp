@@ -23,7 +23,7 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t count)
 void NoFlush(png_structp) {}
 void Quiet(png_structp, png_const_charp) {}
 
-bool EncodeInto(const RawPng& spec, png_bytep* rows, std::vector<unsigned char>* out)
+bool EncodeInto(const RawPng& image, png_bytep* rows, std::vector<unsigned char>* out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -36,23 +36,23 @@ bool EncodeInto(const RawPng& spec, png_bytep* rows, std::vector<unsigned char>*
         return false;
     }
     png_set_write_fn(png, out, WriteToVector, NoFlush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colourType,
+                 image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
-    if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
-        const int n = static_cast<int>(spec.paletteRgb.size() / 3);
+    if (image.colourType == PNG_COLOR_TYPE_PALETTE) {
+        const int n = static_cast<int>(image.paletteRgb.size() / 3);
         for (int i = 0; i < n; ++i)
-            palette[i] = {spec.paletteRgb[3 * i], spec.paletteRgb[3 * i + 1], spec.paletteRgb[3 * i + 2]};
+            palette[i] = {image.paletteRgb[3 * i], image.paletteRgb[3 * i + 1], image.paletteRgb[3 * i + 2]};
         png_set_PLTE(png, info, palette, n);
-        if (!spec.paletteAlpha.empty())
-            png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
-    } else if (spec.grayOrRgbKey) {
+        if (!image.paletteAlpha.empty())
+            png_set_tRNS(png, info, image.paletteAlpha.data(), static_cast<int>(image.paletteAlpha.size()), nullptr);
+    } else if (image.grayOrRgbKey) {
         png_color_16 key{};
-        key.gray = static_cast<png_uint_16>(spec.keyGray);
-        key.red = static_cast<png_uint_16>(spec.keyRed);
-        key.green = static_cast<png_uint_16>(spec.keyGreen);
-        key.blue = static_cast<png_uint_16>(spec.keyBlue);
+        key.gray = static_cast<png_uint_16>(image.keyGray);
+        key.red = static_cast<png_uint_16>(image.keyRed);
+        key.green = static_cast<png_uint_16>(image.keyGreen);
+        key.blue = static_cast<png_uint_16>(image.keyBlue);
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
     png_write_info(png, info);
@@ -84,20 +84,20 @@ std::string FailureFolder()
     return folder;
 }
 
-std::vector<unsigned char> EncodePng(const RawPng& spec)
+std::vector<unsigned char> EncodePng(const RawPng& image)
 {
-    const int channels = spec.colourType == 0 || spec.colourType == 3 ? 1
-                         : spec.colourType == 4                      ? 2
-                         : spec.colourType == 2                      ? 3
+    const int channels = image.colourType == 0 || image.colourType == 3 ? 1
+                         : image.colourType == 4                      ? 2
+                         : image.colourType == 2                      ? 3
                                                                      : 4;
-    const std::size_t rowBytes = (static_cast<std::size_t>(spec.width) * channels * spec.bitDepth + 7) / 8;
-    std::vector<png_bytep> rows(spec.height);
-    std::vector<unsigned char> copy = spec.rows;
-    copy.resize(rowBytes * spec.height);
-    for (int y = 0; y < spec.height; ++y)
+    const std::size_t rowBytes = (static_cast<std::size_t>(image.width) * channels * image.bitDepth + 7) / 8;
+    std::vector<png_bytep> rows(image.height);
+    std::vector<unsigned char> copy = image.rows;
+    copy.resize(rowBytes * image.height);
+    for (int y = 0; y < image.height; ++y)
         rows[y] = copy.data() + rowBytes * y;
     std::vector<unsigned char> out;
-    if (!EncodeInto(spec, rows.data(), &out))
+    if (!EncodeInto(image, rows.data(), &out))
         out.clear();
     return out;
 }

@@ -81,8 +81,8 @@ void CPanelArt::Label(CArtCanvas& c, float cx, float y, const char* text, const 
 
 CArtCanvas CPanelArt::Draw(int index) const
 {
-    const Spec& spec = L::Bitmaps()[static_cast<std::size_t>(index)];
-    CArtCanvas c(spec.width, spec.height);
+    const Entry& entry = L::Bitmaps()[static_cast<std::size_t>(index)];
+    CArtCanvas c(entry.width, entry.height);
     switch (index) {
     case L::kVpBack: DrawPanel(c); return c;
     case L::kLcdCharBig: DrawFont(c, 7, 0, 2); return c;
@@ -108,10 +108,10 @@ CArtCanvas CPanelArt::Draw(int index) const
         DrawFont(c, (index - L::kLcdChar0) % 8, set, 1);
         return c;
     }
-    if (spec.art == L::Art::Led)
-        DrawLed(c, spec);
+    if (entry.art == L::Art::Led)
+        DrawLed(c, entry);
     else
-        DrawButton(c, spec);
+        DrawButton(c, entry);
     return c;
 }
 
@@ -190,17 +190,17 @@ void CPanelArt::DrawButtonFace(CArtCanvas& c, int top, int w, int h, int state, 
     }
 }
 
-void CPanelArt::DrawButton(CArtCanvas& c, const Spec& spec) const
+void CPanelArt::DrawButton(CArtCanvas& c, const Entry& entry) const
 {
-    const int fh = spec.height / spec.frames;
-    for (int f = 0; f < spec.frames; ++f)
-        DrawButtonFace(c, f * fh, spec.width, fh, f / 2, (f % 2) == 1, spec.label);
+    const int fh = entry.height / entry.frames;
+    for (int f = 0; f < entry.frames; ++f)
+        DrawButtonFace(c, f * fh, entry.width, fh, f / 2, (f % 2) == 1, entry.label);
 }
 
-void CPanelArt::DrawLed(CArtCanvas& c, const Spec& spec) const
+void CPanelArt::DrawLed(CArtCanvas& c, const Entry& entry) const
 {
-    const int fh = spec.height / spec.frames;
-    for (int f = 0; f < spec.frames; ++f) {
+    const int fh = entry.height / entry.frames;
+    for (int f = 0; f < entry.frames; ++f) {
         const float top = static_cast<float>(f * fh);
         const bool lit = f == 1;
         if (lit) {
@@ -209,7 +209,7 @@ void CPanelArt::DrawLed(CArtCanvas& c, const Spec& spec) const
         } else {
             c.StrokeCircle(3.5f, top + 3.5f, 2.8f, 1.0f, Ink(4));
         }
-        c.Text(glyphs_, 8.0f, top, spec.label, lit ? Ink(7) : Ink(4), 1, false, 1.0f);
+        c.Text(glyphs_, 8.0f, top, entry.label, lit ? Ink(7) : Ink(4), 1, false, 1.0f);
     }
 }
 

@@ -15,7 +15,7 @@ public:
     const CLcdGlyphs& Glyphs() const { return glyphs_; }
 
 private:
-    using Spec = CVPPanelLayout::BitmapEntry;
+    using Entry = CVPPanelLayout::BitmapEntry;
 
     void DrawPanel(CArtCanvas& c) const;
     void DrawLogo(CArtCanvas& c) const;
@@ -28,11 +28,11 @@ private:
     void DrawBall(CArtCanvas& c) const;
     void DrawShadow(CArtCanvas& c) const;
     void DrawFont(CArtCanvas& c, int ink, int style, int scale) const;
-    void DrawButton(CArtCanvas& c, const Spec& spec) const;
+    void DrawButton(CArtCanvas& c, const Entry& entry) const;
     void DrawButtonFace(CArtCanvas& c, int top, int w, int h, int state, bool pressed, const char* label) const;
     void DrawSpeaker(CArtCanvas& c) const;
     void DrawScrollArrows(CArtCanvas& c, bool vertical) const;
-    void DrawLed(CArtCanvas& c, const Spec& spec) const;
+    void DrawLed(CArtCanvas& c, const Entry& entry) const;
     void DrawPitchPicture(CArtCanvas& c) const;
     void DrawMixEnvPicture(CArtCanvas& c) const;
     void DrawFxRouting(CArtCanvas& c, bool series) const;

@@ -56,9 +56,9 @@ void Text(CBrnDrawContext& dc, const Art& art, int x, int y, const char* text, i
 // Frame 2 x state + pressed of a button strip.
 void Button(CBrnDrawContext& dc, const Art& art, int bitmap, CVPPanelLayout::Point at, int state, bool pressed)
 {
-    const auto& spec = L::Bitmaps()[static_cast<std::size_t>(bitmap)];
-    const int fh = L::FrameHeight(spec);
-    dc.DrawBitmap(at.x, at.y, spec.width, fh, art[bitmap], 0, fh * (2 * state + (pressed ? 1 : 0)));
+    const auto& entry = L::Bitmaps()[static_cast<std::size_t>(bitmap)];
+    const int fh = L::FrameHeight(entry);
+    dc.DrawBitmap(at.x, at.y, entry.width, fh, art[bitmap], 0, fh * (2 * state + (pressed ? 1 : 0)));
 }
 
 void UpperLcd(CBrnOffscreenContext& dc, const Art& art)
