@@ -44,9 +44,12 @@ bool CVPLayerLowerLcd::BuildMenu(CBrnPopupMenu** menu, const char* const* items,
 
 bool CVPLayerLowerLcd::OnCreate()
 {
-    if (!BuildMenu(&modSourceMenu_, kModSourceMenuItems.data(), static_cast<int>(kModSourceMenuItems.size())) || !BuildMenu(&loopMenu_, kLoopMenuItems.data(), static_cast<int>(kLoopMenuItems.size())) ||
-        !BuildMenu(&repeatsMenu_, kRepeatsMenuItems.data(), static_cast<int>(kRepeatsMenuItems.size())) || !BuildMenu(&envPresetMenu_, kEnvPresetMenuItems.data(), static_cast<int>(kEnvPresetMenuItems.size())) ||
-        !BuildMenu(&lfoShapeMenu_, kLfoShapeMenuItems.data(), static_cast<int>(kLfoShapeMenuItems.size())) || !BuildMenu(&onOffMenu_, kOnOffMenuItems.data(), static_cast<int>(kOnOffMenuItems.size())))
+    auto build = [](CBrnPopupMenu** menu, const auto& items) {
+        return BuildMenu(menu, items.data(), static_cast<int>(items.size()));
+    };
+    if (!build(&modSourceMenu_, kModSourceMenuItems) || !build(&loopMenu_, kLoopMenuItems) ||
+        !build(&repeatsMenu_, kRepeatsMenuItems) || !build(&envPresetMenu_, kEnvPresetMenuItems) ||
+        !build(&lfoShapeMenu_, kLfoShapeMenuItems) || !build(&onOffMenu_, kOnOffMenuItems))
         return false;
     if (core_ != nullptr && !registered_)
         registered_ = core_->AddListener(this);
