@@ -18,6 +18,8 @@ public:
     int GetPageWidth() override;
     int GetPageHeight() override;
     void UpdateValues() override;
+    using CBrnControlListener::OnLButtonDown;
+    using CBrnControlListener::OnLButtonDblClk;
     bool OnLButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool OnLButtonDblClk(CBrnMouse* mouse, int x, int y, int modifiers) override;
 

@@ -41,6 +41,9 @@ public:
     void OnTimer(std::uint32_t elapsedMs) override;
 
     // The panel's own handling of what no control took (panel coordinates).
+    using CBrnControlListener::OnLButtonDown;
+    using CBrnControlListener::OnLButtonDblClk;
+    using CBrnControlListener::OnMouseMove;
     bool OnLButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool OnLButtonDblClk(CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool OnMouseMove(CBrnMouse* mouse, int x, int y, int modifiers) override;

@@ -84,6 +84,13 @@ public:
     void UpdateValues() override;
     void OnTimer(std::uint32_t elapsedMs) override;
 
+    // The control-listener hooks of the same names stay reachable beside the layer's own.
+    using CBrnControlListener::OnLButtonDown;
+    using CBrnControlListener::OnLButtonDblClk;
+    using CBrnControlListener::OnLButtonUp;
+    using CBrnControlListener::OnRButtonDown;
+    using CBrnControlListener::OnCaptureReleased;
+    using CVPLayerBase::OnBankChanged;
     bool OnLButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool OnLButtonDblClk(CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool OnLButtonUp(CBrnMouse* mouse, int x, int y, int modifiers) override;

@@ -93,6 +93,7 @@ public:
     void OnListClosed(CVPLayerList* list) override;
 
     // The layer's own presses (outside its controls).
+    using CBrnControlListener::OnRButtonDown;
     bool OnLButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool OnRButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
     // Control hooks and proposals.

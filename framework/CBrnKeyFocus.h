@@ -38,9 +38,9 @@ public:
     // The key window's message handlers (answer 0 when handled, -1 otherwise).
     virtual void OnSetFocus();
     virtual void OnKillFocus();
-    virtual int OnKeyDownMessage(int key, bool repeat, int modifiers);
-    virtual int OnKeyUpMessage(int key, int modifiers);
-    virtual int OnCharMessage(int ch);
+    int OnKeyDownMessage(int key, bool repeat, int modifiers) override;
+    int OnKeyUpMessage(int key, int modifiers) override;
+    int OnCharMessage(int ch) override;
 
 private:
     void OnSetFocusMessage() override { OnSetFocus(); }

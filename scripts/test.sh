@@ -47,9 +47,10 @@ run_ctest() {
   echo "== test: $tree"
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$JOBS" \
     --timeout "${CALDERAPHON_TEST_TIMEOUT:-900}" --output-junit "$log.xml" "$@" 2>&1 | tee "$log"
-  local summary total bad skipped
+  local summary total bad skipped failures
   summary="$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)"
   skipped="$(skipped_tests "$log.xml")"
+  failures="$(failed_tests "$log.xml")"
   rm -f "$log" "$log.xml"
   took["test $tree"]=$((SECONDS - start))
   if [ -z "$summary" ]; then
@@ -64,7 +65,13 @@ run_ctest() {
   fi
   passed=$((passed + total - bad))
   failed=$((failed + bad))
-  [ "$bad" -gt 0 ] && problems+=("$tree: $bad of $total tests failed")
+  if [ "$bad" -gt 0 ]; then
+    problems+=("$tree: $bad of $total tests failed")
+    # Named here too: the end of the log is often all a CI page keeps.
+    while IFS= read -r line; do
+      [ -n "$line" ] && problems+=("  $line")
+    done <<<"$failures"
+  fi
   # ctest counts a skipped test as passed; here it is a failure, named loudly.
   if [ -n "$skipped" ]; then
     local n
@@ -90,6 +97,21 @@ for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
     names = sorted(set(re.findall(r"^\[  SKIPPED \] (\S+) \(\d+ ms\)", out, re.M)))
     if names:
         print(case.get("name"), "->", " ".join(names))
+PY
+}
+
+# Names of the failed ctest tests, each with the GoogleTest cases that failed in it
+# (a Windows test is a whole program).
+failed_tests() {
+  [ -f "$1" ] || return 0
+  python3 - "$1" <<'PY'
+import re, sys, xml.etree.ElementTree as ET
+for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
+    if case.get("status") != "fail":
+        continue
+    out = "".join(e.text or "" for e in case.iter("system-out"))
+    names = sorted(set(re.findall(r"^\[  FAILED  \] ([A-Za-z_][\w/.]*)(?: \(\d+ ms\))?$", out, re.M)))
+    print(case.get("name"), ("-> " + " ".join(names[:12])) if names else "")
 PY
 }
 

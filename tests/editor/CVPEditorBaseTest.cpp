@@ -282,8 +282,9 @@ TEST(CVPEditorBase, EditorsShareTheNinetyNineBitmapsAndTheLastFreesThem)
         second.Tick();
     }
     EXPECT_EQ(CVPEditorBase::GetInstanceCount(), before);
-    if (before == 0)
+    if (before == 0) {
         EXPECT_FALSE(CVPEditorBase::AreBitmapsLoaded());
+    }
 }
 
 TEST(CVPEditorBase, PageRequestsSwitchOnTheTickAndTheTitleFollowsThePageShown)
@@ -348,8 +349,9 @@ TEST(CVPEditorBase, PageRequestsSwitchOnTheTickAndTheTitleFollowsThePageShown)
         EXPECT_EQ(rig.editor->GetPageMode(), c.mode) << c.request;
         EXPECT_EQ(rig.editor->GetPreviousPageMode(), shownBefore) << c.request;
         EXPECT_EQ(rig.editor->GetRequestedPageMode(), -1);
-        ASSERT_NE(rig.editor->GetPage(), nullptr);
-        EXPECT_TRUE(c.isPage(rig.editor->GetPage())) << c.request << " " << typeid(*rig.editor->GetPage()).name();
+        const auto* page = rig.editor->GetPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(c.isPage(rig.editor->GetPage())) << c.request << " " << typeid(*page).name();
         EXPECT_STREQ(CVPEditorBase::GetPageTitle(c.mode), c.title);
         const std::vector<std::uint32_t> screen = rig.Screen();
         EXPECT_EQ(editortest::Mismatches(screen, editortest::ExpectedPageScreen(panel, font, c.title, rig.editor->GetPage())), 0u) << c.request;

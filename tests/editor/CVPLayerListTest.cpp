@@ -34,6 +34,10 @@
 
 namespace {
 
+// A press the list gets without a mouse object, as the page hands it on.
+CBrnMouse* const kNoMouse = nullptr;
+
+
 using L = CVPPanelLayout;
 using guitest::Blend;
 
@@ -44,7 +48,7 @@ vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, 
 
 // A client as the pages write one: it fills a bank's entries from the
 // instrument, selects a bank it is asked for and logs every call.
-class RecordingClient : public CVPLayerListListener {
+class RecordingClient final : public CVPLayerListListener {
 public:
     explicit RecordingClient(CVpHost* host) : host_(host) {}
 
@@ -490,8 +494,8 @@ TEST_F(ListWindows, WriteListsOfferOnlyTheRamBanksAndKeepTheLcdPagesFromPresses)
         for (const auto& m : L::kModeButtons)
             EXPECT_EQ(pressReaches(upper.x + m.at.x + 5, upper.y + m.at.y + 5), "upper") << m.at.x;
         EXPECT_EQ(pressReaches(300, 400), "back") << "the keyboard";
-        EXPECT_TRUE(list->OnRButtonDown(nullptr, page.x + 10, page.y + 200, 0)) << "a right press on the page";
-        EXPECT_FALSE(list->OnRButtonDown(nullptr, 300, 400, 0)) << "a right press on the keyboard";
+        EXPECT_TRUE(list->OnRButtonDown(kNoMouse, page.x + 10, page.y + 200, 0)) << "a right press on the page";
+        EXPECT_FALSE(list->OnRButtonDown(kNoMouse, 300, 400, 0)) << "a right press on the keyboard";
         EXPECT_TRUE(client_->Take().empty());
         editor_->requestedListKind = -1;  // as a page closes its list
         Idle();

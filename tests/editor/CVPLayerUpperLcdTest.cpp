@@ -269,7 +269,7 @@ TEST(CVPLayerUpperLcd, MasterVolumeIsOneHostAutomationGesture)
     EXPECT_FLOAT_EQ(gesture[1].opt, static_cast<float>(start - 2) / 99.0f);
     EXPECT_FLOAT_EQ(gesture[2].opt, static_cast<float>(start - 5) / 99.0f);
     EXPECT_NEAR(panel.core->GetInstrument()->GetMasterLevel(), (start - 5) / 99.0, 1e-6);
-    char text[4];
+    char text[16];
     std::snprintf(text, sizeof text, "%2d", start - 5);
     EXPECT_EQ(panel.FieldText(CVPLayerUpperLcd::kVolumeField), text);
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr long kRate = 31250;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kSinePeriod = 32;  // samples; the demodulation window
 constexpr double kW = 511.0 / 512.0;

@@ -524,9 +524,10 @@ TEST(CBrnOffscreenContext, ProportionalTextIsTintedAndCutAtItsWidth)
         font.width[c] = 3 + c % 4;
         font.advance[c] = 4 + c % 4;
     }
-    font.width['N'] = -3;
-    EXPECT_EQ(GetBitmapTextWidth(&font, "AB"), font.advance['A'] + font.advance['B']);
-    EXPECT_EQ(GetBitmapTextWidth(&font, "A\xF0" "B"), font.advance['A'] + font.advance['B']);
+    constexpr int kA = 'A', kB = 'B', kN = 'N';
+    font.width[kN] = -3;
+    EXPECT_EQ(GetBitmapTextWidth(&font, "AB"), font.advance[kA] + font.advance[kB]);
+    EXPECT_EQ(GetBitmapTextWidth(&font, "A\xF0" "B"), font.advance[kA] + font.advance[kB]);
     EXPECT_EQ(GetBitmapTextWidth(nullptr, "AB"), 0);
     EXPECT_EQ(GetBitmapTextWidth(&font, ""), 0);
 

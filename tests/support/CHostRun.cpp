@@ -52,8 +52,12 @@ Result RunHost(const std::string& args)
     command = "\"" + command + "\"";  // cmd /c strips one pair of outer quotes
 #endif
     Result r;
-    const int status = std::system(command.c_str());
+    int status = std::system(command.c_str());
 #ifdef _WIN32
+    // Wine's command processor now and then fails to start a program under load
+    // and says so with its "not recognised" code, which the host never uses.
+    for (int retry = 0; retry < 3 && status == 9009; ++retry)
+        status = std::system(command.c_str());
     r.exitCode = status;
 #else
     // A wait status: the exit code is in the second byte when the low bits say "exited".
