@@ -3,7 +3,8 @@
 // row's Save and Load menus, answered by a helper thread through the menu and
 // dialog windows while this thread, the host's, is inside them. What the
 // dialogs show, the file's bytes and the state chunk are checked; the content
-// filter leaves only the files a bank load can read in the open dialog's list.
+// filter leaves only the files a bank load can read in the open dialog's list,
+// and a file that is no bank is refused with the system's message box.
 #include "CPluginHarness.h"
 #include "TestPaths.h"
 
@@ -145,8 +146,9 @@ struct MenuAndDialog {
             menuAnswered = platform::AnswerOpenPopupMenu(1, kWaitMs, menuRect);
             if (menuAnswered)
                 dialogAnswered = platform::AnswerOpenFileDialog(answer, kWaitMs, &view);
-            // The file dialog goes first; whatever comes up after it is the plug-in's.
-            HWND closing = OwnDialog();
+            // The answered dialog goes first; whatever comes up after it is
+            // the plug-in's (or a dialog that could not be answered).
+            HWND closing = dialogAnswered ? OwnDialog() : nullptr;
             while (!back.load() && closing != nullptr && IsWindow(closing) && IsWindowVisible(closing))
                 Sleep(10);
             while (!back.load()) {
@@ -182,8 +184,12 @@ TEST(BankFileThroughTheRealDialogs, SavedAndLoadedAgainByteForByte)
     // Files the bank load cannot read, beside the one it can: listed only when
     // the content filter is not at work.
     std::ofstream(folder.path / "notabank.fxb", std::ios::binary) << "CcnK not a bank at all";
-    const fs::path hostFolder = fs::current_path();
-    fs::current_path(folder.path);
+    // The host's current folder is the one with the files; the dialogs must not move it.
+    struct CurrentFolder {
+        fs::path before = fs::current_path();
+        explicit CurrentFolder(const fs::path& now) { fs::current_path(now); }
+        ~CurrentFolder() { fs::current_path(before); }
+    } current(folder.path);
 
     void* window = platform::HostWindowCreate(L::kEditor.w, L::kEditor.h);
     ASSERT_NE(window, nullptr);
@@ -217,8 +223,8 @@ TEST(BankFileThroughTheRealDialogs, SavedAndLoadedAgainByteForByte)
     EXPECT_EQ(save.view.title, "Save a " + product + " all banks");
     EXPECT_EQ(save.view.fileTypes, (std::vector<std::string>{product + " All Banks (*.fxb)"}));
     EXPECT_EQ(save.view.fileName, "Untitled Bank") << "no bank file loaded or saved yet";
-    EXPECT_EQ(ReadAll(bankPath), BankFileOf(saved)) << "the file holds the state at the time of saving";
-    EXPECT_EQ(ChunkOf(host), saved) << "saving changes nothing";
+    EXPECT_TRUE(ReadAll(bankPath) == BankFileOf(saved)) << "the file holds the state at the time of saving";
+    EXPECT_TRUE(ChunkOf(host) == saved) << "saving changes nothing";
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder.path))
         names.push_back(entry.path().filename().string());
@@ -252,10 +258,19 @@ TEST(BankFileThroughTheRealDialogs, SavedAndLoadedAgainByteForByte)
     EXPECT_TRUE(listed("saved")) << shown;
     EXPECT_TRUE(listed("sub")) << shown;
     EXPECT_FALSE(listed("notabank")) << shown;
-    EXPECT_EQ(ChunkOf(host), saved) << "the state chunk is the saved one again";
+    EXPECT_TRUE(ChunkOf(host) == saved) << "the state chunk is the saved one again";
     EXPECT_EQ(host.Dispatch(vst::effGetProgram), 7);
     EXPECT_EQ(host.Text(vst::effGetProgramName), savedName);
-    EXPECT_EQ(ReadAll(bankPath), BankFileOf(saved)) << "loading leaves the file alone";
+    EXPECT_TRUE(ReadAll(bankPath) == BankFileOf(saved)) << "loading leaves the file alone";
+
+    // A name typed past the filter that is no bank: the real message box says
+    // so, and the state stays.
+    Click(editor, kFile);
+    MenuAndDialog refused;
+    refused.Run(editor, kLoad, folder.Native("notabank.fxb"));
+    ASSERT_TRUE(refused.dialogAnswered);
+    EXPECT_EQ(refused.messages, product + ": Failed to load a bank file.\n");
+    EXPECT_TRUE(ChunkOf(host) == saved) << "the refused file changed the state";
 
     // The next bank save proposes the file just loaded.
     Click(editor, kFile);
@@ -268,6 +283,5 @@ TEST(BankFileThroughTheRealDialogs, SavedAndLoadedAgainByteForByte)
     host.Dispatch(vst::effEditClose);
     host.Close();
     platform::HostWindowDestroy(window);
-    fs::current_path(hostFolder);
 }
 #endif
