@@ -1,5 +1,7 @@
 #include "CBrnFile.h"
 
+#include "platform/Platform.h"
+
 bool CBrnFile::Open(const char* path, int mode)
 {
     if (file_ != nullptr || path == nullptr)
@@ -18,6 +20,7 @@ bool CBrnFile::Open(const char* path, int mode)
         m = (mode & 3) == kRead ? "r" : (mode & 3) == kWrite ? "w" : "r+";
 #endif
     file_ = std::fopen(path, m);
+    writing_ = (mode & 3) != kRead;
     return file_ != nullptr;
 }
 
@@ -25,7 +28,10 @@ bool CBrnFile::Close()
 {
     if (file_ == nullptr)
         return false;
-    const bool ok = std::fclose(file_) == 0;
+    // A write that failed before, even one whose bytes never reached the
+    // buffer, leaves the file incomplete.
+    const bool stored = !writing_ || (std::ferror(file_) == 0 && platform::FileFlushToStorage(file_));
+    const bool ok = std::fclose(file_) == 0 && stored;
     file_ = nullptr;
     return ok;
 }

@@ -1,5 +1,6 @@
 // One buffered C-runtime file. The destructor does not close: owners check
-// IsOpen and Close themselves.
+// IsOpen and Close themselves. Closing a file opened for writing succeeds only
+// once every byte is stored, so a full disk is a failed Close at the latest.
 #pragma once
 
 #include <cstddef>
@@ -26,4 +27,5 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    bool writing_ = false;
 };

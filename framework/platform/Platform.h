@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ bool MakeDirectory(const char* path);
 // Atomically replaces target by source (used by saves through a temporary file).
 bool ReplaceFile(const char* source, const char* target);
 bool RemoveFile(const char* path);
+// Empties a C-runtime file's buffer and, for a file on a disk, waits until its
+// bytes are stored: a disk that runs full may only say so then. False when
+// either fails. Pipes and devices have nothing to store beyond the buffer.
+bool FileFlushToStorage(std::FILE* file);
 
 enum class Folder {
     CommonProgramFiles,   // wave-ROM data and installer information

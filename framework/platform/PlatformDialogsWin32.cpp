@@ -310,66 +310,92 @@ FileDialogOutcome FileDialogRun(const FileDialogSetup& setup)
 
 namespace {
 
-struct DialogSearch {
+struct WindowSearch {
     DWORD process;
+    const char* windowClass;
     HWND found;
 };
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM param)
+// A visible top-level window of the class owned by this process: other
+// processes on the same desktop (tests running side by side) have their own.
+BOOL CALLBACK FindOwnWindow(HWND window, LPARAM param)
 {
-    auto* search = reinterpret_cast<DialogSearch*>(param);
+    auto* search = reinterpret_cast<WindowSearch*>(param);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     char cls[16] = {};
     GetClassNameA(window, cls, sizeof(cls));
-    if (process == search->process && std::strcmp(cls, "#32770") == 0 && IsWindowVisible(window)) {
+    if (process == search->process && std::strcmp(cls, search->windowClass) == 0 && IsWindowVisible(window)) {
         search->found = window;
         return FALSE;
     }
     return TRUE;
 }
 
+HWND WaitForOwnWindow(const char* windowClass, std::uint32_t timeoutMs)
+{
+    WindowSearch search{GetCurrentProcessId(), windowClass, nullptr};
+    const DWORD start = GetTickCount();
+    for (;;) {
+        EnumWindows(FindOwnWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr || GetTickCount() - start > timeoutMs)
+            return search.found;
+        Sleep(10);
+    }
+}
+
 }  // namespace
 
 bool AnswerOpenPopupMenu(int downs, std::uint32_t timeoutMs, int rect[4])
 {
-    for (std::uint32_t waited = 0; waited <= timeoutMs; waited += 10) {
-        HWND menu = FindWindowA("#32768", nullptr);
-        if (menu != nullptr && IsWindowVisible(menu)) {
-            RECT r{};
-            GetWindowRect(menu, &r);
-            if (rect != nullptr) {
-                rect[0] = r.left;
-                rect[1] = r.top;
-                rect[2] = r.right;
-                rect[3] = r.bottom;
-            }
-            for (int i = 0; i < downs; ++i) {
-                PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
-                PostMessageA(menu, WM_KEYUP, VK_DOWN, 0xC0000000);
-            }
-            const WPARAM last = downs < 0 ? VK_ESCAPE : VK_RETURN;
-            PostMessageA(menu, WM_KEYDOWN, last, 0);
-            PostMessageA(menu, WM_KEYUP, last, 0xC0000000);
-            return true;
-        }
-        Sleep(10);
+    HWND menu = WaitForOwnWindow("#32768", timeoutMs);
+    if (menu == nullptr)
+        return false;
+    RECT r{};
+    GetWindowRect(menu, &r);
+    if (rect != nullptr) {
+        rect[0] = r.left;
+        rect[1] = r.top;
+        rect[2] = r.right;
+        rect[3] = r.bottom;
     }
-    return false;
+    for (int i = 0; i < downs; ++i) {
+        PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageA(menu, WM_KEYUP, VK_DOWN, 0xC0000000);
+    }
+    const WPARAM last = downs < 0 ? VK_ESCAPE : VK_RETURN;
+    PostMessageA(menu, WM_KEYDOWN, last, 0);
+    PostMessageA(menu, WM_KEYUP, last, 0xC0000000);
+    return true;
 }
 
 bool AnswerOpenFileDialog(const std::string& path, std::uint32_t timeoutMs, FileDialogView* view)
 {
-    DialogSearch search{GetCurrentProcessId(), nullptr};
-    for (std::uint32_t waited = 0; waited <= timeoutMs && search.found == nullptr; waited += 10) {
-        EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr)
-            Sleep(10);
-    }
-    HWND dialog = search.found;
+    const DWORD start = GetTickCount();
+    HWND dialog = WaitForOwnWindow("#32770", timeoutMs);
     if (dialog == nullptr)
         return false;
-    Sleep(300);  // the list fills and the owner's filter runs
+    // The dialog's thread fills the list and runs the owner's filter while it
+    // opens, partly from messages it posts itself: wait until it answers and
+    // the list has kept its length over several answers in a row.
+    HWND shellView = GetDlgItem(dialog, kShellView);
+    HWND listView = shellView != nullptr ? FindWindowExA(shellView, nullptr, "SysListView32", nullptr) : nullptr;
+    int lastCount = -1;
+    for (int steady = 0; steady < 5;) {
+        const DWORD spent = GetTickCount() - start;
+        DWORD_PTR ignored = 0;
+        if (spent > timeoutMs ||
+            !SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs - spent, &ignored))
+            return false;
+        if (listView == nullptr) {
+            shellView = GetDlgItem(dialog, kShellView);
+            listView = shellView != nullptr ? FindWindowExA(shellView, nullptr, "SysListView32", nullptr) : nullptr;
+        }
+        const int count = listView != nullptr ? static_cast<int>(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0)) : -1;
+        steady = count >= 0 && count == lastCount ? steady + 1 : 0;
+        lastCount = count;
+        Sleep(20);
+    }
     constexpr int kNameBox = 0x047C, kNameEdit = 0x0480;
     const int nameId = GetDlgItem(dialog, kNameBox) != nullptr ? kNameBox : kNameEdit;
     if (view != nullptr) {

@@ -7,6 +7,7 @@
 #include <semaphore.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -86,6 +87,23 @@ bool FileSize(const char* path, std::uint64_t* size)
 bool MakeDirectory(const char* path) { return mkdir(path, 0777) == 0; }
 bool ReplaceFile(const char* source, const char* target) { return std::rename(source, target) == 0; }
 bool RemoveFile(const char* path) { return std::remove(path) == 0; }
+
+bool FileFlushToStorage(std::FILE* file)
+{
+    if (file == nullptr || std::fflush(file) != 0)
+        return false;
+    const int fd = fileno(file);
+    struct stat st{};
+    if (fd < 0 || fstat(fd, &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode))
+        return true;
+    int r;
+    do {
+        r = fsync(fd);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
 
 bool SpecialFolder(Folder folder, std::string* out)
 {

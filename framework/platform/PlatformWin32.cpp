@@ -9,6 +9,8 @@
 #include <mmsystem.h>
 #include <shlobj.h>
 
+#include <io.h>
+
 #include <new>
 
 #undef MessageBox
@@ -87,6 +89,19 @@ bool ReplaceFile(const char* source, const char* target)
     return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 bool RemoveFile(const char* path) { return DeleteFileA(path) != 0; }
+
+bool FileFlushToStorage(std::FILE* file)
+{
+    if (file == nullptr || std::fflush(file) != 0)
+        return false;
+    const intptr_t os = _get_osfhandle(_fileno(file));
+    if (os == -1)
+        return false;
+    HANDLE handle = reinterpret_cast<HANDLE>(os);
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return true;
+    return FlushFileBuffers(handle) != 0;
+}
 
 bool SpecialFolder(Folder folder, std::string* out)
 {

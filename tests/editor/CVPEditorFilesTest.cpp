@@ -24,8 +24,14 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 using namespace frontpanel;
 namespace fs = std::filesystem;
@@ -83,6 +89,38 @@ FileDialogAnswer Choose(const fs::path& path, int filterIndex = 0)
 }
 
 FileDialogAnswer Cancel() { return FileDialogAnswer{}; }
+
+#ifndef _WIN32
+// A disk that fills up: while it lives, no file of this process may grow past
+// the given size, so a write runs out of room part-way (EFBIG; the signal
+// that would otherwise end the process is ignored). Needs no privileges.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered{};
+        set_ = getrlimit(RLIMIT_FSIZE, &old_) == 0 && bytes <= old_.rlim_max;
+        lowered.rlim_cur = bytes;
+        lowered.rlim_max = old_.rlim_max;
+        set_ = set_ && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (set_)
+            setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    rlimit old_{};
+    bool set_ = false;
+    void (*previous_)(int) = SIG_DFL;
+};
+#endif
 
 // A private folder that is also the per-user application data, so the default
 // bank is read and written there only.
@@ -391,6 +429,115 @@ TEST_F(EditorFiles, FailuresAreToldAndChangeNothing)
     EXPECT_EQ(ChunkOf(panel.core), chunk);
 }
 
+#ifndef _WIN32
+// A save onto an existing file that runs out of room part-way, or one byte
+// short of the end: told, the old file byte for byte as it was, nothing left
+// beside it, the instrument untouched. With room for exactly the whole file
+// the same save succeeds, so the sizes are the files' own and the room was
+// all that was missing.
+TEST_F(EditorFiles, ASaveThatRunsOutOfRoomIsToldAndLeavesTheOldFileAsItWas)
+{
+    using U = CVPLayerUpperLcd;
+    Panel panel;
+    char path[1024] = {};
+    panel.core->getDefaultBankPath(path, sizeof path, 1);
+    const fs::path defaultBank = path;
+    // The old files hold the state before the edits below.
+    const fs::path bank = root / "old.fxb", ram = root / "old.vpram";
+    ASSERT_TRUE(panel.core->saveFxbFxp(bank.string().c_str(), false, false));
+    ASSERT_TRUE(panel.core->saveRamBank(ram.string().c_str(), 0));
+    fs::create_directories(defaultBank.parent_path());
+    fs::copy_file(bank, defaultBank);
+    panel.core->setProgram(6);
+    panel.core->setProgramName("Full Disk");
+    const int currentBank = panel.core->getBank();
+    const Bytes chunk = ChunkOf(panel.core);
+    ASSERT_EQ(chunk.size(), 475984u);
+    // A bank file is its 160-byte header and the state chunk; a RAM-bank file
+    // has 155,820 bytes.
+    const std::uintmax_t bankSize = 160 + 475984, ramSize = 155820;
+    ASSERT_TRUE(panel.core->saveRamBank((root / "expected").string().c_str(), 0));
+    const Bytes expectedRam = ReadAll(root / "expected");
+    fs::remove(root / "expected");
+
+    auto names = [](const fs::path& dir) {
+        std::set<std::string> out;
+        for (const auto& entry : fs::directory_iterator(dir))
+            out.insert(entry.path().filename().string());
+        return out;
+    };
+    // File row, Save menu; the default bank is confirmed (Yes) first. Every
+    // message box is answered OK.
+    auto save = [&](int menuId, const fs::path& target) {
+        if (!panel.editor->GetFileMode())
+            panel.Click(ModeButtonPoint(U::kFile));
+        platform::ScriptMessageBoxAnswers({1, 1});
+        platform::ScriptPopupMenuAnswers({menuId});
+        if (menuId != 6)
+            platform::ScriptFileDialogAnswers({Choose(target)});
+        panel.Click(ModeButtonPoint(U::kSave));
+    };
+    struct Case {
+        const char* name;
+        int menuId;
+        fs::path target;
+        std::uintmax_t size;
+        const char* message;
+        Bytes saved;
+    };
+    const Case cases[] = {
+        {"bank file", 1, bank, bankSize, "Failed to save a bank file.", Bytes()},
+        {"RAM-bank file", 2, ram, ramSize, "Failed to save a bank file.", expectedRam},
+        {"default bank", 6, defaultBank, bankSize, "Failed to save the default bank.", Bytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes old = ReadAll(c.target);
+        ASSERT_EQ(old.size(), c.size);
+        const std::set<std::string> before = names(c.target.parent_path());
+        const int untitled = CVPEditorFiles::GetUntitledCounter();
+        char lastBefore[512] = {};
+        panel.core->getDefaultFileName(lastBefore, sizeof lastBefore, false);
+        for (const std::uintmax_t room : {std::uintmax_t{4096}, c.size - 1}) {
+            SCOPED_TRACE(room);
+            {
+                FileSizeLimit limit(static_cast<rlim_t>(room));
+                ASSERT_TRUE(limit.Set());
+                save(c.menuId, c.target);
+            }
+            const auto boxes = platform::TakeMessageBoxRecords();
+            ASSERT_EQ(boxes.size(), c.menuId == 6 ? 2u : 1u);
+            EXPECT_EQ(boxes.back().text, c.message);
+            EXPECT_EQ(boxes.back().caption, "CALDERAPHON");
+            EXPECT_EQ(boxes.back().buttons, 0);
+            EXPECT_EQ(ReadAll(c.target), old) << "the old file as it was";
+            EXPECT_EQ(names(c.target.parent_path()), before) << "nothing left beside it";
+            EXPECT_EQ(ChunkOf(panel.core), chunk);
+            EXPECT_EQ(panel.core->getBank(), currentBank);
+            EXPECT_EQ(panel.core->getProgram(), 6);
+            EXPECT_EQ(CVPEditorFiles::GetUntitledCounter(), untitled);
+        }
+        char last[512] = {};
+        panel.core->getDefaultFileName(last, sizeof last, false);
+        EXPECT_STREQ(last, lastBefore) << "a failed save is not remembered";
+        {
+            FileSizeLimit limit(static_cast<rlim_t>(c.size));
+            ASSERT_TRUE(limit.Set());
+            save(c.menuId, c.target);
+        }
+        EXPECT_EQ(platform::TakeMessageBoxRecords().size(), c.menuId == 6 ? 1u : 0u) << "only the question";
+        if (c.saved.empty())
+            EXPECT_EQ(ChunkOfFile(c.target), chunk);
+        else
+            EXPECT_EQ(ReadAll(c.target), c.saved);
+        EXPECT_EQ(ReadAll(c.target).size(), c.size);
+        EXPECT_EQ(names(c.target.parent_path()), before);
+        EXPECT_EQ(CVPEditorFiles::GetUntitledCounter(), untitled + (c.menuId == 2 ? 1 : 0));
+    }
+    platform::ScriptMessageBoxAnswers({});
+}
+#endif
+
 TEST_F(EditorFiles, ImportIntoAShownReadOnlyBankAsksBeforeOverwritingRam1)
 {
     using U = CVPLayerUpperLcd;
@@ -502,6 +649,15 @@ TEST_F(EditorFiles, TheContentFilterListsOnlyFilesOfTheChosenKind)
     broken[100] ^= 0x01;  // checksum no longer fits
     WriteAll(at("broken.syx"), broken);
     WriteAll(at("noend.syx"), Bytes(single.begin(), single.end() - 1));
+    // Several dumps in one file: a patch and a performance; and the same with
+    // the performance cut in half.
+    const Bytes performance = sysextest::Message(
+        0x49, {0, 9}, Bytes(core->GetInstrument()->Banks().GetPerformance(4, 9),
+                            core->GetInstrument()->Banks().GetPerformance(4, 9) + 181));
+    Bytes mixed = single;
+    mixed.insert(mixed.end(), performance.begin(), performance.end());
+    WriteAll(at("mixed.syx"), mixed);
+    WriteAll(at("mixed-cut.syx"), Bytes(mixed.begin(), mixed.begin() + static_cast<long>(single.size() + performance.size() / 2)));
     WriteAll(at("empty.fxb"), {});
     WriteAll(at("empty.syx"), {});
     std::mt19937 rng(11);
@@ -537,6 +693,7 @@ TEST_F(EditorFiles, TheContentFilterListsOnlyFilesOfTheChosenKind)
     using Names = std::vector<std::string>;
     EXPECT_EQ(kept(U::kLoad, 1, 0), (Names{"bank-named.syx", "bank.fxb", "sub.fxb"}));
     EXPECT_EQ(kept(U::kLoad, 2, 0), (Names{"ram-named.fxb", "ram.vpram", "sub.fxb"}));
+    EXPECT_EQ(kept(U::kImport, 0, 0), (Names{"mixed.syx", "sub.fxb"})) << "Mixed Data";
     EXPECT_EQ(kept(U::kImport, 0, 5), (Names{"patch.syx", "sub.fxb"})) << "Single Patch";
     EXPECT_EQ(kept(U::kImport, 0, 3), (Names{"sub.fxb"})) << "Single Performance";
     EXPECT_EQ(kept(U::kImport, 0, 1), (Names{"sub.fxb"})) << "All Data";

@@ -75,6 +75,31 @@ TEST(SystemServices, FileModesSeekAndPosition)
     std::remove(path.c_str());
 }
 
+#ifndef _WIN32
+// A device that is always full: the bytes fit the buffer, so the write seems
+// to succeed, and the close that would store them is the failure.
+TEST(SystemServices, ClosingAFileThatCannotBeStoredFails)
+{
+    CBrnFile file;
+    ASSERT_TRUE(file.Open("/dev/full", CBrnFile::kWrite | CBrnFile::kBinary));
+    EXPECT_EQ(file.Write("abcdef", 6), 6u);
+    EXPECT_FALSE(file.Close());
+    EXPECT_FALSE(file.IsOpen()) << "the file is gone all the same";
+    // More than any buffer holds fails at once.
+    ASSERT_TRUE(file.Open("/dev/full", CBrnFile::kWrite | CBrnFile::kBinary));
+    const std::string big(1 << 20, 'x');
+    EXPECT_LT(file.Write(big.data(), big.size()), big.size());
+    EXPECT_FALSE(file.Close());
+    // Reading from it, nothing is stored and closing succeeds.
+    ASSERT_TRUE(file.Open("/dev/full", CBrnFile::kRead | CBrnFile::kBinary));
+    EXPECT_TRUE(file.Close());
+    // A device with nothing to store beyond the buffer closes well when it takes the bytes.
+    ASSERT_TRUE(file.Open("/dev/null", CBrnFile::kWrite | CBrnFile::kBinary));
+    EXPECT_EQ(file.Write("abcdef", 6), 6u);
+    EXPECT_TRUE(file.Close());
+}
+#endif
+
 TEST(SystemServices, DirectoryPathsAndApplicationData)
 {
     const char sep = platform::PathSeparator();
