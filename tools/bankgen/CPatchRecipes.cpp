@@ -318,13 +318,27 @@ public:
 
     int Take(const std::string& spec)
     {
-        if (spec.empty() || spec.back() != '*')
-            return m_p.Find(m_group, spec);
+        if (spec.empty() || spec.back() != '*') {
+            const int number = m_p.Find(m_group, spec);
+            ++m_uses[number];
+            return number;
+        }
         auto it = m_families.find(spec);
         if (it == m_families.end())
             it = m_families.emplace(spec, Family(spec.substr(0, spec.size() - 1))).first;
+        // The member used least so far, from the family's cursor on: families
+        // that share waves ("Saw *" and "Saw Bright") spread over them too.
+        const std::vector<PaletteWave>& family = it->second;
         int& next = m_next[spec];
-        return it->second[static_cast<std::size_t>(next++) % it->second.size()].number;
+        std::size_t best = 0;
+        for (std::size_t j = 1; j < family.size(); ++j)
+            if (m_uses[family[(static_cast<std::size_t>(next) + j) % family.size()].number] <
+                m_uses[family[(static_cast<std::size_t>(next) + best) % family.size()].number])
+                best = j;
+        const int number = family[(static_cast<std::size_t>(next) + best) % family.size()].number;
+        next += static_cast<int>(best) + 1;
+        ++m_uses[number];
+        return number;
     }
 
 private:
@@ -360,6 +374,7 @@ private:
     int m_group;
     std::map<std::string, std::vector<PaletteWave>> m_families;
     std::map<std::string, int> m_next;
+    std::map<int, int> m_uses;   // by wave number
 };
 
 // A name for the variant-th use of a recipe without wave families across the

@@ -1,5 +1,6 @@
 #include "CWaveSeqRecipes.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@ namespace {
 
 constexpr int kSixteenth = 6;   // clock ticks: 24 to a quarter note
 constexpr int kEndless = 127;
+constexpr int kBankCount = 18;
 
 // Patch modulation sources.
 constexpr int kKey = 0;
@@ -128,10 +130,13 @@ public:
     }
 
 private:
+    // Banks sharing a wave group start at places spread over the whole list,
+    // so their sequences play different waves.
     const PaletteWave& Pick(const std::vector<PaletteWave>& from, int index) const
     {
         const int n = static_cast<int>(from.size());
-        return from[static_cast<std::size_t>(((index + m_variant * 7) % n + n) % n)];
+        const int spread = std::max(7, n / kBankCount);
+        return from[static_cast<std::size_t>(((index + m_variant * spread) % n + n) % n)];
     }
 
     // The wave a rhythm letter plays and its transposition.
