@@ -177,7 +177,9 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         a.patch = b.patch = patch;
         a.voiceMode = b.voiceMode = CPatchWriter::VoiceModeOf(p.arch);
         std::string name;
-        switch (k % 3) {
+        // Hits and rhythms keep their pitch: detuned they would sound the same.
+        const bool unpitched = p.arch == A::Perc || p.arch == A::Rhythm;
+        switch (unpitched ? 2 : k % 3) {
         case 0:
             a.detune = -6, b.detune = 6, a.level = b.level = 88;
             name = "Wide " + Fit(p.name, 10, true);

@@ -154,8 +154,23 @@ private:
             {'b', "Perc 02"},  {'s', "Hat 02"},   {'g', "Conga 02"}, {'G', "Conga 04"}, {'w', "Wood 01"},
             {'a', "Perc 04"},  {'R', "Crash 01"}, {'z', "Zap 01"},
         };
+        // Banks that share a rhythm play it on different kits: the ROM's
+        // drums swapped for their deep, fat or wooden kin and its transients.
+        static const std::map<char, const char*> kRomKits[3] = {
+            {{'K', "Kick Deep"}, {'k', "Kick"}, {'S', "Snare Fat"}, {'n', "Snare"}, {'h', "Shaker"}, {'o', "Cymbal"},
+             {'c', "Snap"}, {'r', "Woodblock"}, {'t', "Bongo"}, {'T', "Tom Floor"}, {'b', "Agogo"}, {'s', "Hat Closed"},
+             {'g', "Tom Low"}, {'G', "Conga"}, {'w', "Rim"}, {'a', "Cowbell"}, {'R', "Hat Open"}, {'z', "Tick Glass"}},
+            {{'K', "Thump"}, {'k', "Kick Deep"}, {'S', "Clap"}, {'n', "Snare Fat"}, {'h', "Tick Metal"}, {'o', "Ride"},
+             {'c', "Snare"}, {'r', "Click"}, {'t', "Tom Low"}, {'T', "Kick"}, {'b', "Woodblock"}, {'s', "Hiss"},
+             {'g', "Bongo"}, {'G', "Agogo"}, {'w', "Snap"}, {'a', "Rim"}, {'R', "Cymbal"}, {'z', "Scrape"}},
+            {{'K', "Kick"}, {'k', "Thump"}, {'S', "Rim"}, {'n', "Clap"}, {'h', "Hat Open"}, {'o', "Hat Closed"},
+             {'c', "Snap"}, {'r', "Key Click"}, {'t', "Conga"}, {'T', "Tom Floor"}, {'b', "Cowbell"}, {'s', "Puff"},
+             {'g', "Tom High"}, {'G', "Woodblock"}, {'w', "Pick"}, {'a', "Tick Glass"}, {'R', "Ride"}, {'z', "Zap"}},
+        };
+        // Banks 0..3 the plain kit, 4..7, 8..10 and the last bank the others.
+        const int kit = m_variant == 17 ? 3 : m_variant / 4;
         if (m_group == 0)
-            return {m_p.Find(0, kRom.at(letter)), 0};
+            return {m_p.Find(0, kit == 0 ? kRom.at(letter) : kRomKits[kit - 1].at(letter)), 0};
         if (m_group == 2)
             return {m_p.Find(2, kCard2.at(letter)), 0};
         // Pitched rhythm from the card's own sounds: low letters low, hats high.

@@ -62,10 +62,17 @@ CVoicingReport::CVoicingReport(std::vector<PerformanceResult> results, int waves
     Judge();
 }
 
+// A performance that splits the keyboard or the velocity range plays at the
+// C4 what another plays there and differs below: two sound the same only
+// where both notes do.
 double CVoicingReport::Distance(const PerformanceResult& a, const PerformanceResult& b) const
 {
-    const double db = CVoicingAnalysis::Distance(a.bands, b.bands), de = CVoicingAnalysis::Distance(a.envelope, b.envelope);
-    return std::sqrt((db * db + de * de) / 2);
+    auto at = [](const std::vector<double>& bandsA, const std::vector<double>& bandsB, const std::vector<double>& envA,
+                 const std::vector<double>& envB) {
+        const double db = CVoicingAnalysis::Distance(bandsA, bandsB), de = CVoicingAnalysis::Distance(envA, envB);
+        return std::sqrt((db * db + de * de) / 2);
+    };
+    return std::max(at(a.bands, b.bands, a.envelope, b.envelope), at(a.lowBands, b.lowBands, a.lowEnvelope, b.lowEnvelope));
 }
 
 void CVoicingReport::Judge()
