@@ -43,6 +43,7 @@ const Recipe kRom[] = {
     {"Wavetable Pad", A::Pad, {"W |X *", "W |X *"}, {}, M::SweepAC},
     {"Pulse Pad", A::Pad, {"Pulse*", "Pulse*"}, {0, 12}, M::SweepAC},
     {"Ensemble Pad", A::Pad, {"Ensemble", "Saw Soft"}, {}, M::Centre},
+    {"Vowel Pad", A::Pad, {"C Vox|W Vox|X Vox*", "Vox *"}, {0, 12}, M::Swell},
     {"String Ensemble", A::Strings, {"Str Ensmbl"}, {}, M::Centre},
     {"Lush Strings", A::Strings, {"Str Lush", "Str Ensmbl"}, {}, M::Centre},
     {"Violin Section", A::Strings, {"Violin", "Viola"}, {}, M::Centre},
@@ -57,6 +58,7 @@ const Recipe kRom[] = {
     {"Synth Strings", A::Strings, {"Saw Ensmbl", "Str Static"}, {}, M::Centre},
     {"Slow Strings", A::Strings, {"Str Lush", "Str Static"}, {}, M::Swell},
     {"Digital Strings", A::Strings, {"Digital*", "Str Ensmbl"}, {}, M::SweepAC},
+    {"Glow Strings", A::Strings, {"C Harm|W Harm|X Harm*", "Str Lush"}, {12, 0}, M::Swell},
     {"Bright Piano", A::Keys, {"Piano Hit"}, {}, M::Centre},
     {"Soft Piano", A::Keys, {"Piano Soft"}, {}, M::Centre},
     {"Layered Piano", A::Keys, {"Piano Hit", "Piano Soft"}, {}, M::AttackC},
@@ -99,6 +101,8 @@ const Recipe kRom[] = {
     {"Harmonic Bass", A::Bass, {"Harm*"}, {-12}, M::Centre},
     {"Comb Bass", A::Bass, {"Comb*"}, {-12}, M::Centre},
     {"Wave Bass", A::Bass, {"Wave*"}, {-12}, M::Centre},
+    {"Chip Bass", A::Bass, {"C Digi|W Digi|X Digi*"}, {-12}, M::Centre},
+    {"Reed Bass", A::Bass, {"C Reed|W Reed|X Reed*", "Sine"}, {-12, -12}, M::Centre},
     {"Saw Lead", A::Lead, {"Saw Bright", "Saw Warm"}, {}, M::Centre},
     {"Square Lead", A::Lead, {"Square"}, {}, M::Centre},
     {"Sync Lead", A::Lead, {"C Sync|W Sync|X Sync*"}, {}, M::Centre},
@@ -129,6 +133,7 @@ const Recipe kRom[] = {
     {"Theatre Organ", A::Organ, {"Organ 1|Organ 2*", "Organ 0*"}, {0, 12}, M::Centre},
     {"Gospel Organ", A::Organ, {"Organ 0|Organ 1|Organ 2*"}, {}, M::Centre},
     {"Chapel Organ", A::Organ, {"Organ 2|Organ 1*", "Organ 0*"}, {0, -12}, M::Centre},
+    {"Combo Organ", A::Organ, {"C Bar|W Bar|X Bar*", "Organ*"}, {}, M::Centre},
     {"Nylon Guitar", A::Pluck, {"Nylon Gtr"}, {}, M::Centre},
     {"Steel Guitar", A::Pluck, {"Steel Gtr"}, {}, M::Centre},
     {"Harp", A::Pluck, {"Harp"}, {}, M::Centre},
@@ -164,6 +169,7 @@ const Recipe kRom[] = {
     {"Reso Sweep", A::Sfx, {"Reso*", "Noise Band"}, {}, M::SweepAC},
     {"Glass Rain", A::Sfx, {"Digital*", "Tick Glass"}, {12, 0}, M::SweepAC},
     {"Metal Wind", A::Sfx, {"Noise High", "Metal Bar"}, {}, M::SweepAC},
+    {"Comb Drone", A::Sfx, {"C Comb|W Comb|X Comb*", "Noise Band"}, {-12, 0}, M::Swell},
     {"Brass Section", A::Brass, {"Brass Soft", "Brass Brt"}, {}, M::AttackC},
     {"Trumpet", A::Brass, {"Trumpet"}, {}, M::Centre},
     {"French Horn", A::Brass, {"Horn"}, {}, M::Centre},
@@ -217,6 +223,9 @@ const Recipe kVectors[] = {
     {"Sync Orbit", A::Lead, {"C Sync|W Sync|X Sync*", "C PW|W PW|X PW*", "C Sync|W Sync|X Sync*", "C Comb|W Comb|X Comb*"}, {0, 0, 0, 12}, M::Orbit},
     {"Vocal Morph", A::Choir, {"C Vox|W Vox|X Vox*", "Vox *", "C Vox|W Vox|X Vox*", "Choir Lush"}, {0, 0, 0, -12}, M::Orbit},
     {"Texture Vector", A::Pad, {"Pad Slow", "Digital*", "Str Lush", "C Harm|W Harm|X Harm*"}, {0, 12, 0, 0}, M::Orbit},
+    {"Chip Orbit", A::Lead, {"C Digi|W Digi|X Digi*", "C Bar|W Bar|X Bar*", "C Digi|W Digi|X Digi*", "C Reed|W Reed|X Reed*"}, {0, 0, 0, 12}, M::Orbit},
+    {"Comb Morph", A::Sfx, {"C Comb|W Comb|X Comb*", "Noise Band", "C Harm|W Harm|X Harm*", "Reso*"}, {0, 0, 12, 0}, M::Orbit},
+    {"Wavetable Orbit", A::Pad, {"W *", "C *", "X *", "W *"}, {0, 0, 0, 12}, M::Orbit},
 };
 
 // The archetypes each bank leads with; the rest of its waveform sounds come
@@ -414,9 +423,10 @@ PatchDesc MakePatch(const Recipe& r, int variant, WaveDealer& dealer, int waveBa
         } else if (count == 2) {
             coarse[1] += shift;
         } else {
-            // Vectors: the second pair moves, so the joystick's pairs differ more.
-            coarse[variant % 2 ? 2 : 1] += shift;
-            coarse[3] += shift;
+            // Vectors: C and D up or A and B down, so that the joystick's pair
+            // A and B and its pair C and D lie an octave further apart.
+            coarse[variant % 2 ? 1 : 0] += shift;
+            coarse[variant % 2 ? 3 : 2] += shift;
         }
         for (int& c : coarse)
             c = std::clamp(c, -24, 24);
@@ -647,7 +657,8 @@ std::vector<PatchDesc> CPatchRecipes::CardSounds(int bank) const
         if (w.character == WaveCharacter::Sustained || w.character == WaveCharacter::Cycle)
             tonal.push_back(w);
     }
-    const int vectors = tonal.size() >= 4 ? 5 : 0;
+    // Cards of many held waves lean on vectors, the way to play them in turn.
+    const int vectors = tonal.size() >= 24 ? 7 : (tonal.size() >= 4 ? 5 : 0);
     const int n = static_cast<int>(waves.size());
     std::map<WaveCharacter, int> partnerNext;
     for (auto& [kind, list] : kinds)
@@ -719,9 +730,9 @@ std::vector<PatchDesc> CPatchRecipes::CardSounds(int bank) const
         d.structure = 2;
         d.mix = MixShape::Orbit;
         const int slotOf[4] = {0, 2, 1, 3};
-        // The second pair an octave up, so the joystick's pairs differ even
+        // C and D an octave over A and B, so the joystick's pairs differ even
         // where the card's waves are alike.
-        const int coarse[4] = {0, 0, 12, 12};
+        const int coarse[4] = {0, 12, 0, 12};   // A, C, B, D
         for (int i = 0; i < 4; ++i) {
             WaveSlot& w = d.waves[slotOf[i]];
             w.number = tonal[static_cast<std::size_t>((first + i) % tonalCount)].number;
