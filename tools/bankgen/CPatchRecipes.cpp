@@ -389,16 +389,26 @@ private:
 // A name for the variant-th use of a recipe without wave families across the
 // banks: the recipe's own name first, then with a word that says how the
 // variant differs. Recipes with families differ by their waves.
-std::string VariantName(const std::string& name, int variant)
+std::string VariantName(const std::string& name, int variant, int turn)
 {
     if (variant == 0)
         return name;
-    const char* word = variant % 2 ? "Bright" : "Deep";
-    if (name.find(word) != std::string::npos)
-        word = variant % 2 ? "High" : "Low";
-    for (const std::string& candidate : {std::string(word) + " " + name, std::string(word) + " " + LastWord(name)})
-        if (candidate.size() <= 15 && candidate != word + std::string(" ") + word)
-            return candidate;
+    // Words for a layer an octave up (odd variants) or down (even ones).
+    static const char* const kUp[4] = {"Bright", "High", "Airy", "Octave"};
+    static const char* const kDown[4] = {"Deep", "Low", "Dark", "Heavy"};
+    // Of a name too long, the word that names the instrument: the last one,
+    // unless that says how it is played ("Cello Solo", "Brass Section").
+    static const std::set<std::string> kManner = {"Solo", "Section", "Quartet", "Ensemble", "Sax"};
+    const std::string last = LastWord(name), first = name.substr(0, name.find(' '));
+    const std::string noun = kManner.count(last) ? first : last;
+    for (int k = 0; k < 4; ++k) {
+        const std::string word = (variant % 2 ? kUp : kDown)[(turn + k) % 4];
+        if (name.find(word) != std::string::npos)
+            continue;
+        for (const std::string& candidate : {word + " " + name, word + " " + noun})
+            if (candidate.size() <= 15 && noun != word)
+                return candidate;
+    }
     return "";
 }
 
@@ -487,6 +497,9 @@ std::string Readable(const std::string& wave)
     std::string s = wave;
     if (s.size() > 2 && s[1] == ' ')
         s = s.substr(2);
+    // "Choir Ev": an evolving texture, as all of its card's waves are.
+    if (s.size() > 3 && s.compare(s.size() - 3, 3, " Ev") == 0)
+        s.resize(s.size() - 3);
     const std::size_t space = s.rfind(' ');
     std::string stem = space == std::string::npos ? s : s.substr(0, space);
     std::string number = space == std::string::npos ? "" : s.substr(space + 1);
@@ -498,6 +511,36 @@ std::string Readable(const std::string& wave)
     while (number.size() > 1 && number[0] == '0')
         number.erase(0, 1);
     return stem + " " + number;
+}
+
+// A sequence's 8-character name in whole words.
+std::string SeqWords(const std::string& name)
+{
+    static const std::map<std::string, std::string> kWords = {
+        {"Latin Pc", "Latin Perc"}, {"Four Flr", "Four Floor"}, {"BreakBt", "Breakbeat"}, {"Perc Pat", "Perc Groove"},
+        {"Half Tim", "Half Time"},  {"Ride Jaz", "Ride Jazz"},  {"Agogo Lp", "Agogo Loop"}, {"Pentatnc", "Pentatonic"},
+        {"Vel Swel", "Swell"},      {"Vel Bite", "Bite"},       {"Wheel Sc", "Wheel Scan"}, {"Env Swep", "Env Sweep"},
+    };
+    const auto it = kWords.find(name);
+    if (it != kWords.end())
+        return it->second;
+    if (name.rfind("Drft ", 0) == 0)
+        return "Drift";
+    return name;
+}
+
+// A card sound's name: the wave's stem and what it is played as, with
+// another word where the stem says it already ("Choir Choir").
+std::string CardName(const std::string& stem, const std::string& suffix)
+{
+    static const std::map<std::string, std::string> kOther = {
+        {" Choir", " Voices"}, {" Hit", " Stab"}, {" Brass", " Section"}, {" Strings", " Section"},
+        {" Organ", " Combo"},  {" Pad", " Layer"}, {" Lead", " Solo"},
+    };
+    if (stem.find(suffix.substr(1)) == std::string::npos)
+        return stem + suffix;
+    const auto it = kOther.find(suffix);
+    return stem + (it == kOther.end() ? " Layer" : it->second);
 }
 
 // The single-wave card: one large string wave played in registers, layers,
@@ -565,7 +608,7 @@ void CPatchRecipes::PlanRomBanks()
             if (!inTheme(kVectors[r].arch) && kVectors[r].arch != A::Pad)
                 continue;
             PatchDesc d = MakePatch(kVectors[r], vectorUses[r], dealer, waveBank);
-            d.name = HasFamily(kVectors[r]) ? kVectors[r].name : VariantName(kVectors[r].name, vectorUses[r]);
+            d.name = HasFamily(kVectors[r]) ? kVectors[r].name : VariantName(kVectors[r].name, vectorUses[r], bank + static_cast<int>(r));
             if (AddUnique(vectors, names, d))
                 ++vectorUses[r];
         }
@@ -576,7 +619,7 @@ void CPatchRecipes::PlanRomBanks()
                 const std::vector<std::size_t>& list = byArch[static_cast<std::size_t>(theme[t])];
                 for (std::size_t r : ByUse(list, romUses, bank * 3 + round)) {
                     PatchDesc d = MakePatch(kRom[r], romUses[r], dealer, waveBank);
-                    d.name = HasFamily(kRom[r]) ? kRom[r].name : VariantName(kRom[r].name, romUses[r]);
+                    d.name = HasFamily(kRom[r]) ? kRom[r].name : VariantName(kRom[r].name, romUses[r], bank + static_cast<int>(r));
                     if (AddUnique(out, names, d)) {
                         ++romUses[r];
                         break;
@@ -678,7 +721,7 @@ std::vector<PatchDesc> CPatchRecipes::CardSounds(int bank) const
             const std::vector<Try> tries = triesFor(pw);
             const Try& t = tries[static_cast<std::size_t>(pass + k) % tries.size()];
             PatchDesc d;
-            d.name = Readable(pw.name) + t.suffix;
+            d.name = CardName(Readable(pw.name), t.suffix);
             d.arch = t.arch;
             // Two waves of a kind: the card's next wave of that kind joins as
             // wave C, where a kind of one wave layers itself transposed.
@@ -754,46 +797,55 @@ std::vector<PatchDesc> CPatchRecipes::SequenceSounds(int bank, const std::vector
                            28, 29, 4, 12, 20, 26, 5, 13, 21, 30, 6, 14, 22, 31, 7, 15};
     const int group = std::max(CWavePalette::GroupOfBank(bank), 0);
     std::vector<PatchDesc> out;
-    std::set<std::string> names;
+    std::set<std::string> taken;
     for (int k = 0; k < 32 && static_cast<int>(out.size()) < count; ++k) {
         const int j = order[k];
         const SeqDesc& seq = seqs[static_cast<std::size_t>(j)];
-        const std::string seqName = Trimmed(seq.name);
-        const std::string wave = FirstWord(m_palette.Wave(group, seq.steps.front().wave).name);
+        const std::string seqName = SeqWords(Trimmed(seq.name));
+        auto waveWord = [&](std::size_t step) {
+            const SeqStep& st = seq.steps[std::min(step, seq.steps.size() - 1)];
+            return FirstWord(Readable(m_palette.Wave(group, st.wave).name));
+        };
+        const std::string wave = waveWord(0);
         PatchDesc d;
         // The sequence layout of CWaveSeqRecipes: 0..7 rhythms, 8..15
         // arpeggios, 16..22 morphs, 23..24 velocity, 25..26 key, 27..29
-        // scans, 30..31 drifts.
+        // scans, 30..31 drifts. Names: the first that fits in whole words.
+        std::vector<std::string> names;
         if (j < 8) {
             d.arch = A::Rhythm;
-            d.name = seqName + " Seq";
+            names = {seqName + " Seq"};
         } else if (j < 16) {
             d.arch = A::Pluck;
-            d.name = seqName + " " + wave;
+            names = {seqName + " " + wave, seqName.rfind("Arp", 0) == 0 ? seqName : seqName + " Arp", seqName};
         } else if (j < 23) {
             d.arch = A::Pad;
-            d.name = seqName + " Pad";
+            const std::string to = waveWord(2);
+            if (to != wave)
+                names.push_back(wave + " " + to + " Blend");
+            names.insert(names.end(), {wave + " Blend Pad", wave + " Blend"});
         } else if (j < 27) {
             d.arch = A::Keys;
-            d.name = seqName + " " + wave;
+            names = {seqName + " " + wave, seqName + " Keys"};
         } else {
             d.arch = A::Pad;
-            d.name = seqName + " " + wave;
+            names = {seqName + " " + wave, seqName + " Pad"};
         }
+        for (const std::string& n : names)
+            if (n.size() <= 15 && !taken.count(n)) {
+                d.name = n;
+                break;
+            }
         // Sequences of short hits keep a fast attack whatever their kind.
         if (d.arch == A::Pad && m_palette.Wave(group, seq.steps.front().wave).character == WaveCharacter::Percussive)
             d.arch = A::Perc;
-        if (d.name.size() > 15)
-            d.name.resize(15);
-        while (d.name.back() == ' ')
-            d.name.pop_back();
         d.ownCard = IsCardBank(bank);
         d.structure = 0;
         for (WaveSlot& w : d.waves) {
             w.bank = bank;
             w.number = j;
         }
-        AddUnique(out, names, d);
+        AddUnique(out, taken, d);
     }
     return out;
 }
