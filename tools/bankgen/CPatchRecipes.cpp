@@ -146,7 +146,7 @@ const Recipe kRom[] = {
     {"Twin Guitars", A::Pluck, {"Steel Gtr", "Nylon Gtr"}, {}, M::Centre},
     {"Ringing Steel", A::Pluck, {"Steel Long"}, {}, M::Centre},
     {"Digital Pluck", A::Pluck, {"Digital*", "Pick"}, {}, M::AttackC},
-    {"Comb Pluck", A::Pluck, {"Comb*", "Pick"}, {}, M::AttackC},
+    {"Harmonic Pluck", A::Pluck, {"Harm*", "Pick"}, {}, M::AttackC},
     {"Choir Aah", A::Choir, {"Choir Ah"}, {}, M::Centre},
     {"Choir Ooh", A::Choir, {"Choir Oo"}, {}, M::Centre},
     {"Lush Choir", A::Choir, {"Choir Lush"}, {}, M::Centre},
@@ -167,8 +167,8 @@ const Recipe kRom[] = {
     {"Comb Glitch", A::Sfx, {"Comb*"}, {}, M::Centre},
     {"Rumble", A::Sfx, {"Noise Brwn"}, {-12}, M::Centre},
     {"Reso Sweep", A::Sfx, {"Reso*", "Noise Band"}, {}, M::SweepAC},
-    {"Glass Rain", A::Sfx, {"Digital*", "Tick Glass"}, {12, 0}, M::SweepAC},
-    {"Metal Wind", A::Sfx, {"Noise High", "Metal Bar"}, {}, M::SweepAC},
+    {"Glass Rain", A::Sfx, {"Digital*", "Tick Glass"}, {12, 0}, M::AttackC},
+    {"Metal Noise", A::Sfx, {"Noise High", "Comb*"}, {}, M::SweepAC},
     {"Comb Drone", A::Sfx, {"C Comb|W Comb|X Comb*", "Noise Band"}, {-12, 0}, M::Swell},
     {"Brass Section", A::Brass, {"Brass Soft", "Brass Brt"}, {}, M::AttackC},
     {"Trumpet", A::Brass, {"Trumpet"}, {}, M::Centre},
@@ -325,6 +325,8 @@ class WaveDealer {
 public:
     WaveDealer(const CWavePalette& p, int group) : m_p(p), m_group(group) {}
 
+    bool Percussive(int number) const { return m_p.Wave(m_group, number).character == WaveCharacter::Percussive; }
+
     int Take(const std::string& spec)
     {
         if (spec.empty() || spec.back() != '*') {
@@ -385,6 +387,8 @@ private:
     std::map<std::string, int> m_next;
     std::map<int, int> m_uses;   // by wave number
 };
+
+constexpr int kTransientLevel = 25;
 
 // A name for the variant-th use of a recipe without wave families across the
 // banks: the recipe's own name first, then with a word that says how the
@@ -457,9 +461,13 @@ PatchDesc MakePatch(const Recipe& r, int variant, WaveDealer& dealer, int waveBa
         w.fine = used > 1 ? (i % 2 ? 5 : -5) : 0;
         w.level = used == 2 ? 90 : 99;
     }
-    // A layer added by a variant sits under the recipe's own wave.
+    // A layer added by a variant sits under the recipe's own wave, and a
+    // click or pick over a held wave only marks its start: at full level it
+    // would tower over the body and the note would seem to drop after it.
     if (used == 2 && count == 1)
         d.waves[2].level = 70;
+    if (used == 2 && dealer.Percussive(numbers[1]) && !dealer.Percussive(numbers[0]))
+        d.waves[2].level = kTransientLevel;
     return d;
 }
 
