@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,7 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
     // Combinations, as many as leave room for every patch on its own: first
     // those whose archetypes the bank has, then doublings of single patches.
     const int combos = kPerformances - static_cast<int>(patches.size());
+    std::set<std::vector<int>> made;   // each combination's patches and form so far
     for (int c = 0; c < 2 * static_cast<int>(std::size(kCombos)) && static_cast<int>(out.size()) < combos; ++c) {
         const Combo& combo = kCombos[static_cast<std::size_t>(c) % std::size(kCombos)];
         PerformanceDesc d;
@@ -154,7 +156,11 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             for (int k = 0; k < UnisonOf(l.arch); ++k)
                 d.parts.push_back(part);
         }
-        if (!complete)
+        // The same patches in the same layers again would sound the same.
+        std::vector<int> key = {c % static_cast<int>(std::size(kCombos))};
+        for (const PartDesc& p : d.parts)
+            key.push_back(p.patch);
+        if (!complete || !made.insert(key).second)
             continue;
         const std::string name = Fill(combo.form, CPatchWriter::Word(archs[0]),
                                       CPatchWriter::Word(archs.size() > 1 ? archs[1] : archs[0]));
@@ -171,7 +177,9 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         a.patch = b.patch = patch;
         a.voiceMode = b.voiceMode = CPatchWriter::VoiceModeOf(p.arch);
         std::string name;
-        switch (k % 3) {
+        // Hits and rhythms keep their pitch: detuned they would sound the same.
+        const bool unpitched = p.arch == A::Perc || p.arch == A::Rhythm;
+        switch (unpitched ? 2 : k % 3) {
         case 0:
             a.detune = -6, b.detune = 6, a.level = b.level = 88;
             name = "Wide " + Fit(p.name, 10, true);

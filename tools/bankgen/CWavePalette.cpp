@@ -75,3 +75,23 @@ std::vector<PaletteWave> CWavePalette::OfCharacter(int group, WaveCharacter c) c
             out.push_back(w);
     return out;
 }
+
+std::vector<PaletteWave> CWavePalette::Starting(int group, const std::string& prefixes) const
+{
+    std::vector<std::string> starts;
+    for (std::size_t from = 0;;) {
+        const std::size_t bar = prefixes.find('|', from);
+        starts.push_back(prefixes.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos)
+            break;
+        from = bar + 1;
+    }
+    std::vector<PaletteWave> out;
+    for (const PaletteWave& w : m_groups[group])
+        for (const std::string& s : starts)
+            if (!s.empty() && w.name.compare(0, s.size(), s) == 0) {
+                out.push_back(w);
+                break;
+            }
+    return out;
+}

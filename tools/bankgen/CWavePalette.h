@@ -36,6 +36,9 @@ public:
     const PaletteWave& Wave(int group, int number) const;
     // Waves of a character, in catalogue order.
     std::vector<PaletteWave> OfCharacter(int group, WaveCharacter c) const;
+    // Waves whose names start with one of the '|'-separated prefixes of
+    // `prefixes` ("Organ|C Bar"), in catalogue order.
+    std::vector<PaletteWave> Starting(int group, const std::string& prefixes) const;
 
 private:
     std::vector<PaletteWave> m_groups[kGroups];

@@ -1,5 +1,6 @@
 #include "CWaveSeqRecipes.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@ namespace {
 
 constexpr int kSixteenth = 6;   // clock ticks: 24 to a quarter note
 constexpr int kEndless = 127;
+constexpr int kBankCount = 18;
 
 // Patch modulation sources.
 constexpr int kKey = 0;
@@ -128,10 +130,13 @@ public:
     }
 
 private:
+    // Banks sharing a wave group start at places spread over the whole list,
+    // so their sequences play different waves.
     const PaletteWave& Pick(const std::vector<PaletteWave>& from, int index) const
     {
         const int n = static_cast<int>(from.size());
-        return from[static_cast<std::size_t>(((index + m_variant * 7) % n + n) % n)];
+        const int spread = std::max(7, n / kBankCount);
+        return from[static_cast<std::size_t>(((index + m_variant * spread) % n + n) % n)];
     }
 
     // The wave a rhythm letter plays and its transposition.
@@ -149,8 +154,23 @@ private:
             {'b', "Perc 02"},  {'s', "Hat 02"},   {'g', "Conga 02"}, {'G', "Conga 04"}, {'w', "Wood 01"},
             {'a', "Perc 04"},  {'R', "Crash 01"}, {'z', "Zap 01"},
         };
+        // Banks that share a rhythm play it on different kits: the ROM's
+        // drums swapped for their deep, fat or wooden kin and its transients.
+        static const std::map<char, const char*> kRomKits[3] = {
+            {{'K', "Kick Deep"}, {'k', "Kick"}, {'S', "Snare Fat"}, {'n', "Snare"}, {'h', "Shaker"}, {'o', "Cymbal"},
+             {'c', "Snap"}, {'r', "Woodblock"}, {'t', "Bongo"}, {'T', "Tom Floor"}, {'b', "Agogo"}, {'s', "Hat Closed"},
+             {'g', "Tom Low"}, {'G', "Conga"}, {'w', "Rim"}, {'a', "Cowbell"}, {'R', "Hat Open"}, {'z', "Tick Glass"}},
+            {{'K', "Thump"}, {'k', "Kick Deep"}, {'S', "Clap"}, {'n', "Snare Fat"}, {'h', "Tick Metal"}, {'o', "Ride"},
+             {'c', "Snare"}, {'r', "Click"}, {'t', "Tom Low"}, {'T', "Kick"}, {'b', "Woodblock"}, {'s', "Hiss"},
+             {'g', "Bongo"}, {'G', "Agogo"}, {'w', "Snap"}, {'a', "Rim"}, {'R', "Cymbal"}, {'z', "Scrape"}},
+            {{'K', "Kick"}, {'k', "Thump"}, {'S', "Rim"}, {'n', "Clap"}, {'h', "Hat Open"}, {'o', "Hat Closed"},
+             {'c', "Snap"}, {'r', "Key Click"}, {'t', "Conga"}, {'T', "Tom Floor"}, {'b', "Cowbell"}, {'s', "Puff"},
+             {'g', "Tom High"}, {'G', "Woodblock"}, {'w', "Pick"}, {'a', "Tick Glass"}, {'R', "Ride"}, {'z', "Zap"}},
+        };
+        // Banks 0..3 the plain kit, 4..7, 8..10 and the last bank the others.
+        const int kit = m_variant == 17 ? 3 : m_variant / 4;
         if (m_group == 0)
-            return {m_p.Find(0, kRom.at(letter)), 0};
+            return {m_p.Find(0, kit == 0 ? kRom.at(letter) : kRomKits[kit - 1].at(letter)), 0};
         if (m_group == 2)
             return {m_p.Find(2, kCard2.at(letter)), 0};
         // Pitched rhythm from the card's own sounds: low letters low, hats high.

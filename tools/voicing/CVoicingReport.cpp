@@ -62,10 +62,17 @@ CVoicingReport::CVoicingReport(std::vector<PerformanceResult> results, int waves
     Judge();
 }
 
+// A performance that splits the keyboard or the velocity range plays at the
+// C4 what another plays there and differs below: two sound the same only
+// where both notes do.
 double CVoicingReport::Distance(const PerformanceResult& a, const PerformanceResult& b) const
 {
-    const double db = CVoicingAnalysis::Distance(a.bands, b.bands), de = CVoicingAnalysis::Distance(a.envelope, b.envelope);
-    return std::sqrt((db * db + de * de) / 2);
+    auto at = [](const std::vector<double>& bandsA, const std::vector<double>& bandsB, const std::vector<double>& envA,
+                 const std::vector<double>& envB) {
+        const double db = CVoicingAnalysis::Distance(bandsA, bandsB), de = CVoicingAnalysis::Distance(envA, envB);
+        return std::sqrt((db * db + de * de) / 2);
+    };
+    return std::max(at(a.bands, b.bands, a.envelope, b.envelope), at(a.lowBands, b.lowBands, a.lowEnvelope, b.lowEnvelope));
 }
 
 void CVoicingReport::Judge()
@@ -229,12 +236,14 @@ void CVoicingReport::Print(std::FILE* out) const
 
 void CVoicingReport::PrintTable(std::FILE* out) const
 {
-    std::fprintf(out, "bank\tprogram\tname\tfamily\tlevel\tchord_peak_db\tceiling\tloudest_note_db\tworst_fall\tat_3s\tc7_off_db\tcorrelation\tnearest\n");
+    std::fprintf(out, "bank\tprogram\tname\tfamily\tlevel\tchord_peak_db\tceiling\tloudest_note_db\tworst_fall\tat_3s\tc7_off_db\tcorrelation\tnearest\tnearest_to\tjoystick\n");
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const PerformanceResult& r = m_results[i];
-        std::fprintf(out, "%s\t%d\t%s\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.3f\t%.2f\n",
+        const int k = m_nearestIndex[i];
+        std::fprintf(out, "%s\t%d\t%s\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.3f\t%.2f\t%s\t%.1f\n",
                      CFactoryReader::BankName(r.facts.bank).c_str(), r.facts.program, r.facts.name.c_str(), r.facts.family.c_str(),
                      r.levelDb, r.chordPeak > 0 ? 20 * std::log10(r.chordPeak) : CVoicingAnalysis::kSilentDb, Ceiling(r),
-                     r.loudestNotePeak, r.worstFall, r.at3sDb, r.c7OffDb, r.correlation, m_nearest[i]);
+                     r.loudestNotePeak, r.worstFall, r.at3sDb, r.c7OffDb, r.correlation, m_nearest[i],
+                     k < 0 ? "" : Who(m_results[static_cast<std::size_t>(k)]).c_str(), r.joystickDb);
     }
 }

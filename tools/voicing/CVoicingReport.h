@@ -22,6 +22,7 @@ struct PerformanceResult {
     double c7OffHz = 0;
     double joystickDb = -1;      // largest band-shape change between joystick corners; -1 not measured
     std::vector<double> bands, envelope;   // shape of the held C4
+    std::vector<double> lowBands, lowEnvelope;   // shape of a soft held C2
 };
 
 class CVoicingReport {
@@ -38,8 +39,9 @@ public:
     void PrintTable(std::FILE* out) const;
     const std::vector<Limit>& Limits() const { return m_limits; }
 
-    // Two renders closer than this (dB, band and envelope shapes together) are
-    // one sound to a listener.
+    // Two performances closer than this (dB, band and envelope shapes
+    // together, at the held C4 and at the soft C2, whichever differs more)
+    // are one sound to a listener.
     static constexpr double kDistinctDb = 2.0;
     // Bank neighbours closer than this render the same.
     static constexpr double kSameDb = 0.5;

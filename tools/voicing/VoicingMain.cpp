@@ -35,6 +35,19 @@ constexpr int kC2 = 36, kC4 = 60, kC5 = 72, kC7 = 96, kE4 = 64, kG4 = 67, kC6 = 
 
 double Dbfs(double peak) { return peak > 0 ? 20 * std::log10(peak) : CVoicingAnalysis::kSilentDb; }
 
+constexpr int kSoftVelocity = 64;
+
+// The first `count` frame levels relative to their loudest, floored 60 dB
+// under it: the envelope's shape without its level.
+std::vector<double> Shape(std::vector<double> frames, std::size_t count)
+{
+    frames.resize(std::min(frames.size(), count));
+    const double top = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
+    for (double& f : frames)
+        f = std::max(f - top, -60.0);
+    return frames;
+}
+
 PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, CVoicingRenderer& dry)
 {
     PerformanceResult r;
@@ -47,13 +60,16 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
     r.worstFall = CVoicingAnalysis::WorstFall(CVoicingAnalysis::FrameDb(c4, 0.01), 4, 40.0);
     std::vector<double> frames = CVoicingAnalysis::FrameDb(c4, 0.1);
     r.at3sDb = frames.size() > 30 ? frames[30] : CVoicingAnalysis::kSilentDb;
-    frames.resize(std::min<std::size_t>(frames.size(), 30));
-    const double top = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
-    for (double& f : frames)
-        f = std::max(f - top, -60.0);
-    r.envelope = frames;
+    r.envelope = Shape(frames, 30);
     r.bands = CVoicingAnalysis::BandShape(c4, 0.1, 1.5);
     double loudest = CVoicingAnalysis::Peak(c4);
+
+    // A soft C2 as well: the other side of a key or velocity split, which a
+    // C4 at velocity 100 never reaches.
+    wet.Silence();
+    const Stereo low = wet.Hold({kC2}, kSoftVelocity, 1.6);
+    r.lowEnvelope = Shape(CVoicingAnalysis::FrameDb(low, 0.1), 15);
+    r.lowBands = CVoicingAnalysis::BandShape(low, 0.1, 1.5);
 
     wet.Silence();
     const Stereo chord = wet.Hold({kC4, kE4, kG4, kC5}, 127, 1.5);
