@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Writes tools/bankgen/LevelTrims.inc, the measured level corrections of the
+factory performances, from the voicing report's table.
+
+usage: gen-level-trims.py TABLE.tsv [LevelTrims.inc]
+
+TABLE.tsv comes from `calderaphon-voicing --table TABLE.tsv PLUGIN DATAFILE`
+run on a build of the current trims. Each performance is given the level it
+should have and its trim moves by the difference to the level it has; the
+generator realises the trim with part levels and layers (CPerformanceLevels).
+Run it again after the wave data, the patches or the effects change: build,
+report with --table, this script, build again; a second round settles what
+the first could not reach (effects that drive, chords already over the knee).
+
+The level a performance should have, in this order:
+  - at most TOP dBFS, and at most MARGIN dB under the level at which its
+    four-note chord at velocity 127 meets the converter's soft-clip knee
+    (the report's "ceiling": distortion is worse than quietness);
+  - within its family, no more than SPREAD dB over the family's quietest
+    tenth, so that a family plays at one loudness;
+  - loud enough that its loudest note peaks above AUDIBLE dBFS, even where
+    that costs the chord its headroom (the report allows 2% over the knee).
+"""
+import math
+import os
+import re
+import sys
+
+TOP = -17.0
+MARGIN = 1.0
+SPREAD = 5.5
+AUDIBLE = -29.5
+LIMIT = 30.0   # the generator's largest gain either way
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_OUT = os.path.join(HERE, "..", "tools", "bankgen", "LevelTrims.inc")
+BANKS = ["RAM1", "RAM2", "RAM3"] + ["ROM%d" % b for b in range(4, 12)] + ["CARD%d" % c for c in range(1, 7)] + ["BANK18"]
+HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB.\n"
+
+
+def fail(msg):
+    sys.exit("gen-level-trims: " + msg)
+
+
+def percentile(values, p):
+    v = sorted(values)
+    pos = p * (len(v) - 1)
+    i = int(pos)
+    f = pos - i
+    return v[i] * (1 - f) + v[i + 1] * f if i + 1 < len(v) else v[i]
+
+
+def read_table(path):
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        head = f.readline().rstrip("\n").split("\t")
+        need = ["bank", "name", "family", "level", "ceiling", "loudest_note_db"]
+        if any(n not in head for n in need):
+            fail("%s is not a voicing table" % path)
+        for line in f:
+            cells = line.rstrip("\n").split("\t")
+            r = dict(zip(head, cells))
+            if r["bank"] not in BANKS:
+                fail("unknown bank %s" % r["bank"])
+            rows.append({"bank": BANKS.index(r["bank"]), "name": r["name"], "family": r["family"],
+                         "level": float(r["level"]), "ceiling": float(r["ceiling"]),
+                         "loudest": float(r["loudest_note_db"])})
+    return rows
+
+
+def read_trims(path):
+    trims = {}
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for m in re.finditer(r'\{(\d+), "((?:[^"\\]|\\.)*)", (-?[\d.]+)\}', f.read()):
+                trims[(int(m.group(1)), m.group(2).replace('\\"', '"').replace("\\\\", "\\"))] = float(m.group(3))
+    return trims
+
+
+def family_top(caps):
+    """The highest level up to TOP at which the family's spread stays within SPREAD."""
+    lo, hi = -120.0, TOP
+    spread = lambda t: percentile([min(t, c) for c in caps], 0.9) - percentile([min(t, c) for c in caps], 0.1)
+    if spread(hi) <= SPREAD:
+        return hi
+    for _ in range(60):
+        mid = (lo + hi) / 2
+        lo, hi = (mid, hi) if spread(mid) <= SPREAD else (lo, mid)
+    return lo
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    out = sys.argv[2] if len(sys.argv) == 3 else DEFAULT_OUT
+    rows = [r for r in read_table(sys.argv[1]) if r["level"] > -119.0]
+    trims = read_trims(out)
+    families = {}
+    for r in rows:
+        r["cap"] = r["ceiling"] - MARGIN
+        families.setdefault(r["family"], []).append(r["cap"])
+    tops = {f: family_top(caps) for f, caps in families.items()}
+    new = {}
+    for r in rows:
+        want = min(tops[r["family"]], r["cap"])
+        want = max(want, r["level"] + AUDIBLE - r["loudest"])
+        key = (r["bank"], r["name"])
+        new[key] = max(-LIMIT, min(LIMIT, trims.get(key, 0.0) + want - r["level"]))
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(HEADER)
+        for (bank, name), db in sorted(new.items()):
+            f.write('{%d, "%s", %.1f},\n' % (bank, name.replace("\\", "\\\\").replace('"', '\\"'), db))
+    for fam in sorted(tops):
+        print("%-15s %6.1f" % (fam, tops[fam]))
+
+
+if __name__ == "__main__":
+    main()
