@@ -27,15 +27,15 @@ import re
 import sys
 
 TOP = -17.0
-MARGIN = 1.0
-SPREAD = 5.5
+MARGIN = 0.7
+SPREAD = 5.8
 AUDIBLE = -29.5
 LIMIT = 30.0   # the generator's largest gain either way
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.join(HERE, "..", "tools", "bankgen", "LevelTrims.inc")
 BANKS = ["RAM1", "RAM2", "RAM3"] + ["ROM%d" % b for b in range(4, 12)] + ["CARD%d" % c for c in range(1, 7)] + ["BANK18"]
-HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB.\n"
+HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB; the level wanted.\n"
 
 
 def fail(msg):
@@ -72,8 +72,9 @@ def read_trims(path):
     trims = {}
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
-            for m in re.finditer(r'\{(\d+), "((?:[^"\\]|\\.)*)", (-?[\d.]+)\}', f.read()):
-                trims[(int(m.group(1)), m.group(2).replace('\\"', '"').replace("\\\\", "\\"))] = float(m.group(3))
+            for m in re.finditer(r'\{(\d+), "((?:[^"\\]|\\.)*)", (-?[\d.]+)\},(?: // (-?[\d.]+))?', f.read()):
+                key = (int(m.group(1)), m.group(2).replace('\\"', '"').replace("\\\\", "\\"))
+                trims[key] = (float(m.group(3)), float(m.group(4)) if m.group(4) else None)
     return trims
 
 
@@ -98,6 +99,11 @@ def main():
     families = {}
     for r in rows:
         r["cap"] = r["ceiling"] - MARGIN
+        # A performance that stayed well under the level it was given last
+        # time has all the layers it may have: it can go no higher.
+        trim, wanted = trims.get((r["bank"], r["name"]), (0.0, None))
+        if wanted is not None and r["level"] < wanted - 1.0:
+            r["cap"] = min(r["cap"], r["level"])
         families.setdefault(r["family"], []).append(r["cap"])
     tops = {f: family_top(caps) for f, caps in families.items()}
     new = {}
@@ -105,11 +111,11 @@ def main():
         want = min(tops[r["family"]], r["cap"])
         want = max(want, r["level"] + AUDIBLE - r["loudest"])
         key = (r["bank"], r["name"])
-        new[key] = max(-LIMIT, min(LIMIT, trims.get(key, 0.0) + want - r["level"]))
+        new[key] = (max(-LIMIT, min(LIMIT, trims.get(key, (0.0, None))[0] + want - r["level"])), want)
     with open(out, "w", encoding="utf-8") as f:
         f.write(HEADER)
-        for (bank, name), db in sorted(new.items()):
-            f.write('{%d, "%s", %.1f},\n' % (bank, name.replace("\\", "\\\\").replace('"', '\\"'), db))
+        for (bank, name), (db, want) in sorted(new.items()):
+            f.write('{%d, "%s", %.1f}, // %.1f\n' % (bank, name.replace("\\", "\\\\").replace('"', '\\"'), db, want))
     for fam in sorted(tops):
         print("%-15s %6.1f" % (fam, tops[fam]))
 

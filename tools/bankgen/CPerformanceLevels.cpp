@@ -79,7 +79,7 @@ int CPerformanceLevels::SpreadOf(Archetype arch)
     case A::Keys:
     case A::Bell:
     case A::Pluck:
-    case A::Perc: return 3;
+    case A::Perc: return 2;
     default: return 4;
     }
 }
@@ -109,13 +109,19 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
         const double db = std::clamp(ArchetypeGain(patch.arch) + trimDb, -kMaxGainDb, kMaxGainDb);
         lay.push_back({&patch, p.level * std::pow(10.0, db / 20.0) / 99.0, 1, 1, false});
     }
-    // Parts and lanes a layout takes; legato parts play one key at a time.
+    // Parts a layout takes, and the most lanes one key starts: parts split
+    // by key share the budget only where their windows overlap; legato parts
+    // play one key at a time.
     const auto cost = [&](int& parts, int& lanes) {
         parts = lanes = 0;
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n; ++i)
             parts += lay[i].sides * lay[i].copies;
-            if (d.parts[i].voiceMode != kLegato)
-                lanes += lay[i].sides * lay[i].copies * WavesOf(*lay[i].patch);
+        for (int key = 0; key < 128; ++key) {
+            int atKey = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                if (d.parts[i].voiceMode != kLegato && key >= d.parts[i].keyLow && key <= d.parts[i].keyHigh)
+                    atKey += lay[i].sides * lay[i].copies * WavesOf(*lay[i].patch);
+            lanes = std::max(lanes, atKey);
         }
     };
     const auto fits = [&] {
