@@ -35,7 +35,7 @@ LIMIT = 30.0   # the generator's largest gain either way
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.join(HERE, "..", "tools", "bankgen", "LevelTrims.inc")
 BANKS = ["RAM1", "RAM2", "RAM3"] + ["ROM%d" % b for b in range(4, 12)] + ["CARD%d" % c for c in range(1, 7)] + ["BANK18"]
-HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB; the level wanted.\n"
+HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB; the level wanted\n// and, for a sound that has all the layers it may have, the most it reached.\n"
 
 
 def fail(msg):
@@ -72,9 +72,9 @@ def read_trims(path):
     trims = {}
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
-            for m in re.finditer(r'\{(\d+), "((?:[^"\\]|\\.)*)", (-?[\d.]+)\},(?: // (-?[\d.]+))?', f.read()):
+            for m in re.finditer(r'\{(\d+), "((?:[^"\\]|\\.)*)", (-?[\d.]+)\},(?: // (-?[\d.]+))?(?:, at most (-?[\d.]+))?', f.read()):
                 key = (int(m.group(1)), m.group(2).replace('\\"', '"').replace("\\\\", "\\"))
-                trims[key] = (float(m.group(3)), float(m.group(4)) if m.group(4) else None)
+                trims[key] = tuple(float(g) if g else None for g in m.groups()[2:])
     return trims
 
 
@@ -101,9 +101,14 @@ def main():
         r["cap"] = r["ceiling"] - MARGIN
         # A performance that stayed well under the level it was given last
         # time has all the layers it may have: it can go no higher.
-        trim, wanted = trims.get((r["bank"], r["name"]), (0.0, None))
+        # The note stays with it: delete it from the table to let the sound
+        # try again, as after a change of its waves or patch.
+        trim, wanted, most = trims.get((r["bank"], r["name"]), (0.0, None, None))
         if wanted is not None and r["level"] < wanted - 1.0:
-            r["cap"] = min(r["cap"], r["level"])
+            most = r["level"] if most is None else min(most, r["level"])
+        r["most"] = most
+        if most is not None:
+            r["cap"] = min(r["cap"], most)
         families.setdefault(r["family"], []).append(r["cap"])
     tops = {f: family_top(caps) for f, caps in families.items()}
     new = {}
@@ -111,11 +116,12 @@ def main():
         want = min(tops[r["family"]], r["cap"])
         want = max(want, r["level"] + AUDIBLE - r["loudest"])
         key = (r["bank"], r["name"])
-        new[key] = (max(-LIMIT, min(LIMIT, trims.get(key, (0.0, None))[0] + want - r["level"])), want)
+        new[key] = (max(-LIMIT, min(LIMIT, trims.get(key, (0.0,))[0] + want - r["level"])), want, r["most"])
     with open(out, "w", encoding="utf-8") as f:
         f.write(HEADER)
-        for (bank, name), (db, want) in sorted(new.items()):
-            f.write('{%d, "%s", %.1f}, // %.1f\n' % (bank, name.replace("\\", "\\\\").replace('"', '\\"'), db, want))
+        for (bank, name), (db, want, most) in sorted(new.items()):
+            note = "" if most is None else ", at most %.1f" % most
+            f.write('{%d, "%s", %.1f}, // %.1f%s\n' % (bank, name.replace("\\", "\\\\").replace('"', '\\"'), db, want, note))
     for fam in sorted(tops):
         print("%-15s %6.1f" % (fam, tops[fam]))
 
