@@ -106,6 +106,9 @@ def main():
         trim, wanted, most = trims.get((r["bank"], r["name"]), (0.0, None, None))
         if wanted is not None and r["level"] < wanted - 1.0:
             most = r["level"] if most is None else min(most, r["level"])
+            # The part of the trim it could not reach did nothing: drop it.
+            trim -= wanted - r["level"]
+        r["trim"] = trim
         r["most"] = most
         if most is not None:
             r["cap"] = min(r["cap"], most)
@@ -116,7 +119,7 @@ def main():
         want = min(tops[r["family"]], r["cap"])
         want = max(want, r["level"] + AUDIBLE - r["loudest"])
         key = (r["bank"], r["name"])
-        new[key] = (max(-LIMIT, min(LIMIT, trims.get(key, (0.0,))[0] + want - r["level"])), want, r["most"])
+        new[key] = (max(-LIMIT, min(LIMIT, r["trim"] + want - r["level"])), want, r["most"])
     with open(out, "w", encoding="utf-8") as f:
         f.write(HEADER)
         for (bank, name), (db, want, most) in sorted(new.items()):

@@ -17,7 +17,7 @@ constexpr int kPanLeft = 0, kPanCentre = 50, kPanRight = 100;
 // A part panned to one side plays at full level in that channel, one in the
 // middle at 181/255 of it in both.
 constexpr double kSideGain = 255.0 / 181.0;
-constexpr double kMaxGainDb = 30.0;
+constexpr double kMaxGainDb = 48.0;
 
 struct Trim {
     int bank;
@@ -64,9 +64,18 @@ int WavesOf(const PatchDesc& p)
 
 }  // namespace
 
+// Struck, plucked and bass sounds stay in the middle as one instrument
+// would; their copies add up exactly and give twice the level per pair.
 bool CPerformanceLevels::WideOf(Archetype arch)
 {
-    return arch != A::Bass;
+    switch (arch) {
+    case A::Keys:
+    case A::Bell:
+    case A::Pluck:
+    case A::Perc:
+    case A::Bass: return false;
+    default: return true;
+    }
 }
 
 int CPerformanceLevels::SpreadOf(Archetype arch)
@@ -76,10 +85,6 @@ int CPerformanceLevels::SpreadOf(Archetype arch)
     case A::Strings:
     case A::Choir:
     case A::Sfx: return 6;
-    case A::Keys:
-    case A::Bell:
-    case A::Pluck:
-    case A::Perc: return 2;
     default: return 4;
     }
 }

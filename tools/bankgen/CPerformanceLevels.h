@@ -1,10 +1,11 @@
 // Brings a performance to the common loudness of the factory banks. A part
 // plays at most a full-scale patch at level 99, so a quiet sound gains level
-// from layers: the part twice, detuned a little against itself and panned to
-// either side (3 dB more in each channel than one part in the middle, and a
-// wide sound), then identical copies on each side (6 dB for each doubling).
-// The gain a part needs comes from its archetype, corrected by the
-// performance's measured trim that scripts/gen-level-trims.py writes from the voicing report.
+// from layers: identical copies add up exactly (6 dB for each doubling); a
+// sound that may be wide plays as a pair detuned a little against itself and
+// panned to either side (3 dB more in each channel than one part in the
+// middle, and a wide sound), then copies on each side. The gain a part needs
+// comes from its archetype, corrected by the performance's measured trim
+// (scripts/gen-level-trims.py writes the trims from the voicing report).
 #pragma once
 
 #include "PatchDesc.h"
@@ -28,6 +29,6 @@ public:
     static double TrimOf(int bank, const std::string& name);
     // How far a detuned pair spreads each side, in 1/99 semitone.
     static int SpreadOf(Archetype arch);
-    // A pair spread to the sides; basses stay in the middle.
+    // Whether the archetype's layers spread to the sides as a detuned pair.
     static bool WideOf(Archetype arch);
 };
