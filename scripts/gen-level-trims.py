@@ -2,10 +2,13 @@
 """Writes tools/bankgen/LevelTrims.inc, the measured level corrections of the
 factory performances, from the voicing report's table.
 
-usage: gen-level-trims.py TABLE.tsv [LevelTrims.inc]
+usage: gen-level-trims.py [-o LevelTrims.inc] TABLE.tsv [TABLE.tsv ...]
 
 TABLE.tsv comes from `calderaphon-voicing --table TABLE.tsv PLUGIN DATAFILE`
-run on a build of the current trims. Each performance is given the level it
+run on a build of the current trims. A sound's figures vary a little from one
+run to the next (free-running modulation, delayed notes against the block):
+given several tables of one build, the script takes each sound's mean level
+and its lowest ceiling. Each performance is given the level it
 should have and its trim moves by the difference to the level it has; the
 generator realises the trim with part levels and layers (CPerformanceLevels).
 Run it again after the wave data, the patches or the effects change: build,
@@ -27,7 +30,7 @@ import re
 import sys
 
 TOP = -17.0
-MARGIN = 0.7
+MARGIN = 1.0
 SPREAD = 5.8
 AUDIBLE = -29.5
 LIMIT = 30.0   # the generator's largest gain either way
@@ -91,10 +94,23 @@ def family_top(caps):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    args = sys.argv[1:]
+    out = DEFAULT_OUT
+    if len(args) >= 2 and args[0] == "-o":
+        out, args = args[1], args[2:]
+    if not args:
         sys.exit(__doc__)
-    out = sys.argv[2] if len(sys.argv) == 3 else DEFAULT_OUT
-    rows = [r for r in read_table(sys.argv[1]) if r["level"] > -119.0]
+    runs = [read_table(a) for a in args]
+    rows = []
+    for same in zip(*runs):
+        if len({(r["bank"], r["name"]) for r in same}) != 1:
+            fail("the tables list different performances")
+        r = dict(same[0])
+        r["level"] = sum(x["level"] for x in same) / len(same)
+        r["ceiling"] = min(x["ceiling"] for x in same)
+        r["loudest"] = min(x["loudest"] for x in same)
+        if r["level"] > -119.0:
+            rows.append(r)
     trims = read_trims(out)
     families = {}
     for r in rows:

@@ -156,6 +156,13 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
             worst->done = true;
         }
     }
+    // A wide part still under its level with no room left plays its copies in
+    // the middle instead: the same parts and lanes give 2 where a pair gives 1.41.
+    for (Layout& l : lay)
+        if (l.sides == 2 && l.want > factor(l) * 1.0001) {
+            l.sides = 1;
+            l.copies *= 2;
+        }
     std::vector<PartDesc> out;
     for (std::size_t i = 0; i < n; ++i) {
         const Layout& l = lay[i];
