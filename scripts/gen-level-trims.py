@@ -31,14 +31,14 @@ import sys
 
 TOP = -17.0
 MARGIN = 1.0
-SPREAD = 5.8
+SPREAD = 5.2
 AUDIBLE = -29.5
 LIMIT = 30.0   # the generator's largest gain either way
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.join(HERE, "..", "tools", "bankgen", "LevelTrims.inc")
 BANKS = ["RAM1", "RAM2", "RAM3"] + ["ROM%d" % b for b in range(4, 12)] + ["CARD%d" % c for c in range(1, 7)] + ["BANK18"]
-HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB; the level wanted\n// and, for a sound that has all the layers it may have, the most it reached.\n"
+HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB;\n// the level wanted, the trim of the last measurement and the level it gave, and for a sound\n// that has all the layers it may have, the most it reaches.\n"
 
 
 def fail(msg):
@@ -72,12 +72,16 @@ def read_table(path):
 
 
 def read_trims(path):
+    """(bank, name) -> [trim, wanted, trim before, level it gave, most]"""
     trims = {}
+    number = r"(-?[\d.]+)"
+    row = re.compile(r'\{(\d+), "((?:[^"\\]|\\.)*)", ' + number + r"\},(?: // want " + number +
+                     r"(?:; " + number + r" dB gave " + number + r")?(?:; at most " + number + r")?)?")
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
-            for m in re.finditer(r'\{(\d+), "((?:[^"\\]|\\.)*)", (-?[\d.]+)\},(?: // (-?[\d.]+))?(?:, at most (-?[\d.]+))?', f.read()):
+            for m in row.finditer(f.read()):
                 key = (int(m.group(1)), m.group(2).replace('\\"', '"').replace("\\\\", "\\"))
-                trims[key] = tuple(float(g) if g else None for g in m.groups()[2:])
+                trims[key] = [float(g) if g else None for g in m.groups()[2:]]
     return trims
 
 
@@ -117,15 +121,18 @@ def main():
         r["cap"] = r["ceiling"] - MARGIN
         # A performance that stayed well under the level it was given last
         # time has all the layers it may have: it can go no higher.
-        # The note stays with it: delete it from the table to let the sound
-        # try again, as after a change of its waves or patch.
-        trim, wanted, most = trims.get((r["bank"], r["name"]), (0.0, None, None))
-        if wanted is not None and r["level"] < wanted - 1.0:
-            most = r["level"] if most is None else min(most, r["level"])
-            # The part of the trim it could not reach did nothing: drop it.
-            trim -= wanted - r["level"]
-        r["trim"] = trim
-        r["most"] = most
+        # A sound whose trim went up without its level following has all the
+        # layers it may have: it can go no higher, and the part of its trim
+        # that did nothing is dropped.
+        trim, wanted, before, gave, most = trims.get((r["bank"], r["name"]), [0.0, None, None, None, None])
+        if before is not None and gave is not None:
+            raised = trim - before
+            if raised >= 1.0 and r["level"] - gave < 0.5 * raised:
+                most = r["level"]
+                trim = before + max(0.0, r["level"] - gave)
+            elif most is not None and r["level"] > most + 1.0:
+                most = None
+        r["trim"], r["used"], r["most"] = trim, trims.get((r["bank"], r["name"]), [0.0])[0], most
         if most is not None:
             r["cap"] = min(r["cap"], most)
         families.setdefault(r["family"], []).append(r["cap"])
@@ -135,12 +142,14 @@ def main():
         want = min(tops[r["family"]], r["cap"])
         want = max(want, r["level"] + AUDIBLE - r["loudest"])
         key = (r["bank"], r["name"])
-        new[key] = (max(-LIMIT, min(LIMIT, r["trim"] + want - r["level"])), want, r["most"])
+        new[key] = (max(-LIMIT, min(LIMIT, r["trim"] + want - r["level"])), want, r["used"], r["level"], r["most"])
     with open(out, "w", encoding="utf-8") as f:
         f.write(HEADER)
-        for (bank, name), (db, want, most) in sorted(new.items()):
-            note = "" if most is None else ", at most %.1f" % most
-            f.write('{%d, "%s", %.1f}, // %.1f%s\n' % (bank, name.replace("\\", "\\\\").replace('"', '\\"'), db, want, note))
+        for (bank, name), (db, want, used, level, most) in sorted(new.items()):
+            note = "want %.1f; %.1f dB gave %.1f" % (want, used, level)
+            if most is not None:
+                note += "; at most %.1f" % most
+            f.write('{%d, "%s", %.1f}, // %s\n' % (bank, name.replace("\\", "\\\\").replace('"', '\\"'), db, note))
     for fam in sorted(tops):
         print("%-15s %6.1f" % (fam, tops[fam]))
 
