@@ -130,6 +130,10 @@ def main():
             if raised >= 1.0 and r["level"] - gave < 0.5 * raised:
                 most = r["level"]
                 trim = before + max(0.0, r["level"] - gave)
+            elif raised <= -0.5 and r["level"] - gave > 0.5 * raised:
+                # Lowered without falling: the trim was above what the layers
+                # reach by at least the step that did nothing.
+                trim += raised
             elif most is not None and r["level"] > most + 1.0:
                 most = None
         r["trim"], r["used"], r["most"] = trim, trims.get((r["bank"], r["name"]), [0.0])[0], most
