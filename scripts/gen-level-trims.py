@@ -30,7 +30,7 @@ import re
 import sys
 
 TOP = -17.0
-MARGIN = 1.0
+MARGIN = 0.6
 SPREAD = 5.2
 AUDIBLE = -29.5
 LIMIT = 30.0   # the generator's largest gain either way
