@@ -88,7 +88,7 @@ FactoryImageData CFactoryImageBuilder::Build()
             CPatchWriter::Write(patches[i], patchBank.data() + kPatchSize * i);
         img.patches.push_back(std::move(patchBank));
 
-        const std::vector<PerformanceDesc> perfs = CPerformanceRecipes::Build(patches);
+        const std::vector<PerformanceDesc> perfs = CPerformanceRecipes::Build(patches, bank);
         std::vector<unsigned char> perfBank(kPerformanceBankSize);
         for (std::size_t i = 0; i < perfs.size(); ++i)
             CPerformanceWriter::Write(perfs[i], bank, perfBank.data() + kPerformanceSize * i);

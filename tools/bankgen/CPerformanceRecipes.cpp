@@ -1,6 +1,7 @@
 #include "CPerformanceRecipes.h"
 
 #include "CPatchWriter.h"
+#include "CPerformanceLevels.h"
 
 #include <set>
 #include <stdexcept>
@@ -14,8 +15,6 @@ using A = Archetype;
 constexpr int kSplitKey = 54;        // F#3: bass below, the rest above
 constexpr int kHardVelocity = 96;    // velocity switch point
 constexpr int kEchoDelay = 252;      // about a quarter second in 31-sample units
-constexpr int kLegato = 3;           // voice mode: one note at a time
-constexpr int kLegatoUnison = 3;     // parts a one-note sound plays in unison
 
 struct Layer {
     A arch;
@@ -59,15 +58,6 @@ int PickPatch(const std::vector<PatchDesc>& patches, A arch, int rotate, const s
             return i;
     }
     return -1;
-}
-
-// One lane plays no louder than a full-scale wave at full level, and a
-// resonant sound's waves play lower still to stay under the filter's input
-// limit: a resonant sound that plays one note at a time takes its level from
-// identical parts in unison, each costing a single voice.
-int UnisonOf(A arch)
-{
-    return CPatchWriter::VoiceModeOf(arch) == kLegato && CPatchWriter::ResonantOf(arch) ? kLegatoUnison : 1;
 }
 
 std::string Fill(std::string form, const std::string& w1, const std::string& w2)
@@ -120,7 +110,7 @@ std::string Unique(std::string name, std::set<std::string>& used)
 
 }  // namespace
 
-std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchDesc>& patches)
+std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchDesc>& patches, int bank)
 {
     std::vector<PerformanceDesc> out;
     std::set<std::string> used;
@@ -153,8 +143,7 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             part.detune = l.detune;
             part.delay = l.delay;
             part.voiceMode = CPatchWriter::VoiceModeOf(l.arch);
-            for (int k = 0; k < UnisonOf(l.arch); ++k)
-                d.parts.push_back(part);
+            d.parts.push_back(part);
         }
         // The same patches in the same layers again would sound the same.
         std::vector<int> key = {c % static_cast<int>(std::size(kCombos))};
@@ -166,6 +155,7 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
                                       CPatchWriter::Word(archs.size() > 1 ? archs[1] : archs[0]));
         d.fx = CFxRecipes::Style(CPatchWriter::StyleOf(archs[static_cast<std::size_t>(combo.fxFrom)]));
         d.name = Unique(name, used);
+        CPerformanceLevels::Apply(d, patches, CPerformanceLevels::TrimOf(bank, d.name));
         out.push_back(d);
     }
     for (int k = 0; static_cast<int>(out.size()) < combos; ++k) {
@@ -196,6 +186,7 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         d.parts = {a, b};
         d.fx = CFxRecipes::Style(CPatchWriter::StyleOf(p.arch));
         d.name = Unique(name, used);
+        CPerformanceLevels::Apply(d, patches, CPerformanceLevels::TrimOf(bank, d.name));
         out.push_back(d);
     }
     // Every patch on its own, named after it.
@@ -204,8 +195,7 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         PartDesc part;
         part.patch = static_cast<int>(i);
         part.voiceMode = CPatchWriter::VoiceModeOf(patches[i].arch);
-        for (int k = 0; k < UnisonOf(patches[i].arch); ++k)
-            d.parts.push_back(part);
+        d.parts.push_back(part);
         // Every fourth one shows off a reflection, gated or multi-tap effect.
         d.fx = i % 4 == 3 ? CFxRecipes::Showcase(static_cast<int>(i / 4))
                           : CFxRecipes::Style(CPatchWriter::StyleOf(patches[i].arch));
@@ -220,6 +210,7 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         if (i % 8 == 4)
             d.fx = CFxRecipes::PanPhaserShowcase(static_cast<int>(i / 8));
         d.name = Unique(patches[i].name, used);
+        CPerformanceLevels::Apply(d, patches, CPerformanceLevels::TrimOf(bank, d.name));
         out.push_back(d);
     }
     if (static_cast<int>(out.size()) != kPerformances)

@@ -11,5 +11,6 @@ class CPerformanceRecipes {
 public:
     static constexpr int kPerformances = 50;
 
-    static std::vector<PerformanceDesc> Build(const std::vector<PatchDesc>& patches);
+    // Each performance at the common loudness (see CPerformanceLevels).
+    static std::vector<PerformanceDesc> Build(const std::vector<PatchDesc>& patches, int bank);
 };

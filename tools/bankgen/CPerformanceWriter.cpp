@@ -11,9 +11,9 @@ namespace {
 
 constexpr int kPriorityLast = 2;
 constexpr int kKeptBits = 0x30;   // bits 4 and 5, kept with the record as the init part has them
-// Bus A is the left and bus B the right input of the effect section: 50 sits
-// in the middle, as the init performance does.
-constexpr int kBusCentre = 50;
+// Bus A is the left and bus B the right input of the effect section: 0 is
+// all left, 100 all right, 50 the middle as the init performance has it.
+constexpr int kPanLeft = 0, kPanRight = 100;
 
 }  // namespace
 
@@ -48,7 +48,9 @@ void CPerformanceWriter::Write(const PerformanceDesc& d, int bank, unsigned char
         part[kPartBankNumber] = static_cast<unsigned char>(code.number);
         part[kPartPatchNumber] = static_cast<unsigned char>(s.patch);
         part[kPartLevel] = static_cast<unsigned char>(s.level);
-        part[kPartFxBus] = kBusCentre;
+        if (s.pan < kPanLeft || s.pan > kPanRight)
+            throw std::runtime_error("part pan must be 0 to 100: " + d.name);
+        part[kPartFxBus] = static_cast<unsigned char>(s.pan);
         part[kPartModeBits] = static_cast<unsigned char>(code.group << kPartGroupShift | kKeptBits |
                                                          s.voiceMode << 2 | kPriorityLast);
         part[kPartKeyLow] = static_cast<unsigned char>(s.keyLow);

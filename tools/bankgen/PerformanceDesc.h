@@ -16,6 +16,7 @@ struct PartDesc {
     int detune = 0;
     int voiceMode = 1;   // 1 polyphonic, 3 legato
     int delay = 0;       // note delay in 31-sample units
+    int pan = 50;        // 0 left .. 100 right, 50 the middle
 };
 
 struct PerformanceDesc {

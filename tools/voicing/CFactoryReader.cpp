@@ -260,8 +260,11 @@ PerformanceFacts CFactoryReader::Facts(int bank, int program) const
                     harmonic = false;
             }
             const int slope = static_cast<signed char>(wave[kWaveSlope]);
+            // The part's detune and the wave's fine tuning (1/99 semitone each) move the
+            // series too: a detuned layer is a note of its own, not a line off the note.
+            const double fine = (static_cast<signed char>(s.part[kPartDetune]) + static_cast<signed char>(wave[kWaveFine])) / 99.0;
             const double key = 60.0 + (kC7 + static_cast<signed char>(s.part[kPartTranspose]) - 60) * slope / 50.0 +
-                               static_cast<signed char>(wave[kWaveCoarse]);
+                               static_cast<signed char>(wave[kWaveCoarse]) + fine;
             f.c7Fundamentals.push_back(440.0 * std::exp2((key - 69.0) / 12.0));
         }
     }

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Writes tools/bankgen/LevelTrims.inc, the measured level corrections of the
+factory performances, from the voicing report's table.
+
+usage: gen-level-trims.py [-o LevelTrims.inc] TABLE.tsv [TABLE.tsv ...]
+
+TABLE.tsv comes from `calderaphon-voicing --table TABLE.tsv PLUGIN DATAFILE`
+run on a build of the current trims. A sound's figures vary a little from one
+run to the next (free-running modulation, delayed notes against the block):
+given several tables of one build, the script takes each sound's mean level
+and its lowest ceiling. Each performance is given the level it
+should have and its trim moves by the difference to the level it has; the
+generator realises the trim with part levels and layers (CPerformanceLevels).
+Run it again after the wave data, the patches or the effects change: build,
+report with --table, this script, build again; a second round settles what
+the first could not reach (effects that drive, chords already over the knee).
+
+The level a performance should have, in this order:
+  - at most TOP dBFS, and at most MARGIN dB under the level at which its
+    four-note chord at velocity 127 meets the converter's soft-clip knee
+    (the report's "ceiling": distortion is worse than quietness);
+  - within its family, no more than SPREAD dB over the family's quietest
+    tenth, so that a family plays at one loudness;
+  - loud enough that its loudest note peaks above AUDIBLE dBFS, even where
+    that costs the chord its headroom (the report allows 2% over the knee).
+"""
+import math
+import os
+import re
+import sys
+
+TOP = -17.0
+MARGIN = 0.6
+SPREAD = 5.2
+AUDIBLE = -29.5
+LIMIT = 30.0   # the generator's largest gain either way
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_OUT = os.path.join(HERE, "..", "tools", "bankgen", "LevelTrims.inc")
+BANKS = ["RAM1", "RAM2", "RAM3"] + ["ROM%d" % b for b in range(4, 12)] + ["CARD%d" % c for c in range(1, 7)] + ["BANK18"]
+HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB;\n// the level wanted, the trim of the last measurement and the level it gave, and for a sound\n// that has all the layers it may have, the most it reaches.\n"
+
+
+def fail(msg):
+    sys.exit("gen-level-trims: " + msg)
+
+
+def percentile(values, p):
+    v = sorted(values)
+    pos = p * (len(v) - 1)
+    i = int(pos)
+    f = pos - i
+    return v[i] * (1 - f) + v[i + 1] * f if i + 1 < len(v) else v[i]
+
+
+def read_table(path):
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        head = f.readline().rstrip("\n").split("\t")
+        need = ["bank", "name", "family", "level", "ceiling", "loudest_note_db"]
+        if any(n not in head for n in need):
+            fail("%s is not a voicing table" % path)
+        for line in f:
+            cells = line.rstrip("\n").split("\t")
+            r = dict(zip(head, cells))
+            if r["bank"] not in BANKS:
+                fail("unknown bank %s" % r["bank"])
+            rows.append({"bank": BANKS.index(r["bank"]), "name": r["name"], "family": r["family"],
+                         "level": float(r["level"]), "ceiling": float(r["ceiling"]),
+                         "loudest": float(r["loudest_note_db"])})
+    return rows
+
+
+def read_trims(path):
+    """(bank, name) -> [trim, wanted, trim before, level it gave, most]"""
+    trims = {}
+    number = r"(-?[\d.]+)"
+    row = re.compile(r'\{(\d+), "((?:[^"\\]|\\.)*)", ' + number + r"\},(?: // want " + number +
+                     r"(?:; " + number + r" dB gave " + number + r")?(?:; at most " + number + r")?)?")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for m in row.finditer(f.read()):
+                key = (int(m.group(1)), m.group(2).replace('\\"', '"').replace("\\\\", "\\"))
+                trims[key] = [float(g) if g else None for g in m.groups()[2:]]
+    return trims
+
+
+def family_top(caps):
+    """The highest level up to TOP at which the family's spread stays within SPREAD."""
+    lo, hi = -120.0, TOP
+    spread = lambda t: percentile([min(t, c) for c in caps], 0.9) - percentile([min(t, c) for c in caps], 0.1)
+    if spread(hi) <= SPREAD:
+        return hi
+    for _ in range(60):
+        mid = (lo + hi) / 2
+        lo, hi = (mid, hi) if spread(mid) <= SPREAD else (lo, mid)
+    return lo
+
+
+def main():
+    args = sys.argv[1:]
+    out = DEFAULT_OUT
+    if len(args) >= 2 and args[0] == "-o":
+        out, args = args[1], args[2:]
+    if not args:
+        sys.exit(__doc__)
+    runs = [read_table(a) for a in args]
+    rows = []
+    for same in zip(*runs):
+        if len({(r["bank"], r["name"]) for r in same}) != 1:
+            fail("the tables list different performances")
+        r = dict(same[0])
+        r["level"] = sum(x["level"] for x in same) / len(same)
+        r["ceiling"] = min(x["ceiling"] for x in same)
+        r["loudest"] = min(x["loudest"] for x in same)
+        if r["level"] > -119.0:
+            rows.append(r)
+    trims = read_trims(out)
+    families = {}
+    for r in rows:
+        r["cap"] = r["ceiling"] - MARGIN
+        # A performance that stayed well under the level it was given last
+        # time has all the layers it may have: it can go no higher.
+        # A sound whose trim went up without its level following has all the
+        # layers it may have: it can go no higher, and the part of its trim
+        # that did nothing is dropped.
+        trim, wanted, before, gave, most = trims.get((r["bank"], r["name"]), [0.0, None, None, None, None])
+        if before is not None and gave is not None:
+            raised = trim - before
+            if raised >= 1.0 and r["level"] - gave < 0.5 * raised:
+                most = r["level"]
+                trim = before + max(0.0, r["level"] - gave)
+            elif raised <= -0.5 and r["level"] - gave > 0.5 * raised:
+                # Lowered without falling: the trim was above what the layers
+                # reach by at least the step that did nothing.
+                trim += raised
+            elif most is not None and r["level"] > most + 1.0:
+                most = None
+        r["trim"], r["used"], r["most"] = trim, trims.get((r["bank"], r["name"]), [0.0])[0], most
+        if most is not None:
+            r["cap"] = min(r["cap"], most)
+        families.setdefault(r["family"], []).append(r["cap"])
+    tops = {f: family_top(caps) for f, caps in families.items()}
+    new = {}
+    for r in rows:
+        want = min(tops[r["family"]], r["cap"])
+        want = max(want, r["level"] + AUDIBLE - r["loudest"])
+        key = (r["bank"], r["name"])
+        new[key] = (max(-LIMIT, min(LIMIT, r["trim"] + want - r["level"])), want, r["used"], r["level"], r["most"])
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(HEADER)
+        for (bank, name), (db, want, used, level, most) in sorted(new.items()):
+            note = "want %.1f; %.1f dB gave %.1f" % (want, used, level)
+            if most is not None:
+                note += "; at most %.1f" % most
+            f.write('{%d, "%s", %.1f}, // %s\n' % (bank, name.replace("\\", "\\\\").replace('"', '\\"'), db, note))
+    for fam in sorted(tops):
+        print("%-15s %6.1f" % (fam, tops[fam]))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,185 @@
+#include "CPerformanceLevels.h"
+
+#include "engine/VpRecordLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using A = Archetype;
+
+constexpr int kLegato = 3;
+constexpr int kPanLeft = 0, kPanCentre = 50, kPanRight = 100;
+// A part panned to one side plays at full level in that channel, one in the
+// middle at 181/255 of it in both.
+constexpr double kSideGain = 255.0 / 181.0;
+constexpr double kMaxGainDb = 48.0;
+
+struct Trim {
+    int bank;
+    const char* name;
+    double db;
+};
+
+// Measured corrections: scripts/gen-level-trims.py writes this table from the
+// voicing report's figures; performances it does not name take none.
+const std::vector<Trim> kTrims = {
+#include "LevelTrims.inc"
+};
+
+// The gain each archetype takes before any trim, in dB over a patch at full
+// level: as much as a typical sound of its kind has room for under the
+// converter's knee when four keys play at full velocity. Sounds that play one
+// key at a time have the most room, struck and plucked ones the least.
+double ArchetypeGain(A arch)
+{
+    switch (arch) {
+    case A::Pad: return 4.0;
+    case A::Strings: return 4.0;
+    case A::Keys: return 4.0;
+    case A::Bell: return 10.0;
+    case A::Bass: return 18.0;
+    case A::Lead: return 15.0;
+    case A::Organ: return 0.0;
+    case A::Pluck: return 4.0;
+    case A::Choir: return 9.0;
+    case A::Sfx: return 10.0;
+    case A::Rhythm: return 2.0;
+    case A::Brass: return 2.0;
+    case A::Wind: return 10.0;
+    case A::Perc: return 4.0;
+    case A::Count: break;
+    }
+    return 0.0;
+}
+
+int WavesOf(const PatchDesc& p)
+{
+    return p.structure == 0 ? 1 : (p.structure == 1 ? 2 : 4);
+}
+
+}  // namespace
+
+// Struck, plucked and bass sounds stay in the middle as one instrument
+// would; their copies add up exactly and give twice the level per pair.
+bool CPerformanceLevels::WideOf(Archetype arch)
+{
+    switch (arch) {
+    case A::Keys:
+    case A::Bell:
+    case A::Pluck:
+    case A::Perc:
+    case A::Bass: return false;
+    default: return true;
+    }
+}
+
+int CPerformanceLevels::SpreadOf(Archetype arch)
+{
+    switch (arch) {
+    case A::Pad:
+    case A::Strings:
+    case A::Choir:
+    case A::Sfx: return 6;
+    default: return 4;
+    }
+}
+
+double CPerformanceLevels::TrimOf(int bank, const std::string& name)
+{
+    for (const Trim& t : kTrims)
+        if (t.bank == bank && name == t.name)
+            return t.db;
+    return 0.0;
+}
+
+void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>& patches, double trimDb)
+{
+    struct Layout {
+        const PatchDesc* patch;
+        double want;   // against one part at 99 in the middle
+        int sides, copies;
+        bool done;
+    };
+    const std::size_t n = d.parts.size();
+    std::vector<Layout> lay;
+    for (const PartDesc& p : d.parts) {
+        if (p.patch < 0 || static_cast<std::size_t>(p.patch) >= patches.size())
+            throw std::runtime_error("part plays a patch the bank lacks: " + d.name);
+        const PatchDesc& patch = patches[static_cast<std::size_t>(p.patch)];
+        const double db = std::clamp(ArchetypeGain(patch.arch) + trimDb, -kMaxGainDb, kMaxGainDb);
+        lay.push_back({&patch, p.level * std::pow(10.0, db / 20.0) / 99.0, 1, 1, false});
+    }
+    // Parts a layout takes, and the most lanes one key starts: parts split
+    // by key share the budget only where their windows overlap; legato parts
+    // play one key at a time.
+    const auto cost = [&](int& parts, int& lanes) {
+        parts = lanes = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            parts += lay[i].sides * lay[i].copies;
+        for (int key = 0; key < 128; ++key) {
+            int atKey = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                if (d.parts[i].voiceMode != kLegato && key >= d.parts[i].keyLow && key <= d.parts[i].keyHigh)
+                    atKey += lay[i].sides * lay[i].copies * WavesOf(*lay[i].patch);
+            lanes = std::max(lanes, atKey);
+        }
+    };
+    const auto fits = [&] {
+        int parts, lanes;
+        cost(parts, lanes);
+        return parts <= vplayout::kPartsPerPerformance && lanes <= CPerformanceLevels::kLanesPerKey;
+    };
+    // Every part that may spread goes to both sides while there is room...
+    for (Layout& l : lay)
+        if (WideOf(l.patch->arch)) {
+            l.sides = 2;
+            if (!fits())
+                l.sides = 1;
+        }
+    // ...then the part furthest under its level takes another copy on each side.
+    const auto factor = [](const Layout& l) { return l.copies * (l.sides == 2 ? kSideGain : 1.0); };
+    for (;;) {
+        Layout* worst = nullptr;
+        for (Layout& l : lay)
+            if (!l.done && l.want > factor(l) * 1.0001 && (worst == nullptr || l.want / factor(l) > worst->want / factor(*worst)))
+                worst = &l;
+        if (worst == nullptr)
+            break;
+        ++worst->copies;
+        if (!fits()) {
+            --worst->copies;
+            worst->done = true;
+        }
+    }
+    // A wide part still under its level with no room left plays its copies in
+    // the middle instead: the same parts and lanes give 2 where a pair gives 1.41.
+    for (Layout& l : lay)
+        if (l.sides == 2 && l.want > factor(l) * 1.0001) {
+            l.sides = 1;
+            l.copies *= 2;
+        }
+    std::vector<PartDesc> out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Layout& l = lay[i];
+        const PartDesc& p = d.parts[i];
+        const int level = std::clamp(static_cast<int>(std::lround(99.0 * l.want / factor(l))), 1, 99);
+        for (int c = 0; c < l.copies; ++c)
+            for (int s = 0; s < l.sides; ++s) {
+                PartDesc q = p;
+                q.level = level;
+                if (l.sides == 2) {
+                    q.pan = s == 0 ? kPanLeft : kPanRight;
+                    q.detune = std::clamp(p.detune + (s == 0 ? -1 : 1) * SpreadOf(l.patch->arch), -99, 99);
+                } else {
+                    q.pan = kPanCentre;
+                }
+                out.push_back(q);
+            }
+    }
+    d.parts = out;
+}
