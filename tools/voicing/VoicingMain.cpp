@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -179,7 +180,7 @@ int main(int argc, char** argv)
             jobs.push_back(reader.Facts(bank, p));
     threads = std::min<unsigned>(threads, static_cast<unsigned>(jobs.size()));
 
-    // Instances are created one after another; each then renders on its own thread.
+    // Instances are opened one at a time; each then renders on its own thread.
     std::vector<std::unique_ptr<CVoicingRenderer>> wet, dry;
     for (unsigned t = 0; t < threads; ++t) {
         wet.push_back(std::make_unique<CVoicingRenderer>());
@@ -190,19 +191,42 @@ int main(int argc, char** argv)
             return 3;
         }
     }
+    // Every performance is measured on instances of its own, so that what one
+    // leaves behind (LFO and sequence phases, converter position, effect tails)
+    // never colours the next and the report is the same run after run. The
+    // first instances stay open meanwhile and keep the shared wave data loaded.
     std::vector<PerformanceResult> results(jobs.size());
     std::atomic<std::size_t> next{0};
+    std::atomic<bool> openFailed{false};
+    std::mutex opening;
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back([&, t] {
-            for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();)
-                results[j] = Measure(jobs[j], *wet[t], *dry[t]);
+        workers.emplace_back([&] {
+            for (std::size_t j; !openFailed && (j = next.fetch_add(1)) < jobs.size();) {
+                auto freshWet = std::make_unique<CVoicingRenderer>();
+                auto freshDry = std::make_unique<CVoicingRenderer>();
+                std::string error;
+                {
+                    const std::lock_guard<std::mutex> lock(opening);
+                    if (!freshWet->Open(positional[0], &error) || !freshDry->Open(positional[0], &error)) {
+                        std::fprintf(stderr, "calderaphon-voicing: %s\n", error.c_str());
+                        openFailed = true;
+                        return;
+                    }
+                }
+                results[j] = Measure(jobs[j], *freshWet, *freshDry);
+                const std::lock_guard<std::mutex> lock(opening);
+                freshWet.reset();
+                freshDry.reset();
+            }
         });
     for (std::thread& w : workers)
         w.join();
     wet.clear();
     dry.clear();
     fs::remove_all(common, ec);
+    if (openFailed)
+        return 3;
 
     const CVoicingReport report(std::move(results), reader.WavesUsed(), reader.WavesTotal());
     report.Print(stdout);
