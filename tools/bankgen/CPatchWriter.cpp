@@ -26,8 +26,12 @@ constexpr int kLfo1 = 4, kLfo2 = 5, kEnv1 = 6, kAftertouch = 7, kWheel = 9;
 // LFO shapes.
 constexpr int kTriangle = 0, kRandom = 4;
 constexpr int kUser = -1;   // macro value: set by hand
-// 32,767 / (1.5 x 2 x 15,500) of full level, with room for the interpolation.
-constexpr int kResonantLevel = 68;
+// 32,767 / (1.5 x 2 x 15,500) of full level would leave no room for the
+// filter's feedback, which near the cutoff adds about as much again: bright
+// waves then clip at the filter's input and the clipped harmonics alias (a C7
+// lead grew lines 20 dB under the note). About half of that level keeps the
+// input clean up to velocity 127.
+constexpr int kResonantLevel = 40;
 
 struct Sound {
     int amp[8];        // attack, decay, slope, release times; levels L0..L3
@@ -173,9 +177,9 @@ void WriteWave(const Sound& s, const WaveSlot& slot, bool ownCard, int index, un
     Put(w, kWaveEnv1KeyRates, s.keyRates);
     Put(w, kWaveRampAmount, s.ramp[0]);
     Put(w, kWaveRampTime, s.ramp[1]);
-    // A resonant filter takes its input at 1.5 times, and velocity 127 doubles
-    // the level: the wave level keeps a full-scale wave under the filter's input
-    // limit, where it would otherwise clip.
+    // A resonant filter takes its input at 1.5 times plus its feedback, and
+    // velocity 127 doubles the level: the wave level keeps a full-scale wave
+    // under the filter's input limit, where it would otherwise clip.
     Put(w, kWaveLevel, s.resonance < 0 ? slot.level : slot.level * kResonantLevel / 99);
     // Hand-set sounds: the pages show the macros as "USER"; no pan macro.
     Put(w, kWavePitchMacro, kUser);
