@@ -338,7 +338,7 @@ std::vector<PatchDesc> CPatchRecipes::SequenceSounds(int bank, const std::vector
             d.arch = A::Rhythm;
             d.name = seqName + " Seq";
         } else if (j < 16) {
-            d.arch = A::Pluck;
+            d.arch = wave == "Piano" ? A::Keys : A::Pluck;   // a piano's strings ring on
             d.name = seqName + " " + wave;
         } else if (j < 23) {
             d.arch = A::Pad;

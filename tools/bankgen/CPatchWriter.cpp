@@ -65,7 +65,7 @@ const Sound kSounds[static_cast<int>(Archetype::Count)] = {
     {{0, 62, 82, 60, 0, 99, 60, 0}, {0, 50, 70, 50, 99, 99, 60, 40, 0}, 84, -1, 10, 30, {70, 0, 0, 0},
      {40, 20, 0}, 1, 90, 25, {0, 100}, FxStyle::BellSpace, 1, "Bell"},
     // Bass
-    {{0, 45, 60, 14, 0, 99, 80, 72}, {0, 26, 40, 15, 99, 99, 30, 20, 0}, 34, 40, 60, 0, {70, 0, 0, 0},
+    {{0, 45, 60, 14, 0, 99, 80, 72}, {0, 26, 40, 15, 99, 99, 30, 20, 0}, 34, 40, 60, 20, {70, 0, 0, 0},
      {0, 0, 0}, 0, 80, 20, {0, 100}, FxStyle::BassRoom, 3, "Bass"},
     // Lead
     {{2, 40, 50, 20, 0, 99, 90, 88}, {0, 30, 45, 20, 99, 99, 60, 55, 0}, 58, 30, 35, 30, {72, 14, 35, 30},
@@ -168,9 +168,11 @@ void WriteWave(const Sound& s, const WaveSlot& slot, bool ownCard, int index, un
     Put(w, kWaveAmpMod1Amount, s.lfo2Target == 1 ? 30 : 0);
     Put(w, kWaveAmpMod2Source, kWheel);
     Put(w, kWaveAmpMod2Amount, 0);
+    // Stepped random cutoffs: deep enough to be heard, shallow enough that a
+    // step down does not cut a noisy sound off.
     if (s.lfo2Target == 3) {
         Put(w, kWaveFilterMod2Source, kLfo2);
-        Put(w, kWaveFilterMod2Amount, 40);
+        Put(w, kWaveFilterMod2Amount, 24);
     }
     Put(w, kWaveAmpVelocity, s.velocity);
     Put(w, kWaveAmpKeyRates, s.keyRates);

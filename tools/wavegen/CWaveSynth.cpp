@@ -375,7 +375,10 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
                     const double o = std::log2(freq / centre);
                     g = 0.25 + 1.5 * std::exp(-o * o * 1.5);
                 } else {
-                    g = 1 + 0.7 * std::sin(2 * kPi * rate * t + phase);
+                    // Weak partials shimmer deeply; the strong ones that carry
+                    // the level move gently, so the sum never flutters.
+                    const double depth = 0.7 * std::clamp(1.4 - std::fabs(a) / aMax, 0.3, 1.0);
+                    g = 1 + depth * std::sin(2 * kPi * rate * t + phase);
                 }
                 amp[static_cast<std::size_t>(s)] = a * g;
             }
