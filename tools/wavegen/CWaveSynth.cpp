@@ -540,7 +540,7 @@ double Env(double t, double rise, double decay)
 // abruptly while its key is held. The sound is then cut where it is kTailDepth
 // under its loudest and faded to 0 over its last few milliseconds.
 constexpr double kTailFade = 150.0;     // dB per second
-constexpr double kMaxFall = 200.0;      // dB per second: 8 dB in 40 ms
+constexpr double kMaxFall = 160.0;      // dB per second: 6.4 dB in 40 ms
 constexpr double kTailDepth = 58.0;     // dB
 constexpr double kTailSeconds = 0.3;    // room rendered past the nominal length
 
