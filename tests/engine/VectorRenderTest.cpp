@@ -189,8 +189,9 @@ TEST_P(VectorRender, MatchesThePlainRenderBitForBit)
     const Buses a = Play(vector, c.denseMidi, &crossBlockSyncs);
     const Buses b = Play(plain, c.denseMidi);
     EXPECT_GT(Peak(a), 1e-3f) << "the case must sound";
-    if (c.hardSync)
+    if (c.hardSync) {
         EXPECT_GT(crossBlockSyncs, 0) << "the case must sync lanes of different blocks";
+    }
     EXPECT_EQ(FirstDifference(a, b), -1);
 }
 
