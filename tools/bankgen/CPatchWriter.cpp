@@ -29,9 +29,9 @@ constexpr int kUser = -1;   // macro value: set by hand
 // 32,767 / (1.5 x 2 x 15,500) of full level would leave no room for the
 // filter's feedback, which near the cutoff adds about as much again: bright
 // waves then clip at the filter's input and the clipped harmonics alias (a C7
-// lead grew lines 20 dB under the note). About half of that level keeps the
+// lead grew lines 20 dB under the note). Two thirds of that level keep the
 // input clean up to velocity 127.
-constexpr int kResonantLevel = 40;
+constexpr int kResonantLevel = 46;
 
 struct Sound {
     int amp[8];        // attack, decay, slope, release times; levels L0..L3
