@@ -368,17 +368,17 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
             std::vector<double> amp(static_cast<std::size_t>(steps) + 1);
             for (int s = 0; s <= steps; ++s) {
                 const double t = static_cast<double>(s) / steps;   // one loop = 1
+                // Weak partials move deeply; the strong ones that carry the
+                // level move gently, so the sum never flutters.
+                const double scale = std::clamp(1.4 - std::fabs(a) / aMax, 0.3, 1.0);
                 double g = 1;
                 if (r.shape == 0) {
                     // A resonance sweeping two octaves up and back once per loop.
                     const double centre = 300 * std::exp2(2.5 * (0.5 - 0.5 * std::cos(2 * kPi * t)));
                     const double o = std::log2(freq / centre);
-                    g = 0.25 + 1.5 * std::exp(-o * o * 1.5);
+                    g = 1 + (0.25 + 1.5 * std::exp(-o * o * 1.5) - 1) * scale;
                 } else {
-                    // Weak partials shimmer deeply; the strong ones that carry
-                    // the level move gently, so the sum never flutters.
-                    const double depth = 0.7 * std::clamp(1.4 - std::fabs(a) / aMax, 0.3, 1.0);
-                    g = 1 + depth * std::sin(2 * kPi * rate * t + phase);
+                    g = 1 + 0.7 * scale * std::sin(2 * kPi * rate * t + phase);
                 }
                 amp[static_cast<std::size_t>(s)] = a * g;
             }
