@@ -626,7 +626,13 @@ ZoneSound RenderDrum(const Recipe& r)
     switch (r.shape) {
     case 0: addSweep(p > 0 ? p : 160, 48, 0.03, 0.25, 1); addNoise(5, 3000, 0, 0.0003, 0.004, 0.3); break;        // kick
     case 1: addSweep(p > 0 ? p : 240, 180, 0.02, 0.09, 0.7); addNoise(5, 7000, 0, 0.0005, 0.12, 0.8); break;     // snare
-    case 2: addSweep(p > 0 ? p : 180, (p > 0 ? p : 180) * 0.7, 0.05, 0.3, 1); addNoise(5, 2000, 0, 0.0005, 0.02, 0.15); break;  // tom
+    case 2: {   // tom: the membrane's first two modes, so a tail never cancels against its own echo
+        const double f = p > 0 ? p : 180;
+        addSweep(f, f * 0.7, 0.05, 0.3, 1);
+        addSweep(f * 1.59, f * 0.7 * 1.59, 0.05, 0.3, 0.4);
+        addNoise(5, 2000, 0, 0.0005, 0.02, 0.15);
+        break;
+    }
     case 3: addNoise(4, 7000, 0, 0.0003, p > 0 ? p : 0.04, 1); break;                                          // hats
     case 4: addNoise(4, 5000, 0, 0.001, p > 0 ? p : 0.8, 0.8); addModes({{3150, 0.2, 2}, {4720, 0.15, 3}, {6330, 0.1, 3}}); break;  // cymbal
     case 5:                                                                                                     // clap
