@@ -626,10 +626,11 @@ ZoneSound RenderDrum(const Recipe& r)
     switch (r.shape) {
     case 0: addSweep(p > 0 ? p : 160, 48, 0.03, 0.25, 1); addNoise(5, 3000, 0, 0.0003, 0.004, 0.3); break;        // kick
     case 1: addSweep(p > 0 ? p : 240, 180, 0.02, 0.09, 0.7); addNoise(5, 7000, 0, 0.0005, 0.12, 0.8); break;     // snare
-    case 2: {   // tom: the membrane's first two modes, so a tail never cancels against its own echo
+    case 2: {   // tom: the membrane's first modes, so a tail never cancels against its own echo
         const double f = p > 0 ? p : 180;
         addSweep(f, f * 0.7, 0.05, 0.3, 1);
-        addSweep(f * 1.59, f * 0.7 * 1.59, 0.05, 0.3, 0.4);
+        addSweep(f * 1.59, f * 0.7 * 1.59, 0.05, 0.3, 0.5);
+        addSweep(f * 2.14, f * 0.7 * 2.14, 0.05, 0.25, 0.3);
         addNoise(5, 2000, 0, 0.0005, 0.02, 0.15);
         break;
     }
