@@ -67,9 +67,11 @@ struct PatchCase {
 const PatchCase kPatchCases[] = {
     {"looping classic waves", VoiceEngineRig::kQuad, {"Saw Warm", "Square Warm", "Pad Sweep", "Air Pad"}, false, 0x80 | 90, 256},
     {"one-shots ending", VoiceEngineRig::kDual, {"Tom High", "Snare", "", ""}, false, 40, 64},
+    // The hard-sync cases have lane counts off the four-lane grid, so their
+    // notes straddle blocks however long the one-shots ring.
     {"hard sync: a one-shot first wave restarts its partners", VoiceEngineRig::kQuad,
-     {"Hat Closed", "Saw Warm", "Square Warm", "Triangle"}, true, 0x80 | 60, 64},
-    {"hard sync on two-wave notes", VoiceEngineRig::kDual, {"Rim", "Saw Warm", "", ""}, true, 0x80 | 30, 30},
+     {"Hat Closed", "Saw Warm", "Square Warm", "Triangle"}, true, 0x80 | 60, 62},
+    {"hard sync on two-wave notes", VoiceEngineRig::kDual, {"Rim", "Saw Warm", "", ""}, true, 0x80 | 30, 29},
     {"stolen lanes", VoiceEngineRig::kQuad, {"Saw Bright", "Sine", "Nylon Gtr", "Vox Pad"}, false, 0, 8},
     {"mono legato with a delayed second part", VoiceEngineRig::kDual, {"Saw Warm", "Clavi", "", ""}, false, 0x80 | 70,
      48, 0, 3},

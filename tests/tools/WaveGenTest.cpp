@@ -6,12 +6,14 @@
 #ifndef _WIN32
 #include "CWaveCatalogue.h"
 #include "CWaveSynth.h"
+#include "engine/WaveRomLayout.h"
 #endif
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +163,120 @@ TEST(WaveGen, EveryStruckOrPluckedZoneHoldsItsLevelInALoop)
     EXPECT_GT(zones, 200);
 }
 
+
+// Every drum and transient as a held key plays it: in frames of 10 ms its level
+// never falls by more than 13 dB within four frames (the end counts as
+// silence) from any frame within 40 dB of its loudest, so a hit rings out
+// instead of stopping. (The voicing report allows 15 dB on the plug-in's
+// output; the rest is kept for where its frames fall and for the effects.)
+TEST(WaveGen, EveryOneShotRingsOutWithoutAnAbruptFall)
+{
+    int zones = 0;
+    for (const SetDef& set : CWaveCatalogue::Build()) {
+        for (const WaveDef& wave : set.waves) {
+            const Source s = wave.recipe.source;
+            if (wave.kind != 0 || (s != Source::Drum && s != Source::Burst))
+                continue;
+            SCOPED_TRACE(wave.name);
+            const ZoneSound z = CWaveSynth::RenderZone(wave.recipe, -1, 127);
+            const std::size_t frame = static_cast<std::size_t>(0.01 * CWaveSynth::kRate);
+            std::vector<double> db;
+            for (std::size_t start = 0; start + frame <= z.samples.size(); start += frame) {
+                double sum = 0;
+                for (std::size_t i = start; i < start + frame; ++i)
+                    sum += static_cast<double>(z.samples[i]) * z.samples[i];
+                db.push_back(sum > 0 ? 10 * std::log10(sum / static_cast<double>(frame)) : -300.0);
+            }
+            ASSERT_GT(db.size(), 4u);
+            const double loudest = *std::max_element(db.begin(), db.end());
+            for (std::size_t i = 0; i < db.size(); ++i) {
+                if (db[i] < loudest - 40)
+                    continue;
+                for (std::size_t k = i + 1; k <= i + 4; ++k) {
+                    const double next = k < db.size() ? db[k] : -300.0;
+                    ASSERT_LE(db[i] - next, 13.0) << "frame " << i << " at " << db[i] - loudest << " dB, " << k - i << " frames on";
+                }
+            }
+            ++zones;
+        }
+    }
+    EXPECT_GT(zones, 80);
+}
+
+// The quadratic read of the oscillators: its kernel over [-2, 1) (three
+// pieces through s0, s1, s2) and the magnitude of its spectrum at nu cycles
+// per stored sample.
+double ReadKernelMagnitude(double nu)
+{
+    constexpr int steps = 3000;
+    double re = 0, im = 0;
+    for (int i = 0; i < steps; ++i) {
+        const double x = -2.0 + 3.0 * (i + 0.5) / steps;
+        const double k = x >= 0 ? (x - 1) * (x - 2) / 2 : (x >= -1 ? (x + 1) * (1 - x) : (x + 2) * (x + 1) / 2);
+        re += k * std::cos(2 * 3.14159265358979 * nu * x);
+        im -= k * std::sin(2 * 3.14159265358979 * nu * x);
+    }
+    return std::hypot(re, im) * 3.0 / steps;
+}
+
+// Every zone of every single-cycle wave: a harmonic k of an L-sample cycle
+// comes out of the quadratic read with images at m - k/L and m + k/L (m = 1,
+// 2), which land anywhere once the read steps through the cycle. The strongest
+// image of a harmonic above the fundamental stays 40 dB under the strongest
+// harmonic of the zone, so short cycles at high notes carry no lines off the
+// harmonic series. (The fundamental's own images belong to the read: no data
+// changes them; a 4-sample cycle's are 22 dB down, an 8-sample one's 42.)
+TEST(WaveGen, EverySingleCycleZoneKeepsItsReadImages40DbDown)
+{
+    std::map<std::pair<int, int>, double> imageRatio;   // (k, L) -> strongest image over the harmonic
+    auto ratio = [&](int k, int length) {
+        const auto key = std::make_pair(k, length);
+        const auto it = imageRatio.find(key);
+        if (it != imageRatio.end())
+            return it->second;
+        const double nu = static_cast<double>(k) / length;
+        double image = 0;
+        for (double m : {1 - nu, 1 + nu, 2 - nu, 2 + nu})
+            image = std::max(image, ReadKernelMagnitude(m));
+        return imageRatio[key] = image / ReadKernelMagnitude(nu);
+    };
+    int zones = 0;
+    for (const SetDef& set : CWaveCatalogue::Build()) {
+        for (const WaveDef& wave : set.waves) {
+            if (wave.kind == waverom::kKindMultisample)
+                continue;
+            const bool one = wave.kind == waverom::kKindCycleSet1;
+            const waverom::CycleZone* table = one ? waverom::kCycleSet1 : waverom::kCycleSet2;
+            for (int zone = 0; zone < (one ? 9 : 8); ++zone) {
+                const waverom::CycleZone& c = table[zone];
+                SCOPED_TRACE(wave.name + ", cycle of " + std::to_string(c.length));
+                // As the builder asks for it: harmonics under the alias limit at the zone's top key.
+                const double rate = std::exp2((c.topKey - c.rootKey) / 12.0 + waverom::Fine99(c.fineIndex) / 1536.0);
+                const std::vector<std::int16_t> cycle = CWaveSynth::RenderCycle(wave.recipe, c.length, 0.9 * c.length / (2 * std::max(1.0, rate)));
+                ASSERT_EQ(cycle.size(), static_cast<std::size_t>(c.length));
+                double strongest = 0, worstImage = 0;
+                for (int k = 1; k < c.length / 2; ++k) {
+                    double re = 0, im = 0;
+                    for (int n = 0; n < c.length; ++n) {
+                        const double phase = 2 * 3.14159265358979 * k * n / c.length;
+                        re += cycle[static_cast<std::size_t>(n)] * std::cos(phase);
+                        im += cycle[static_cast<std::size_t>(n)] * std::sin(phase);
+                    }
+                    const double a = 2 * std::hypot(re, im) / c.length;
+                    if (a < 1.0)   // under one step of the 16-bit scale
+                        continue;
+                    strongest = std::max(strongest, a);
+                    if (k > 1)
+                        worstImage = std::max(worstImage, a * ratio(k, c.length));
+                }
+                ASSERT_GT(strongest, 0.0);
+                EXPECT_LE(worstImage, 0.01 * strongest);
+                ++zones;
+            }
+        }
+    }
+    EXPECT_GT(zones, 2000);
+}
 #endif
 
 }  // namespace

@@ -824,7 +824,7 @@ std::vector<PatchDesc> CPatchRecipes::SequenceSounds(int bank, const std::vector
             d.arch = A::Rhythm;
             names = {seqName + " Seq"};
         } else if (j < 16) {
-            d.arch = A::Pluck;
+            d.arch = wave == "Piano" ? A::Keys : A::Pluck;   // a piano's strings ring on
             names = {seqName + " " + wave, seqName.rfind("Arp", 0) == 0 ? seqName : seqName + " Arp", seqName};
         } else if (j < 23) {
             d.arch = A::Pad;

@@ -26,8 +26,12 @@ constexpr int kLfo1 = 4, kLfo2 = 5, kEnv1 = 6, kAftertouch = 7, kWheel = 9;
 // LFO shapes.
 constexpr int kTriangle = 0, kRandom = 4;
 constexpr int kUser = -1;   // macro value: set by hand
-// 32,767 / (1.5 x 2 x 15,500) of full level, with room for the interpolation.
-constexpr int kResonantLevel = 68;
+// 32,767 / (1.5 x 2 x 15,500) of full level would leave no room for the
+// filter's feedback, which near the cutoff adds about as much again: bright
+// waves then clip at the filter's input and the clipped harmonics alias (a C7
+// lead grew lines 20 dB under the note). Two thirds of that level keep the
+// input clean up to velocity 127.
+constexpr int kResonantLevel = 46;
 
 struct Sound {
     int amp[8];        // attack, decay, slope, release times; levels L0..L3
@@ -54,14 +58,14 @@ const Sound kSounds[static_cast<int>(Archetype::Count)] = {
     // Strings
     {{30, 40, 60, 42, 0, 99, 96, 92}, {35, 50, 60, 40, 0, 99, 85, 80, 0}, 66, -1, 15, 25, {70, 10, 40, 40},
      {0, 0, 0}, 0, 70, 10, {0, 100}, FxStyle::StringHall, 1, "Str"},
-    // Keys
-    {{0, 55, 72, 26, 0, 99, 70, 0}, {0, 40, 60, 30, 99, 99, 50, 30, 0}, 54, -1, 40, 35, {70, 0, 0, 0},
+    // Keys: a struck string's long decay, a little quicker at first
+    {{0, 60, 86, 26, 0, 99, 62, 0}, {0, 40, 60, 30, 99, 99, 50, 30, 0}, 54, -1, 40, 35, {70, 0, 0, 0},
      {0, 0, 0}, 0, 110, 30, {0, 100}, FxStyle::KeysRoom, 1, "Keys"},
     // Bell
     {{0, 62, 82, 60, 0, 99, 60, 0}, {0, 50, 70, 50, 99, 99, 60, 40, 0}, 84, -1, 10, 30, {70, 0, 0, 0},
      {40, 20, 0}, 1, 90, 25, {0, 100}, FxStyle::BellSpace, 1, "Bell"},
     // Bass
-    {{0, 45, 60, 14, 0, 99, 80, 72}, {0, 26, 40, 15, 99, 99, 30, 20, 0}, 34, 40, 60, 0, {70, 0, 0, 0},
+    {{0, 45, 60, 14, 0, 99, 80, 72}, {0, 26, 40, 15, 99, 99, 30, 20, 0}, 34, 20, 45, 26, {70, 0, 0, 0},
      {0, 0, 0}, 0, 80, 20, {0, 100}, FxStyle::BassRoom, 3, "Bass"},
     // Lead
     {{2, 40, 50, 20, 0, 99, 90, 88}, {0, 30, 45, 20, 99, 99, 60, 55, 0}, 58, 30, 35, 30, {72, 14, 35, 30},
@@ -164,18 +168,20 @@ void WriteWave(const Sound& s, const WaveSlot& slot, bool ownCard, int index, un
     Put(w, kWaveAmpMod1Amount, s.lfo2Target == 1 ? 30 : 0);
     Put(w, kWaveAmpMod2Source, kWheel);
     Put(w, kWaveAmpMod2Amount, 0);
+    // Stepped random cutoffs: deep enough to be heard, shallow enough that a
+    // step down does not cut a noisy sound off.
     if (s.lfo2Target == 3) {
         Put(w, kWaveFilterMod2Source, kLfo2);
-        Put(w, kWaveFilterMod2Amount, 40);
+        Put(w, kWaveFilterMod2Amount, 24);
     }
     Put(w, kWaveAmpVelocity, s.velocity);
     Put(w, kWaveAmpKeyRates, s.keyRates);
     Put(w, kWaveEnv1KeyRates, s.keyRates);
     Put(w, kWaveRampAmount, s.ramp[0]);
     Put(w, kWaveRampTime, s.ramp[1]);
-    // A resonant filter takes its input at 1.5 times, and velocity 127 doubles
-    // the level: the wave level keeps a full-scale wave under the filter's input
-    // limit, where it would otherwise clip.
+    // A resonant filter takes its input at 1.5 times plus its feedback, and
+    // velocity 127 doubles the level: the wave level keeps a full-scale wave
+    // under the filter's input limit, where it would otherwise clip.
     Put(w, kWaveLevel, s.resonance < 0 ? slot.level : slot.level * kResonantLevel / 99);
     // Hand-set sounds: the pages show the macros as "USER"; no pan macro.
     Put(w, kWavePitchMacro, kUser);

@@ -171,7 +171,7 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         const bool unpitched = p.arch == A::Perc || p.arch == A::Rhythm;
         switch (unpitched ? 2 : k % 3) {
         case 0:
-            a.detune = -6, b.detune = 6, a.level = b.level = 88;
+            a.detune = -6, b.detune = 6, a.level = 88, b.level = 76;   // unequal: pure tones never beat to silence
             name = "Wide " + Fit(p.name, 10, true);
             break;
         case 1:

@@ -239,6 +239,8 @@ PerformanceFacts CFactoryReader::Facts(int bank, int program) const
 
     bool harmonic = true;
     for (const Sounding& s : PartsAt(bank, perf, kC7, kVelocity)) {
+        // A delayed part starts its attack later: its onset is no static spectrum.
+        f.c7From = std::max(f.c7From, 0.15 + GetBE16(s.part + kPartNoteDelay) * 31.0 / 31250.0);
         for (int w : WavesOf(s.patch)) {
             const unsigned char* wave = s.patch + WaveOffset(w);
             if (wave[kWaveLevel] == 0)

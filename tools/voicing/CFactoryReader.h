@@ -16,6 +16,7 @@ struct PerformanceFacts {
     bool staticAtC7 = false;        // every wave sounding at C7 is a harmonic loop
     bool soundsAtC7 = false;
     std::vector<double> c7Fundamentals;   // Hz, one per sounding wave at C7
+    double c7From = 0.15;           // seconds: where the held C7 is judged, once every part has begun
     bool vectorAtC4 = false;        // a four-wave patch sounds at C4
     bool ampFallsFast = false;      // an amplifier envelope itself falls 15 dB in about 40 ms
     bool sequenceAtC4 = false;      // a wave sequence sounds at C4: its steps may stop on purpose

@@ -102,7 +102,8 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
 
     if (facts.soundsAtC7) {
         dry.SelectRecord(facts.dryRecord);
-        const CVoicingAnalysis::Lines lines = CVoicingAnalysis::OffHarmonicLines(dry.Hold({kC7}, 100, 0.6), 0.15, facts.c7Fundamentals);
+        const CVoicingAnalysis::Lines lines =
+            CVoicingAnalysis::OffHarmonicLines(dry.Hold({kC7}, 100, facts.c7From + 0.45), facts.c7From, facts.c7Fundamentals);
         r.c7NoteDb = lines.noteDb;
         r.c7OffDb = lines.offDb;
         r.c7OffHz = lines.offHz;

@@ -308,7 +308,9 @@ std::int32_t CWaveRomBuilder::Allocate(int set, std::int32_t count)
 
 void CWaveRomBuilder::PlaceZones()
 {
-    for (std::size_t s = 0; s < sets_.size(); ++s) {
+    // The last sets first: a set can only spill into the areas above its own,
+    // so the sets with the fewest places to go take theirs before the others.
+    for (std::size_t s = sets_.size(); s-- > 0;) {
         // Largest zones first packs the areas around the tables best.
         std::vector<Zone*> order;
         for (Wave& w : waves_[s])

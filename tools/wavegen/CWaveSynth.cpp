@@ -368,14 +368,17 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
             std::vector<double> amp(static_cast<std::size_t>(steps) + 1);
             for (int s = 0; s <= steps; ++s) {
                 const double t = static_cast<double>(s) / steps;   // one loop = 1
+                // Weak partials move deeply; the strong ones that carry the
+                // level move gently, so the sum never flutters.
+                const double scale = std::clamp(1.4 - std::fabs(a) / aMax, 0.3, 1.0);
                 double g = 1;
                 if (r.shape == 0) {
                     // A resonance sweeping two octaves up and back once per loop.
                     const double centre = 300 * std::exp2(2.5 * (0.5 - 0.5 * std::cos(2 * kPi * t)));
                     const double o = std::log2(freq / centre);
-                    g = 0.25 + 1.5 * std::exp(-o * o * 1.5);
+                    g = 1 + (0.25 + 1.5 * std::exp(-o * o * 1.5) - 1) * scale;
                 } else {
-                    g = 1 + 0.7 * std::sin(2 * kPi * rate * t + phase);
+                    g = 1 + 0.7 * scale * std::sin(2 * kPi * rate * t + phase);
                 }
                 amp[static_cast<std::size_t>(s)] = a * g;
             }
@@ -530,10 +533,70 @@ double Env(double t, double rise, double decay)
     return a * std::exp(-t / decay);
 }
 
+// A drum or transient ends as a struck thing rings out: past its nominal
+// length it fades at kTailFade on top of its own decay, and nowhere after its
+// loudest moment does its level fall faster than kMaxFall (a faster fall is
+// slowed by lifting what is left of the sound), so that no hit stops
+// abruptly while its key is held. The sound is then cut where it is kTailDepth
+// under its loudest and faded to 0 over its last few milliseconds.
+constexpr double kTailFade = 150.0;     // dB per second
+constexpr double kMaxFall = 160.0;      // dB per second: 6.4 dB in 40 ms
+constexpr double kTailDepth = 58.0;     // dB
+constexpr double kTailSeconds = 0.3;    // room rendered past the nominal length
+
+void RingOut(std::vector<double>& x, int nominal)
+{
+    constexpr int hop = 64, window = 256;
+    const int n = static_cast<int>(x.size());
+    const int blocks = n / hop;
+    if (blocks < 2)
+        return;
+    // Level in dB of a window centred on every hop.
+    std::vector<double> level(static_cast<std::size_t>(blocks));
+    for (int b = 0; b < blocks; ++b) {
+        const int c = b * hop + hop / 2;
+        const int from = std::max(0, c - window / 2), to = std::min(n, c + window / 2);
+        double sum = 0;
+        for (int i = from; i < to; ++i)
+            sum += x[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)];
+        level[static_cast<std::size_t>(b)] = 10 * std::log10(sum / (to - from) + 1e-300);
+    }
+    const int peak = static_cast<int>(std::max_element(level.begin(), level.end()) - level.begin());
+    const double top = level[static_cast<std::size_t>(peak)];
+    const double stepFall = kMaxFall * hop / CWaveSynth::kRate;
+    // The wanted level per hop and the gain in dB that gives it.
+    std::vector<double> gain(static_cast<std::size_t>(blocks), 0.0);
+    double wanted = top;
+    int end = blocks;
+    for (int b = peak; b < blocks; ++b) {
+        const double t = (static_cast<double>(b) * hop + hop / 2 - nominal) / CWaveSynth::kRate;
+        const double faded = level[static_cast<std::size_t>(b)] - (t > 0 ? kTailFade * t : 0.0);
+        wanted = b == peak ? top : std::max(faded, wanted - stepFall);
+        gain[static_cast<std::size_t>(b)] = wanted - level[static_cast<std::size_t>(b)];
+        if (wanted < top - kTailDepth) {
+            end = b + 1;
+            break;
+        }
+    }
+    // Gains between hop centres follow a straight line in dB.
+    const int length = std::min(n, end * hop);
+    for (int i = 0; i < length; ++i) {
+        const double pos = (static_cast<double>(i) - hop / 2) / hop;
+        const int b = std::clamp(static_cast<int>(std::floor(pos)), 0, blocks - 1);
+        const int b1 = std::min(b + 1, blocks - 1);
+        const double f = std::clamp(pos - b, 0.0, 1.0);
+        const double g = gain[static_cast<std::size_t>(b)] * (1 - f) + gain[static_cast<std::size_t>(b1)] * f;
+        x[static_cast<std::size_t>(i)] *= std::pow(10.0, g / 20);
+    }
+    x.resize(static_cast<std::size_t>(length));
+    CWaveSynth::FadeOut(x, 0.02);
+}
+
 ZoneSound RenderDrum(const Recipe& r)
 {
     const double limit = BandLimit(-1, 0, 0);
-    const int n = static_cast<int>(r.seconds * CWaveSynth::kRate);
+    const int nominal = static_cast<int>(r.seconds * CWaveSynth::kRate);
+    const int n = nominal + static_cast<int>(kTailSeconds * CWaveSynth::kRate);
     const int nn = NextPow2(n);
     std::vector<double> x(static_cast<std::size_t>(n), 0.0);
     const double dt = 1 / CWaveSynth::kRate;
@@ -563,7 +626,14 @@ ZoneSound RenderDrum(const Recipe& r)
     switch (r.shape) {
     case 0: addSweep(p > 0 ? p : 160, 48, 0.03, 0.25, 1); addNoise(5, 3000, 0, 0.0003, 0.004, 0.3); break;        // kick
     case 1: addSweep(p > 0 ? p : 240, 180, 0.02, 0.09, 0.7); addNoise(5, 7000, 0, 0.0005, 0.12, 0.8); break;     // snare
-    case 2: addSweep(p > 0 ? p : 180, (p > 0 ? p : 180) * 0.7, 0.05, 0.3, 1); addNoise(5, 2000, 0, 0.0005, 0.02, 0.15); break;  // tom
+    case 2: {   // tom: the membrane's first modes, so a tail never cancels against its own echo
+        const double f = p > 0 ? p : 180;
+        addSweep(f, f * 0.7, 0.05, 0.3, 1);
+        addSweep(f * 1.59, f * 0.7 * 1.59, 0.05, 0.3, 0.5);
+        addSweep(f * 2.14, f * 0.7 * 2.14, 0.05, 0.25, 0.3);
+        addNoise(5, 2000, 0, 0.0005, 0.02, 0.15);
+        break;
+    }
     case 3: addNoise(4, 7000, 0, 0.0003, p > 0 ? p : 0.04, 1); break;                                          // hats
     case 4: addNoise(4, 5000, 0, 0.001, p > 0 ? p : 0.8, 0.8); addModes({{3150, 0.2, 2}, {4720, 0.15, 3}, {6330, 0.1, 3}}); break;  // cymbal
     case 5:                                                                                                     // clap
@@ -587,7 +657,7 @@ ZoneSound RenderDrum(const Recipe& r)
     case 10: addModes({{p > 0 ? p : 220, 1, 10}, {(p > 0 ? p : 220) * 1.59, 0.4, 16}, {(p > 0 ? p : 220) * 2.14, 0.2, 22}}); addNoise(5, 2500, 0, 0.0003, 0.006, 0.3); break;  // conga / hand drum
     default: addNoise(0, 0, 0, 0.0005, p > 0 ? p : 0.1, 1); break;                                             // noise hit
     }
-    CWaveSynth::FadeOut(x, 0.1);
+    RingOut(x, nominal);
     ZoneSound z;
     z.tonal = false;
     z.samples = Quantise(x);
@@ -597,7 +667,8 @@ ZoneSound RenderDrum(const Recipe& r)
 ZoneSound RenderBurst(const Recipe& r)
 {
     const double limit = BandLimit(-1, 0, 0);
-    const int n = std::max(64, static_cast<int>(r.seconds * CWaveSynth::kRate));
+    const int nominal = std::max(64, static_cast<int>(r.seconds * CWaveSynth::kRate));
+    const int n = nominal + static_cast<int>(kTailSeconds * CWaveSynth::kRate);
     const int nn = NextPow2(n);
     std::vector<double> x(static_cast<std::size_t>(n), 0.0);
     const double dt = 1 / CWaveSynth::kRate;
@@ -608,7 +679,7 @@ ZoneSound RenderBurst(const Recipe& r)
     const double rise = r.p3 > 0 ? r.p3 : 0.0004;
     for (int i = 0; i < n; ++i)
         x[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] / m * Env(i * dt, rise, r.seconds * 0.25);
-    CWaveSynth::FadeOut(x, 0.3);
+    RingOut(x, nominal);
     ZoneSound z;
     z.tonal = false;
     z.samples = Quantise(x);
@@ -703,15 +774,22 @@ std::vector<std::int16_t> CWaveSynth::RenderCycle(const Recipe& r, int length, d
         table[static_cast<std::size_t>(m)] = std::sin(2 * kPi * m / length);
     // The zone's top key plays the cycle `rateTop` times faster than its stored rate.
     const double rateTop = 0.5 * length / maxHarmonic * kBandMargin;
+    // The short cycles of the top zones are read about one sample per sample,
+    // where the interpolation images of any but the lowest harmonics are
+    // strong: the loudest partial is found among those whose images stay
+    // 45 dB under them (and the fundamental), and a louder one whose images
+    // stand out against it is dropped.
+    auto clean = [&](int k) { return k == 1 || InterpolationImage(static_cast<double>(k) / length) <= kSpurLimit; };
     double aMax = 0;
     for (int k = 1; k < maxHarmonic; ++k)
-        aMax = std::max(aMax, std::fabs(SpectrumAmplitude(r, BaseDivisor(r) * k, 100.0 * k)));
+        if (clean(k))
+            aMax = std::max(aMax, std::fabs(SpectrumAmplitude(r, BaseDivisor(r) * k, 100.0 * k)));
     for (int k = 1; k < maxHarmonic; ++k) {
         // A cycle repeats once per loop, so drawbar sets lose their sub pipes and
         // count from the 8' pipe. Frequency-shaped spectra take the cycle as 100 Hz.
         const int h = BaseDivisor(r) * k;
         const double a = SpectrumAmplitude(r, h, 100.0 * k);
-        if (a == 0 || (k > 1 && std::fabs(a) < aMax && !KeepPartial(k * kRate / length, a, aMax, rateTop)))
+        if (a == 0 || (k > 1 && !(std::fabs(a) >= aMax && clean(k)) && !KeepPartial(k * kRate / length, a, aMax, rateTop)))
             continue;
         for (int n = 0; n < length; ++n)
             x[static_cast<std::size_t>(n)] += a * table[static_cast<std::size_t>((static_cast<long long>(k) * n) % length)];
