@@ -31,7 +31,8 @@ import sys
 
 TOP = -17.0
 MARGIN = 0.6
-SPREAD = 5.2
+SPREAD = 4.6
+STEP = 0.7    # the part of the difference a round moves: layers come in steps, so full moves overshoot
 AUDIBLE = -29.5
 LIMIT = 30.0   # the generator's largest gain either way
 
@@ -146,7 +147,7 @@ def main():
         want = min(tops[r["family"]], r["cap"])
         want = max(want, r["level"] + AUDIBLE - r["loudest"])
         key = (r["bank"], r["name"])
-        new[key] = (max(-LIMIT, min(LIMIT, r["trim"] + want - r["level"])), want, r["used"], r["level"], r["most"])
+        new[key] = (max(-LIMIT, min(LIMIT, r["trim"] + STEP * (want - r["level"]))), want, r["used"], r["level"], r["most"])
     with open(out, "w", encoding="utf-8") as f:
         f.write(HEADER)
         for (bank, name), (db, want, used, level, most) in sorted(new.items()):
