@@ -5,15 +5,15 @@ factory performances, from the voicing report's table.
 usage: gen-level-trims.py [-o LevelTrims.inc] TABLE.tsv [TABLE.tsv ...]
 
 TABLE.tsv comes from `calderaphon-voicing --table TABLE.tsv PLUGIN DATAFILE`
-run on a build of the current trims. A sound's figures vary a little from one
-run to the next (free-running modulation, delayed notes against the block):
-given several tables of one build, the script takes each sound's mean level
-and its lowest ceiling. Each performance is given the level it
-should have and its trim moves by the difference to the level it has; the
-generator realises the trim with part levels and layers (CPerformanceLevels).
+run on a build of the current trims (the report renders every performance on
+fresh instances, so one table is enough; given several, the script takes each
+sound's mean level and its lowest ceiling). Each performance is given the
+level it should have and its trim moves by STEP of the difference to the level
+it has; the generator realises the trim with part levels and layers
+(CPerformanceLevels), which come in steps, so a full move would overshoot.
 Run it again after the wave data, the patches or the effects change: build,
-report with --table, this script, build again; a second round settles what
-the first could not reach (effects that drive, chords already over the knee).
+report with --table, this script, build again, for four or five rounds, until
+the figures stop moving.
 
 The level a performance should have, in this order:
   - at most TOP dBFS, and at most MARGIN dB under the level at which its
