@@ -1,0 +1,75 @@
+#include "CVpfxFamilyDsp.h"
+
+#include "FxDisplay.h"
+#include "ValueScaling.h"
+
+CVpfxFamilyDsp::CVpfxFamilyDsp(FxWorkBlock* block, QueueSource queue, int effectType, const FxParamRow* rows,
+                               int ownCount, const char* const* names, const char* const* labels)
+    : CVpfxDsp(block, queue, effectType), rows_(rows),
+      ownCount_(ownCount < 0 ? 0 : (ownCount > kMaxOwnParams ? kMaxOwnParams : ownCount)), names_(names), labels_(labels)
+{
+}
+
+void CVpfxFamilyDsp::loadOwnDefaults()
+{
+    for (int i = 0; i < ownCount_; ++i)
+        params_[i] = getParameterDefault(kFirstOwn + i);
+}
+
+float CVpfxFamilyDsp::storeOwn(int index, int v)
+{
+    params_[index - kFirstOwn] = valueToNormalized(index, v);
+    return params_[index - kFirstOwn];
+}
+
+float CVpfxFamilyDsp::valueToNormalized(int index, int value) const
+{
+    if (index < kFirstOwn)
+        return CVpfxDsp::valueToNormalized(index, value);
+    if (!isOwn(index))
+        return 0.0f;
+    const FxParamRow& r = row(index);
+    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
+}
+
+int CVpfxFamilyDsp::normalizedToValue(int index, float x) const
+{
+    if (index < kFirstOwn)
+        return CVpfxDsp::normalizedToValue(index, x);
+    if (!isOwn(index))
+        return 0;
+    const FxParamRow& r = row(index);
+    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
+}
+
+float CVpfxFamilyDsp::getParameter(int index) const
+{
+    if (index < kFirstOwn)
+        return CVpfxDsp::getParameter(index);
+    return isOwn(index) ? params_[index - kFirstOwn] : 0.0f;
+}
+
+float CVpfxFamilyDsp::getParameterDefault(int index) const
+{
+    if (index < kFirstOwn)
+        return CVpfxDsp::getParameterDefault(index);
+    if (!isOwn(index))
+        return 0.0f;
+    return valueToNormalized(index, row(index).def);
+}
+
+void CVpfxFamilyDsp::getParameterLabel(int index, char* text) const
+{
+    if (index < kFirstOwn)
+        CVpfxDsp::getParameterLabel(index, text);
+    else
+        CopyFxText(labels_ != nullptr && isOwn(index) ? labels_[index - kFirstOwn] : "", text);
+}
+
+void CVpfxFamilyDsp::getParameterName(int index, char* text) const
+{
+    if (index < kFirstOwn)
+        CVpfxDsp::getParameterName(index, text);
+    else
+        CopyFxText(names_ != nullptr && isOwn(index) ? names_[index - kFirstOwn] : "", text);
+}

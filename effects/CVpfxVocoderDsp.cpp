@@ -1,0 +1,107 @@
+#include "CVpfxVocoderDsp.h"
+
+#include "FxDisplay.h"
+#include "ValueScaling.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* const kBuses[4] = {"A", "B", "C", "D"};
+const char* const kRouteSuffixes[3] = {"Src", "Amt", "Value"};
+constexpr int kSibilanceSrcDefault = 6;  // KEYDN
+constexpr int kSibilanceAmtDefault = 8;
+constexpr int kSibilanceParam = 24;
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+CVpfxVocoderDsp::CVpfxVocoderDsp(FxWorkBlock* block, QueueSource queue, int effectType, const FxParamRow* rows,
+                                 int ownCount, const char* const* names)
+    : CVpfxFamilyDsp(block, queue, effectType, rows, ownCount, names)
+{
+}
+
+void CVpfxVocoderDsp::placeCommon()
+{
+    common().inputGain[0] = common().inputGain[1] = 1.0f;
+    sibilance_ = row(kSibilanceParam).def;
+}
+
+void CVpfxVocoderDsp::pushSibilanceTarget(int sampleOffset)
+{
+    FxCommonArea& c = common();
+    float v = routeAmountFactor(1) * (kFxModScale * c.dmodEffective[1]) +
+              static_cast<float>(FxLinearLevelTable[Clamp(sibilance_, 0, 10)]) / 512.0f;
+    v = v < 0.0f ? 0.0f : (v > kFxCoefMax ? kFxCoefMax : v);
+    pushEvent(sampleOffset, &c.target[1], FxSmoothTarget(0.0625f * v));
+}
+
+float CVpfxVocoderDsp::setParameter(int index, float x, int sampleOffset)
+{
+    if (index < kFirstOwn) {
+        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
+        if (index >= 8 && index <= 10)
+            pushSibilanceTarget(sampleOffset);
+        return set;
+    }
+    if (!isOwn(index))
+        return x;
+    const int v = normalizedToValue(index, x);
+    const InputWords w = inputWords();
+    switch (index) {
+    case 20:
+    case 22: {
+        std::int32_t* masks = index == 20 ? w.modMask : w.carMask;
+        for (int b = 0; b < 4; ++b)
+            pushEventInt(sampleOffset, &masks[b], b == v ? -1 : 0);
+        break;
+    }
+    case 21: pushEvent(sampleOffset, w.modSens, Coef9(static_cast<float>(v) * 0.01f)); break;
+    case 23: pushEvent(sampleOffset, w.carSens, Coef9(static_cast<float>(v) * 0.01f)); break;
+    case kSibilanceParam:
+        sibilance_ = v;
+        pushSibilanceTarget(sampleOffset);
+        break;
+    default: pushFamilyParameter(index, v, sampleOffset); break;
+    }
+    return storeOwn(index, v);
+}
+
+float CVpfxVocoderDsp::getParameterDefault(int index) const
+{
+    if (index == 3)
+        return 1.0f;
+    if (index == 8)
+        return static_cast<float>(kSibilanceSrcDefault) / 15.0f;
+    if (index == 9)
+        return ValueToNormalized(static_cast<float>(kSibilanceAmtDefault), -15, 15);
+    return CVpfxFamilyDsp::getParameterDefault(index);
+}
+
+void CVpfxVocoderDsp::getParameterDisplay(int index, char* text, float x) const
+{
+    if (index >= 3 && index <= 6)
+        CopyFxText("N/A", text);
+    else if (index < kFirstOwn)
+        CVpfxDsp::getParameterDisplay(index, text, x);
+    else if (index == 20 || index == 22)
+        CopyFxText(kBuses[Clamp(normalizedToValue(index, x), 0, 3)], text);
+    else if (isOwn(index))
+        FormatFxInt(normalizedToValue(index, x), text);
+    else
+        CopyFxText("", text);
+}
+
+void CVpfxVocoderDsp::getParameterName(int index, char* text) const
+{
+    if (index >= 3 && index <= 6) {
+        CopyFxText("(Reserved)", text);
+    } else if (index >= 8 && index <= 10) {
+        if (text != nullptr)
+            std::snprintf(text, kFxTextLength, "%s %s", "Sibilance", kRouteSuffixes[index & 3]);
+    } else {
+        CVpfxFamilyDsp::getParameterName(index, text);
+    }
+}
