@@ -2,6 +2,7 @@
 
 #include "FxDisplay.h"
 #include "FxDspBlocks.h"
+#include "FxToneParams.h"
 #include "ValueScaling.h"
 
 #include <cstdio>
@@ -16,7 +17,6 @@ const char* const kComboNames[11] = {"[A]Dry/Wet Mix", "(Reserved)",    "[A]Dela
                                      "[B]Delay Time",  "[B]Lfo Rate",   "[B]Lfo Depth",  "(Reserved)",
                                      "[B]Feedback",    "(Reserved)",    "(Reserved)"};
 const char* const kChorusLabels[11] = {"", "", "mS", "", "mS", "Hz", "", "", "", "dB", "dB"};
-const char* const kRouteSuffixes[3] = {"Src", "Amt", "Value"};
 constexpr float kHalf = 0.5f;
 constexpr float kComboInput = 361.0f / 512.0f;
 constexpr std::int32_t kTriangleSelect = 2 * 129;
@@ -60,20 +60,13 @@ float WavePoint(const std::int16_t* t, std::uint32_t n, float f)
 
 }  // namespace
 
-CVpfxDLYDsp::CVpfxDLYDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxDLYDsp::CVpfxDLYDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, kOwnParams, kChorusNames, kChorusLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-    initValues();
-}
-
-CVpfxDLYDsp::CVpfxDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Lfo Rate");
+    loadOwnDefaults();
     placeState();
     initValues();
 }
@@ -118,26 +111,6 @@ void CVpfxDLYDsp::reset()
         s.lowIn[ch] = s.lowOut[ch] = s.highOut[ch] = 0.0f;
 }
 
-float CVpfxDLYDsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxDLYDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
-}
-
 void CVpfxDLYDsp::pushLevels(float a, float b, float c, int sampleOffset)
 {
     FxCommonArea& cm = common();
@@ -173,16 +146,9 @@ void CVpfxDLYDsp::pushIncrement(int sampleOffset)
     pushEventInt(sampleOffset, &state_->increment, inc);
 }
 
-float CVpfxDLYDsp::storeOwn(int index, int v)
-{
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
 float CVpfxDLYDsp::ignoreOwn(int index)
 {
-    params_[index - 20] = 0.0f;
-    return 0.0f;
+    return setOwnValue(index, 0.0f);
 }
 
 float CVpfxDLYDsp::setParameter(int index, float x, int sampleOffset)
@@ -248,49 +214,8 @@ float CVpfxDLYDsp::setParameter(int index, float x, int sampleOffset)
     return storeOwn(index, v);
 }
 
-float CVpfxDLYDsp::getParameter(int index) const
+void CVpfxDLYDsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxDLYDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxDLYDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(isOwn(index) ? kChorusLabels[index - 20] : "", text);
-}
-
-void CVpfxDLYDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (text == nullptr)
-        return;
-    if (index >= 3 && index <= 6) {
-        CopyFxText("N/A", text);
-        return;
-    }
-    if (index < 20) {
-        CVpfxDsp::getParameterDisplay(index, text, x);
-        return;
-    }
-    if (!isOwn(index)) {
-        CopyFxText("", text);
-        return;
-    }
-    const int v = normalizedToValue(index, x);
     switch (index) {
     case 20:
     case 23:
@@ -305,19 +230,6 @@ void CVpfxDLYDsp::getParameterDisplay(int index, char* text, float x) const
         return;
     default: FormatFxInt(v, text); return;
     }
-}
-
-void CVpfxDLYDsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (index >= 8 && index <= 10) {
-        if (text != nullptr)
-            std::snprintf(text, kFxTextLength, "Lfo Rate %s", kRouteSuffixes[index - 8]);
-    } else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(isOwn(index) ? kChorusNames[index - 20] : "", text);
 }
 
 template <bool Accumulate>
@@ -429,7 +341,7 @@ void CVpfxDLYComboDsp::getParameterLabel(int index, char* text) const
     if (index == 29 || index == 30)
         CopyFxText("", text);
     else
-        CVpfxDLYDsp::getParameterLabel(index, text);
+        CVpfxFamilyDsp::getParameterLabel(index, text);
 }
 
 void CVpfxDLYComboDsp::getParameterDisplay(int index, char* text, float x) const
@@ -439,14 +351,9 @@ void CVpfxDLYComboDsp::getParameterDisplay(int index, char* text, float x) const
     const int v = normalizedToValue(index, x);
     if ((index >= 8 && index <= 10) || index == 21 || index == 27 || index == 29 || index == 30)
         CopyFxText("N/A", text);
-    else if (index == 20) {
-        if (v == 1)
-            CopyFxText("DRY", text);
-        else if (v == 11)
-            CopyFxText("WET", text);
-        else
-            std::snprintf(text, kFxTextLength, "%d/%d", 11 - v, v - 1);
-    } else if (index == 23 || index == 28)
+    else if (index == 20)
+        FormatFxMix(v, 1, 11, text);
+    else if (index == 23 || index == 28)
         FormatFxInt(v, text);
     else
         CVpfxDLYDsp::getParameterDisplay(index, text, x);

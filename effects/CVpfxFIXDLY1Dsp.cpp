@@ -58,20 +58,12 @@ std::int32_t TapFrames(float ms) { return 1 + static_cast<std::int32_t>(31.25f *
 
 }  // namespace
 
-CVpfxFIXDLY1Dsp::CVpfxFIXDLY1Dsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate())
+CVpfxFIXDLY1Dsp::CVpfxFIXDLY1Dsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, kOwnParams, kFamilyNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate())
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-    initValues();
-}
-
-CVpfxFIXDLY1Dsp::CVpfxFIXDLY1Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate())
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    loadOwnDefaults();
     placeState();
     initValues();
 }
@@ -132,26 +124,6 @@ void CVpfxFIXDLY1Dsp::reset()
     s.modSmoothed = 0.0f;
 }
 
-float CVpfxFIXDLY1Dsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxFIXDLY1Dsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
-}
-
 void CVpfxFIXDLY1Dsp::pushMixLevel(int sampleOffset)
 {
     FxCommonArea& c = common();
@@ -203,16 +175,9 @@ void CVpfxFIXDLY1Dsp::pushFactorTaps(int sampleOffset)
     }
 }
 
-float CVpfxFIXDLY1Dsp::storeOwn(int index, int v)
-{
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
 float CVpfxFIXDLY1Dsp::ignoreOwn(int index)
 {
-    params_[index - 20] = 0.0f;
-    return 0.0f;
+    return setOwnValue(index, 0.0f);
 }
 
 float CVpfxFIXDLY1Dsp::setOwnParameter(int index, int v, int sampleOffset)
@@ -280,32 +245,6 @@ float CVpfxFIXDLY1Dsp::setParameter(int index, float x, int sampleOffset)
     return setOwnParameter(index, normalizedToValue(index, x), sampleOffset);
 }
 
-float CVpfxFIXDLY1Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxFIXDLY1Dsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxFIXDLY1Dsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(isOwn(index) ? kLabels[index - 20] : "", text);
-}
-
 void CVpfxFIXDLY1Dsp::ownDisplay(int index, int v, char* text) const
 {
     if (text == nullptr)
@@ -337,28 +276,12 @@ void CVpfxFIXDLY1Dsp::ownDisplay(int index, int v, char* text) const
     }
 }
 
-void CVpfxFIXDLY1Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (isOwn(index))
-        ownDisplay(index, normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
 void CVpfxFIXDLY1Dsp::getParameterName(int index, char* text) const
 {
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (IsRouteParam(index))
+    if (IsRouteParam(index))
         RouteName(index, text);
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
     else
-        CopyFxText(isOwn(index) ? kFamilyNames[index - 20] : "", text);
+        CVpfxFamilyDsp::getParameterName(index, text);
 }
 
 template <bool Accumulate>

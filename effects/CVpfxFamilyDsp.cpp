@@ -1,7 +1,14 @@
 #include "CVpfxFamilyDsp.h"
 
 #include "FxDisplay.h"
+#include "FxToneParams.h"
 #include "ValueScaling.h"
+
+namespace {
+
+bool IsDryWetRoute(int index) { return index >= 3 && index <= 6; }
+
+}  // namespace
 
 CVpfxFamilyDsp::CVpfxFamilyDsp(FxWorkBlock* block, QueueSource queue, int effectType, const FxParamRow* rows,
                                int ownCount, const char* const* names, const char* const* labels)
@@ -66,9 +73,25 @@ void CVpfxFamilyDsp::getParameterLabel(int index, char* text) const
         CopyFxText(labels_ != nullptr && isOwn(index) ? labels_[index - kFirstOwn] : "", text);
 }
 
+void CVpfxFamilyDsp::getParameterDisplay(int index, char* text, float x) const
+{
+    if (reservedDryWetValue_ && IsDryWetRoute(index))
+        CopyFxText("N/A", text);
+    else if (index < kFirstOwn || !isOwn(index))
+        CVpfxDsp::getParameterDisplay(index, text, x);
+    else if (text != nullptr)
+        ownDisplay(index, normalizedToValue(index, x), text);
+}
+
+void CVpfxFamilyDsp::ownDisplay(int, int v, char* text) const { FormatFxInt(v, text); }
+
 void CVpfxFamilyDsp::getParameterName(int index, char* text) const
 {
-    if (index < kFirstOwn)
+    if (reservedDryWetName_ && IsDryWetRoute(index))
+        CopyFxText("(Reserved)", text);
+    else if (FormatFxRouteName(index, route1_, route2_, text))
+        return;
+    else if (index < kFirstOwn)
         CVpfxDsp::getParameterName(index, text);
     else
         CopyFxText(names_ != nullptr && isOwn(index) ? names_[index - kFirstOwn] : "", text);

@@ -16,6 +16,7 @@ public:
     float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
     void getParameterLabel(int index, char* text) const override;
+    void getParameterDisplay(int index, char* text, float x) const override;
     void getParameterName(int index, char* text) const override;
 
 protected:
@@ -24,6 +25,24 @@ protected:
     CVpfxFamilyDsp(FxWorkBlock* block, QueueSource queue, int effectType, const FxParamRow* rows, int ownCount,
                    const char* const* names = nullptr, const char* const* labels = nullptr);
 
+    // Types whose Dry/Wet route is not theirs: parameters 3 to 6 are named
+    // "(Reserved)" and, unless only the names are, show "N/A".
+    void reserveDryWet(bool namesOnly = false)
+    {
+        reservedDryWetName_ = true;
+        reservedDryWetValue_ = !namesOnly;
+    }
+    // Names of the modulation routes 1 (parameters 8 to 10) and 2 (12 to
+    // 14): "<prefix> Src", "<prefix> Amt", "<prefix> Value"; null: the base's.
+    void setRouteNames(const char* route1, const char* route2 = nullptr)
+    {
+        route1_ = route1;
+        route2_ = route2;
+    }
+
+    // The text of own value v of `index`, text not null; plain digits here.
+    virtual void ownDisplay(int index, int v, char* text) const;
+
     bool isOwn(int index) const { return index >= kFirstOwn && index < kFirstOwn + ownCount_; }
     const FxParamRow& row(int index) const { return rows_[index - kFirstOwn]; }
     // Called by the family's constructor, so that its own defaults apply.
@@ -31,11 +50,20 @@ protected:
     // Stores own value v of `index`; returns the normalized value kept.
     float storeOwn(int index, int v);
     float ownValue(int index) const { return params_[index - kFirstOwn]; }
+    float setOwnValue(int index, float x)
+    {
+        params_[index - kFirstOwn] = x;
+        return x;
+    }
 
 private:
     const FxParamRow* rows_;
     int ownCount_;
     const char* const* names_;
     const char* const* labels_;
+    const char* route1_ = nullptr;
+    const char* route2_ = nullptr;
+    bool reservedDryWetName_ = false;
+    bool reservedDryWetValue_ = false;
     float params_[kMaxOwnParams] = {};
 };

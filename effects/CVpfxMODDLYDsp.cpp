@@ -2,6 +2,7 @@
 
 #include "FxDisplay.h"
 #include "FxDspBlocks.h"
+#include "FxToneParams.h"
 #include "ValueScaling.h"
 
 #include <cstdio>
@@ -40,20 +41,12 @@ float Triangle(std::uint32_t n, float f)
 
 }  // namespace
 
-CVpfxMODDLYDsp::CVpfxMODDLYDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxMODDLYDsp::CVpfxMODDLYDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, kOwnParams, kNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-    initValues();
-}
-
-CVpfxMODDLYDsp::CVpfxMODDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet(true);
+    loadOwnDefaults();
     placeState();
     initValues();
 }
@@ -94,26 +87,6 @@ void CVpfxMODDLYDsp::reset()
     std::memset(ring_, 0, kLanes * kFrames * sizeof(float));
     State& s = *state_;
     s.lowIn = s.lowOut = s.highOut = 0.0f;
-}
-
-float CVpfxMODDLYDsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxMODDLYDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
 }
 
 // Enabled and off, the footswitch freezes what the [D] line holds.
@@ -190,72 +163,17 @@ float CVpfxMODDLYDsp::setParameter(int index, float x, int sampleOffset)
     }
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
+    return storeOwn(index, v);
 }
 
-float CVpfxMODDLYDsp::getParameter(int index) const
+void CVpfxMODDLYDsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxMODDLYDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxMODDLYDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(isOwn(index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfxMODDLYDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (text == nullptr)
-        return;
-    if (index < 20) {
-        CVpfxDsp::getParameterDisplay(index, text, x);
-        return;
-    }
-    if (!isOwn(index)) {
-        CopyFxText("", text);
-        return;
-    }
-    const int v = normalizedToValue(index, x);
     switch (index) {
     case 21: FormatLfoRate(v, text); return;
-    case 24:
-        if (v == 0)
-            CopyFxText("DRY", text);
-        else if (v == 100)
-            CopyFxText("WET", text);
-        else
-            std::snprintf(text, kFxTextLength, "%d/%d", 100 - v, v);
-        return;
+    case 24: FormatFxMix(v, 0, 100, text); return;
     case 26: CopyFxText(v != 0 ? "ENABLE" : "DISABLE", text); return;
     default: FormatFxInt(v, text); return;
     }
-}
-
-void CVpfxMODDLYDsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(isOwn(index) ? kNames[index - 20] : "", text);
 }
 
 template <bool Accumulate>

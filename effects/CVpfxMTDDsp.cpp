@@ -13,7 +13,6 @@ namespace {
 const char* const kNames[6] = {"Dry/Wet Mix", "Delay Time 1", "Delay Time 2", "Feedback", "Low EQ", "High EQ"};
 const char* const kLabels[6] = {"", "mS", "mS", "", "dB", "dB"};
 const char* const kRouteWords[2] = {"Dry/Wet Mix", "Input Level"};
-const char* const kRouteSuffixes[3] = {"Src", "Amt", "Value"};
 
 const FxMultiTapTypeData& DataOf(int type)
 {
@@ -37,21 +36,13 @@ CVpfxMTDDsp::State MakeTemplate(const FxMultiTapTypeData& d)
 
 }  // namespace
 
-CVpfxMTDDsp::CVpfxMTDDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxMTDDsp::CVpfxMTDDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, kOwnParams, kNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-    common().inputGain[0] = common().inputGain[1] = 1.0f;
-    mixValue_ = data_->params[0].def;
-}
-
-CVpfxMTDDsp::CVpfxMTDDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames(kRouteWords[0], kRouteWords[1]);
+    loadOwnDefaults();
     placeState();
     common().inputGain[0] = common().inputGain[1] = 1.0f;
     mixValue_ = data_->params[0].def;
@@ -88,26 +79,6 @@ void CVpfxMTDDsp::reset()
     State& s = *state_;
     for (int ch = 0; ch < 2; ++ch)
         s.lowIn[ch] = s.lowOut[ch] = s.highOut[ch] = 0.0f;
-}
-
-float CVpfxMTDDsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxMTDDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
 }
 
 void CVpfxMTDDsp::pushMixLevel(int sampleOffset)
@@ -177,60 +148,7 @@ float CVpfxMTDDsp::setParameter(int index, float x, int sampleOffset)
     }
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfxMTDDsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxMTDDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxMTDDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(isOwn(index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfxMTDDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (isOwn(index))
-        FormatFxInt(normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfxMTDDsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6) {
-        CopyFxText("(Reserved)", text);
-    } else if (index >= 8 && index <= 14 && (index & 3) != 3) {
-        if (text != nullptr)
-            std::snprintf(text, kFxTextLength, "%s %s", kRouteWords[(index - 8) / 4], kRouteSuffixes[index & 3]);
-    } else if (index < 20) {
-        CVpfxDsp::getParameterName(index, text);
-    } else {
-        CopyFxText(isOwn(index) ? kNames[index - 20] : "", text);
-    }
+    return storeOwn(index, v);
 }
 
 template <bool Accumulate>

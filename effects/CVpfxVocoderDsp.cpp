@@ -3,12 +3,9 @@
 #include "FxDisplay.h"
 #include "ValueScaling.h"
 
-#include <cstdio>
-
 namespace {
 
 const char* const kBuses[4] = {"A", "B", "C", "D"};
-const char* const kRouteSuffixes[3] = {"Src", "Amt", "Value"};
 constexpr int kSibilanceSrcDefault = 6;  // KEYDN
 constexpr int kSibilanceAmtDefault = 8;
 constexpr int kSibilanceParam = 24;
@@ -21,6 +18,8 @@ CVpfxVocoderDsp::CVpfxVocoderDsp(FxWorkBlock* block, QueueSource queue, int effe
                                  int ownCount, const char* const* names)
     : CVpfxFamilyDsp(block, queue, effectType, rows, ownCount, names)
 {
+    reserveDryWet();
+    setRouteNames("Sibilance");
 }
 
 void CVpfxVocoderDsp::placeCommon()
@@ -80,28 +79,10 @@ float CVpfxVocoderDsp::getParameterDefault(int index) const
     return CVpfxFamilyDsp::getParameterDefault(index);
 }
 
-void CVpfxVocoderDsp::getParameterDisplay(int index, char* text, float x) const
+void CVpfxVocoderDsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index >= 3 && index <= 6)
-        CopyFxText("N/A", text);
-    else if (index < kFirstOwn)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20 || index == 22)
-        CopyFxText(kBuses[Clamp(normalizedToValue(index, x), 0, 3)], text);
-    else if (isOwn(index))
-        FormatFxInt(normalizedToValue(index, x), text);
+    if (index == 20 || index == 22)
+        CopyFxText(kBuses[Clamp(v, 0, 3)], text);
     else
-        CopyFxText("", text);
-}
-
-void CVpfxVocoderDsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6) {
-        CopyFxText("(Reserved)", text);
-    } else if (index >= 8 && index <= 10) {
-        if (text != nullptr)
-            std::snprintf(text, kFxTextLength, "%s %s", "Sibilance", kRouteSuffixes[index & 3]);
-    } else {
-        CVpfxFamilyDsp::getParameterName(index, text);
-    }
+        FormatFxInt(v, text);
 }

@@ -16,8 +16,6 @@ public:
 
     float setParameter(int index, float x, int sampleOffset) override;
     float getParameterDefault(int index) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
 
 protected:
     // rows and names of the own parameters 20 up; 20 to 24 are the
@@ -37,6 +35,7 @@ protected:
     virtual void pushFamilyParameter(int, int, int) {}
     // Unity input gain and the default sibilance; for placing the state.
     void placeCommon();
+    void ownDisplay(int index, int v, char* text) const override;
 
     static float AndMask(float x, std::int32_t mask)
     {
