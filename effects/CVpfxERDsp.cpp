@@ -48,19 +48,12 @@ CVpfxERDsp::State CVpfxERDsp::MakeTemplate(const FxReflectionTypeData& d)
     return s;
 }
 
-CVpfxERDsp::CVpfxERDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxERDsp::CVpfxERDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, 4, kNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < 4; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-}
-
-CVpfxERDsp::CVpfxERDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < 4; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    setDryWetDefault(data_->dryWetDefault);
+    loadOwnDefaults();
     placeState();
 }
 
@@ -100,26 +93,6 @@ void CVpfxERDsp::reset()
     state_->stateSpare[1] = 0.0f;
 }
 
-float CVpfxERDsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!ownParam(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxERDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!ownParam(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
-}
-
 void CVpfxERDsp::pushTaps(int sampleOffset)
 {
     for (int j = 0; j < kTaps; ++j)
@@ -130,11 +103,10 @@ float CVpfxERDsp::setParameter(int index, float x, int sampleOffset)
 {
     if (index < 20)
         return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!ownParam(index))
+    if (!isOwn(index))
         return x;
-    const int i = index - 20;
     const int v = normalizedToValue(index, x);
-    params_[i] = valueToNormalized(index, v);
+    storeOwn(index, v);
     State& s = *state_;
     switch (index) {
     case 20:
@@ -165,51 +137,7 @@ float CVpfxERDsp::setParameter(int index, float x, int sampleOffset)
     }
     default: break;
     }
-    return params_[i];
-}
-
-float CVpfxERDsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return ownParam(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxERDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return ValueToNormalized(static_cast<float>(data_->dryWetDefault), 0.0f, 100.0f);
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!ownParam(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxERDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(ownParam(index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfxERDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (ownParam(index))
-        FormatFxInt(normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfxERDsp::getParameterName(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(ownParam(index) ? kNames[index - 20] : "", text);
+    return ownValue(index);
 }
 
 template <bool Accumulate>

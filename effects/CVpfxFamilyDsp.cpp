@@ -58,6 +58,8 @@ float CVpfxFamilyDsp::getParameter(int index) const
 
 float CVpfxFamilyDsp::getParameterDefault(int index) const
 {
+    if (index == 3 && dryWetDefault_ >= 0)
+        return ValueToNormalized(static_cast<float>(dryWetDefault_), 0.0f, 100.0f);
     if (index < kFirstOwn)
         return CVpfxDsp::getParameterDefault(index);
     if (!isOwn(index))

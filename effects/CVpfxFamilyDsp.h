@@ -32,6 +32,8 @@ protected:
         reservedDryWetName_ = true;
         reservedDryWetValue_ = !namesOnly;
     }
+    // The type's own Dry/Wet default, 0 to 100.
+    void setDryWetDefault(int percent) { dryWetDefault_ = percent; }
     // Names of the modulation routes 1 (parameters 8 to 10) and 2 (12 to
     // 14): "<prefix> Src", "<prefix> Amt", "<prefix> Value"; null: the base's.
     void setRouteNames(const char* route1, const char* route2 = nullptr)
@@ -63,6 +65,7 @@ private:
     const char* const* labels_;
     const char* route1_ = nullptr;
     const char* route2_ = nullptr;
+    int dryWetDefault_ = -1;  // the base's
     bool reservedDryWetName_ = false;
     bool reservedDryWetValue_ = false;
     float params_[kMaxOwnParams] = {};

@@ -21,6 +21,23 @@ const FxReverbTypeData& DataOf(int type)
     return FxReverbTypes[type - 1];
 }
 
+// The type's ranges and defaults as rows of the family base.
+struct ReverbRows {
+    FxParamRow rows[9][6];
+    ReverbRows()
+    {
+        for (int t = 0; t < 9; ++t)
+            for (int i = 0; i < 6; ++i)
+                rows[t][i] = {FxReverbTypes[t].paramMin[i], FxReverbTypes[t].paramMax[i], FxReverbTypes[t].paramDefault[i]};
+    }
+};
+
+const FxParamRow* RowsOf(int type)
+{
+    static const ReverbRows table;
+    return table.rows[&DataOf(type) - FxReverbTypes];
+}
+
 int Row(int v)
 {
     const int j = (164 * v) >> 10;
@@ -58,19 +75,12 @@ CVpfxREVDsp::State CVpfxREVDsp::MakeTemplate(const FxReverbTypeData& d)
     return s;
 }
 
-CVpfxREVDsp::CVpfxREVDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxREVDsp::CVpfxREVDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, RowsOf(type), 6, kNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-}
-
-CVpfxREVDsp::CVpfxREVDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    setDryWetDefault(data_->dryWetDefault);
+    loadOwnDefaults();
     placeState();
 }
 
@@ -109,35 +119,14 @@ void CVpfxREVDsp::reset()
     state_->stateSpare[1] = 0.0f;
 }
 
-float CVpfxREVDsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!ownParam(index))
-        return 0.0f;
-    const int i = index - 20;
-    return ValueToNormalized(static_cast<float>(value), data_->paramMin[i], data_->paramMax[i]);
-}
-
-int CVpfxREVDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!ownParam(index))
-        return 0;
-    const int i = index - 20;
-    return NormalizedToIndex(x, data_->paramMax[i] - data_->paramMin[i] + 1, data_->paramMin[i]);
-}
-
 float CVpfxREVDsp::setParameter(int index, float x, int sampleOffset)
 {
     if (index < 20)
         return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!ownParam(index))
+    if (!isOwn(index))
         return x;
-    const int i = index - 20;
     const int v = normalizedToValue(index, x);
-    params_[i] = ValueToNormalized(static_cast<float>(v), data_->paramMin[i], data_->paramMax[i]);
+    storeOwn(index, v);
     State& s = *state_;
     switch (index) {
     case 20: {
@@ -190,52 +179,7 @@ float CVpfxREVDsp::setParameter(int index, float x, int sampleOffset)
     }
     default: break;
     }
-    return params_[i];
-}
-
-float CVpfxREVDsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return ownParam(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxREVDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return ValueToNormalized(static_cast<float>(data_->dryWetDefault), 0.0f, 100.0f);
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!ownParam(index))
-        return 0.0f;
-    const int i = index - 20;
-    return ValueToNormalized(data_->paramDefault[i], data_->paramMin[i], data_->paramMax[i]);
-}
-
-void CVpfxREVDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(ownParam(index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfxREVDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (ownParam(index))
-        FormatFxInt(normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfxREVDsp::getParameterName(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(ownParam(index) ? kNames[index - 20] : "", text);
+    return ownValue(index);
 }
 
 template <bool Accumulate>
