@@ -9,23 +9,17 @@
 
 namespace {
 
+const char* const kLabels[7] = {"", "", "", "", "", "dB", "dB"};
 const char* const kNames[7] = {"Dry/Wet Mix", "Harmonic Density", "Hot Spot", "Stereo Width", "Delay", "Low EQ", "High EQ"};
 
 }  // namespace
 
-CVpfx028Dsp::CVpfx028Dsp(FxWorkBlock* block, int eventCapacity)
-    : CVpfxDsp(block, eventCapacity, 28), data_(&FxToneTypeOf(28))
+CVpfx028Dsp::CVpfx028Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxFamilyDsp(block, queue, 28, FxToneTypeOf(28).params, FxToneTypeOf(28).paramCount, kNames, kLabels),
+      data_(&FxToneTypeOf(28))
 {
-    for (int i = 0; i < 7; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    place();
-}
-
-CVpfx028Dsp::CVpfx028Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
-    : CVpfxDsp(block, sharedQueue, 28), data_(&FxToneTypeOf(28))
-{
-    for (int i = 0; i < 7; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet(true);
+    loadOwnDefaults();
     place();
 }
 
@@ -66,21 +60,11 @@ void CVpfx028Dsp::reset()
     s.xPrev[0] = s.xPrev[1] = s.low[0] = s.low[1] = 0.0f;
 }
 
-float CVpfx028Dsp::valueToNormalized(int index, int value) const
-{
-    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
-}
-
-int CVpfx028Dsp::normalizedToValue(int index, float x) const
-{
-    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
-}
-
 float CVpfx028Dsp::setParameter(int index, float x, int sampleOffset)
 {
     if (index < 20)
         return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!FxToneIsOwn(*data_, index))
+    if (!isOwn(index))
         return x;
     const int v = normalizedToValue(index, x);
     const float f = static_cast<float>(v) * 0.01f;
@@ -122,15 +106,7 @@ float CVpfx028Dsp::setParameter(int index, float x, int sampleOffset)
     }
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfx028Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+    return storeOwn(index, v);
 }
 
 float CVpfx028Dsp::getParameterDefault(int index) const
@@ -140,34 +116,12 @@ float CVpfx028Dsp::getParameterDefault(int index) const
     return CVpfxDsp::getParameterDefault(index);
 }
 
-void CVpfx028Dsp::getParameterLabel(int index, char* text) const
+void CVpfx028Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
+    if (index == 20)
+        FormatFxMix(v, 1, 11, text);
     else
-        CopyFxText(index == 25 || index == 26 ? "dB" : "", text);
-}
-
-void CVpfx028Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        FormatFxMix(normalizedToValue(index, x), 1, 11, text);
-    else if (FxToneIsOwn(*data_, index))
-        FormatFxInt(normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfx028Dsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+        FormatFxInt(v, text);
 }
 
 template <bool Accumulate>

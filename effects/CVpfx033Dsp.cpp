@@ -19,20 +19,13 @@ std::int32_t* Word(std::uint32_t* word) { return reinterpret_cast<std::int32_t*>
 
 }  // namespace
 
-CVpfx033Dsp::CVpfx033Dsp(FxWorkBlock* block, int eventCapacity)
-    : CVpfxDsp(block, eventCapacity, 33), data_(&FxRotaryTypes[0])
+CVpfx033Dsp::CVpfx033Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxFamilyDsp(block, queue, 33, FxRotaryTypes[0].params, FxRotaryTypes[0].paramCount, kNames, nullptr),
+      data_(&FxRotaryTypes[0])
 {
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    place();
-    loadDefaults();
-}
-
-CVpfx033Dsp::CVpfx033Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
-    : CVpfxDsp(block, sharedQueue, 33), data_(&FxRotaryTypes[0])
-{
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Rotor Speed");
+    loadOwnDefaults();
     place();
     loadDefaults();
 }
@@ -100,16 +93,6 @@ void CVpfx033Dsp::reset()
     s.reserved46[0] = s.reserved46[1] = 0.0f;
 }
 
-float CVpfx033Dsp::valueToNormalized(int index, int value) const
-{
-    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
-}
-
-int CVpfx033Dsp::normalizedToValue(int index, float x) const
-{
-    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
-}
-
 // As the distortion's: fully wet unless enabled and off; a fading effect
 // keeps its fade, so a footswitch change never holds up a type switch.
 void CVpfx033Dsp::applyFootswitch(int sampleOffset)
@@ -136,7 +119,7 @@ float CVpfx033Dsp::setParameter(int index, float x, int sampleOffset)
             pushSpeedTarget(sampleOffset);
         return set;
     }
-    if (!FxToneIsOwn(*data_, index))
+    if (!isOwn(index))
         return x;
     const int v = normalizedToValue(index, x);
     State& s = *state_;
@@ -169,15 +152,7 @@ float CVpfx033Dsp::setParameter(int index, float x, int sampleOffset)
         break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfx033Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+    return storeOwn(index, v);
 }
 
 float CVpfx033Dsp::getParameterDefault(int index) const
@@ -186,42 +161,32 @@ float CVpfx033Dsp::getParameterDefault(int index) const
     return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
 }
 
-void CVpfx033Dsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText("", text);
-}
-
 void CVpfx033Dsp::getParameterDisplay(int index, char* text, float x) const
 {
-    if ((index >= 3 && index <= 6) || index == 9)
+    if (index == 9)
         CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        FormatFxMix(normalizedToValue(index, x), 0, 10, text);
-    else if (index == 21)
-        CopyFxText(normalizedToValue(index, x) != 0 ? "ENABLE" : "DISABLE", text);
-    else if (index == 24 || index == 25)
-        FormatLfoRate(normalizedToValue(index, x), text);
-    else if (FxToneIsOwn(*data_, index))
-        FormatFxInt(normalizedToValue(index, x), text);
     else
-        CopyFxText("", text);
+        CVpfxFamilyDsp::getParameterDisplay(index, text, x);
 }
 
 void CVpfx033Dsp::getParameterName(int index, char* text) const
 {
-    if ((index >= 3 && index <= 6) || index == 9)
+    if (index == 9)
         CopyFxText("(Reserved)", text);
-    else if (FormatFxRouteName(index, "Rotor Speed", nullptr, text))
-        return;
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
     else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+        CVpfxFamilyDsp::getParameterName(index, text);
+}
+
+void CVpfx033Dsp::ownDisplay(int index, int v, char* text) const
+{
+    if (index == 20)
+        FormatFxMix(v, 0, 10, text);
+    else if (index == 21)
+        CopyFxText(v != 0 ? "ENABLE" : "DISABLE", text);
+    else if (index == 24 || index == 25)
+        FormatLfoRate(v, text);
+    else
+        FormatFxInt(v, text);
 }
 
 template <bool Accumulate>

@@ -7,13 +7,13 @@
 // Acceleration.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxRotor.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfx033Dsp : public CVpfxDsp {
+class CVpfx033Dsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kRingFrames = 128;
 
@@ -42,17 +42,12 @@ public:
     };
     static_assert(sizeof(State) == 80 * 4);
 
-    CVpfx033Dsp(FxWorkBlock* block, int eventCapacity);
-    CVpfx033Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+    CVpfx033Dsp(FxWorkBlock* block, QueueSource queue);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
     float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
     void getParameterDisplay(int index, char* text, float x) const override;
     void getParameterName(int index, char* text) const override;
     void reset() override;
@@ -63,6 +58,7 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void place();
@@ -76,5 +72,4 @@ private:
     std::int32_t slowInc_ = 0;
     std::int32_t fastInc_ = 0;
     int footswitchEnable_ = 0;
-    float params_[6] = {};
 };

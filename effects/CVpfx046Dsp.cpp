@@ -9,6 +9,7 @@
 
 namespace {
 
+const char* const kLabels[6] = {"", "mS", "", "", "", ""};
 const char* const kNames[6] = {"Dry/Wet Mix", "Delay Time", "Feedback", "Acceleration", "Slow", "Fast"};
 
 const FxRotaryImage& Image() { return FxRotaryImages[1]; }
@@ -19,20 +20,13 @@ std::int32_t* Word(std::uint32_t* word) { return reinterpret_cast<std::int32_t*>
 
 }  // namespace
 
-CVpfx046Dsp::CVpfx046Dsp(FxWorkBlock* block, int eventCapacity)
-    : CVpfxDsp(block, eventCapacity, 46), data_(&FxRotaryTypes[1])
+CVpfx046Dsp::CVpfx046Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxFamilyDsp(block, queue, 46, FxRotaryTypes[1].params, FxRotaryTypes[1].paramCount, kNames, kLabels),
+      data_(&FxRotaryTypes[1])
 {
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    place();
-    loadDefaults();
-}
-
-CVpfx046Dsp::CVpfx046Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
-    : CVpfxDsp(block, sharedQueue, 46), data_(&FxRotaryTypes[1])
-{
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Rotor Speed");
+    loadOwnDefaults();
     place();
     loadDefaults();
 }
@@ -102,16 +96,6 @@ void CVpfx046Dsp::reset()
     s.reserved38[0] = s.reserved38[1] = 0.0f;
 }
 
-float CVpfx046Dsp::valueToNormalized(int index, int value) const
-{
-    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
-}
-
-int CVpfx046Dsp::normalizedToValue(int index, float x) const
-{
-    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
-}
-
 void CVpfx046Dsp::pushSpeedTarget(int sampleOffset)
 {
     const std::uint32_t target = FxRotor::SpeedTarget(slowInc_, fastInc_, common().dmodEffective[1]);
@@ -126,7 +110,7 @@ float CVpfx046Dsp::setParameter(int index, float x, int sampleOffset)
             pushSpeedTarget(sampleOffset);
         return set;
     }
-    if (!FxToneIsOwn(*data_, index))
+    if (!isOwn(index))
         return x;
     const int v = normalizedToValue(index, x);
     State& s = *state_;
@@ -146,15 +130,7 @@ float CVpfx046Dsp::setParameter(int index, float x, int sampleOffset)
         break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfx046Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+    return storeOwn(index, v);
 }
 
 float CVpfx046Dsp::getParameterDefault(int index) const
@@ -163,40 +139,30 @@ float CVpfx046Dsp::getParameterDefault(int index) const
     return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
 }
 
-void CVpfx046Dsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(index == 21 ? "mS" : "", text);
-}
-
 void CVpfx046Dsp::getParameterDisplay(int index, char* text, float x) const
 {
-    if ((index >= 3 && index <= 6) || index == 9)
+    if (index == 9)
         CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        FormatFxMix(normalizedToValue(index, x), 1, 11, text);
-    else if (index == 24 || index == 25)
-        FormatLfoRate(normalizedToValue(index, x), text);
-    else if (FxToneIsOwn(*data_, index))
-        FormatFxInt(normalizedToValue(index, x), text);
     else
-        CopyFxText("", text);
+        CVpfxFamilyDsp::getParameterDisplay(index, text, x);
 }
 
 void CVpfx046Dsp::getParameterName(int index, char* text) const
 {
-    if ((index >= 3 && index <= 6) || index == 9)
+    if (index == 9)
         CopyFxText("(Reserved)", text);
-    else if (FormatFxRouteName(index, "Rotor Speed", nullptr, text))
-        return;
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
     else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+        CVpfxFamilyDsp::getParameterName(index, text);
+}
+
+void CVpfx046Dsp::ownDisplay(int index, int v, char* text) const
+{
+    if (index == 20)
+        FormatFxMix(v, 1, 11, text);
+    else if (index == 24 || index == 25)
+        FormatLfoRate(v, text);
+    else
+        FormatFxInt(v, text);
 }
 
 template <bool Accumulate>

@@ -4,13 +4,13 @@
 // reflection tap and a mono sum). Both rings run on one write position.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxRotor.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfx046Dsp : public CVpfxDsp {
+class CVpfx046Dsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kHornFrames = 128;
     static constexpr int kDelayFrames = 16384;
@@ -44,17 +44,12 @@ public:
     };
     static_assert(sizeof(State) == 80 * 4);
 
-    CVpfx046Dsp(FxWorkBlock* block, int eventCapacity);
-    CVpfx046Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+    CVpfx046Dsp(FxWorkBlock* block, QueueSource queue);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
     float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
     void getParameterDisplay(int index, char* text, float x) const override;
     void getParameterName(int index, char* text) const override;
     void reset() override;
@@ -65,6 +60,7 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void place();
@@ -77,5 +73,4 @@ private:
     float* delay_ = nullptr;
     std::int32_t slowInc_ = 0;
     std::int32_t fastInc_ = 0;
-    float params_[6] = {};
 };

@@ -12,6 +12,7 @@ namespace {
 
 constexpr float kTrack = 0.966796875f;  // 495/512
 
+const char* const kLabels[8] = {"", "", "", "", "", "", "dB", "dB"};
 const char* const kNames[8] = {"Dry/Wet Mix", "Footswitch", "Edge", "Hot Spot", "Resonance", "Level", "Low EQ", "High EQ"};
 
 const FxToneTypeData& DataOf(int type) { return FxToneTypeOf(type == 30 ? 30 : 29); }
@@ -20,19 +21,13 @@ float Clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x
 
 }  // namespace
 
-CVpfxDST2Dsp::CVpfxDST2Dsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type == 30 ? 30 : 29), data_(&DataOf(type))
+CVpfxDST2Dsp::CVpfxDST2Dsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type == 30 ? 30 : 29, DataOf(type).params, DataOf(type).paramCount, kNames, kLabels),
+      data_(&DataOf(type))
 {
-    for (int i = 0; i < 8; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    loadDefaults();
-}
-
-CVpfxDST2Dsp::CVpfxDST2Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type == 30 ? 30 : 29), data_(&DataOf(type))
-{
-    for (int i = 0; i < 8; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Hot Spot", "Level");
+    loadOwnDefaults();
     loadDefaults();
 }
 
@@ -68,16 +63,6 @@ void CVpfxDST2Dsp::reset()
     s.x1 = s.ap1 = s.ap2 = s.reserved3 = 0.0f;
     s.shaped = s.low = s.high = s.reserved15 = 0.0f;
     s.tone = 0.0f;
-}
-
-float CVpfxDST2Dsp::valueToNormalized(int index, int value) const
-{
-    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
-}
-
-int CVpfxDST2Dsp::normalizedToValue(int index, float x) const
-{
-    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
 }
 
 // Fully wet unless the footswitch is enabled and off. A fading effect keeps
@@ -127,7 +112,7 @@ float CVpfxDST2Dsp::setParameter(int index, float x, int sampleOffset)
             pushLevel(sampleOffset);
         return set;
     }
-    if (!FxToneIsOwn(*data_, index))
+    if (!isOwn(index))
         return x;
     const int v = normalizedToValue(index, x);
     State& s = *state_;
@@ -165,15 +150,7 @@ float CVpfxDST2Dsp::setParameter(int index, float x, int sampleOffset)
     }
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfxDST2Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+    return storeOwn(index, v);
 }
 
 float CVpfxDST2Dsp::getParameterDefault(int index) const
@@ -182,40 +159,14 @@ float CVpfxDST2Dsp::getParameterDefault(int index) const
     return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
 }
 
-void CVpfxDST2Dsp::getParameterLabel(int index, char* text) const
+void CVpfxDST2Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(index == 26 || index == 27 ? "dB" : "", text);
-}
-
-void CVpfxDST2Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        FormatFxMix(normalizedToValue(index, x), 0, 10, text);
+    if (index == 20)
+        FormatFxMix(v, 0, 10, text);
     else if (index == 21)
-        CopyFxText(normalizedToValue(index, x) != 0 ? "ENABLE" : "DISABLE", text);
-    else if (FxToneIsOwn(*data_, index))
-        FormatFxInt(normalizedToValue(index, x), text);
+        CopyFxText(v != 0 ? "ENABLE" : "DISABLE", text);
     else
-        CopyFxText("", text);
-}
-
-void CVpfxDST2Dsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (FormatFxRouteName(index, "Hot Spot", "Level", text))
-        return;
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+        FormatFxInt(v, text);
 }
 
 template <bool Accumulate>
