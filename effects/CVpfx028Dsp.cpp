@@ -90,20 +90,8 @@ float CVpfx028Dsp::setParameter(int index, float x, int sampleOffset)
         break;
     }
     case 24: pushEventInt(sampleOffset, &s.crossDelay, v); break;
-    case 25:
-    case 26: {
-        float p, q, r;
-        if (index == 25)
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        else
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        for (int ch = 0; ch < 2; ++ch) {
-            pushEvent(sampleOffset, index == 25 ? &s.lowB[ch] : &s.highB[ch], q);
-            pushEvent(sampleOffset, index == 25 ? &s.lowA[ch] : &s.highA[ch], p * kFxPoleScale);
-            pushEvent(sampleOffset, index == 25 ? &s.lowG[ch] : &s.highG[ch], r + 1.0f);
-        }
-        break;
-    }
+    case 25: pushShelf(false, v, s.lowB, s.lowA, s.lowG, 2, sampleOffset); break;
+    case 26: pushShelf(true, v, s.highB, s.highA, s.highG, 2, sampleOffset); break;
     default: break;
     }
     return storeOwn(index, v);

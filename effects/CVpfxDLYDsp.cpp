@@ -192,23 +192,8 @@ float CVpfxDLYDsp::setParameter(int index, float x, int sampleOffset)
         pushEvent(sampleOffset, &s.shape[1], shape);
         break;
     }
-    case 29:
-    case 30: {
-        float p, q, r;
-        if (index == 29)
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        else
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        float* zero = index == 29 ? s.lowZero : s.highZero;
-        float* pole = index == 29 ? s.lowPole : s.highPole;
-        float* gain = index == 29 ? s.lowGain : s.highGain;
-        for (int ch = 0; ch < 2; ++ch) {
-            pushEvent(sampleOffset, &zero[ch], q);
-            pushEvent(sampleOffset, &pole[ch], p * kFxPoleScale);
-            pushEvent(sampleOffset, &gain[ch], r + 1.0f);
-        }
-        break;
-    }
+    case 29: pushShelf(false, v, s.lowZero, s.lowPole, s.lowGain, 2, sampleOffset); break;
+    case 30: pushShelf(true, v, s.highZero, s.highPole, s.highGain, 2, sampleOffset); break;
     default: break;
     }
     return storeOwn(index, v);

@@ -132,22 +132,8 @@ float CVpfxDST2Dsp::setParameter(int index, float x, int sampleOffset)
         level_ = v;
         pushLevel(sampleOffset);
         break;
-    case 26:
-    case 27: {
-        float p, q, r;
-        if (index == 26) {
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-            pushEvent(sampleOffset, &s.lowB, q);
-            pushEvent(sampleOffset, &s.lowA, p * kFxPoleScale);
-            pushEvent(sampleOffset, &s.lowG, r + 1.0f);
-        } else {
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-            pushEvent(sampleOffset, &s.highB, q);
-            pushEvent(sampleOffset, &s.highA, p * kFxPoleScale);
-            pushEvent(sampleOffset, &s.highG, r + 1.0f);
-        }
-        break;
-    }
+    case 26: pushShelf(false, v, &s.lowB, &s.lowA, &s.lowG, 1, sampleOffset); break;
+    case 27: pushShelf(true, v, &s.highB, &s.highA, &s.highG, 1, sampleOffset); break;
     default: break;
     }
     return storeOwn(index, v);

@@ -119,22 +119,8 @@ float CVpfxERDsp::setParameter(int index, float x, int sampleOffset)
         for (int k = 0; k < 4; ++k)
             pushEventInt(sampleOffset, &s.allpassDelay[k], ReflectionAllpassDelay(v, k));
         break;
-    case 22: {
-        float p, q, r;
-        CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        pushEvent(sampleOffset, &s.lowQ, q);
-        pushEvent(sampleOffset, &s.lowP, p * kFxPoleScale);
-        pushEvent(sampleOffset, &s.lowR, r + 1.0f);
-        break;
-    }
-    case 23: {
-        float p, q, r;
-        CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        pushEvent(sampleOffset, &s.highQ, q);
-        pushEvent(sampleOffset, &s.highP, p * kFxPoleScale);
-        pushEvent(sampleOffset, &s.highR, r + 1.0f);
-        break;
-    }
+    case 22: pushShelf(false, v, &s.lowQ, &s.lowP, &s.lowR, 1, sampleOffset); break;
+    case 23: pushShelf(true, v, &s.highQ, &s.highP, &s.highR, 1, sampleOffset); break;
     default: break;
     }
     return ownValue(index);

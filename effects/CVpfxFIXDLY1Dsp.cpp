@@ -206,23 +206,8 @@ float CVpfxFIXDLY1Dsp::setOwnParameter(int index, int v, int sampleOffset)
         pushFeedback(0, v, sampleOffset);
         break;
     case 27: pushFeedback(1, v, sampleOffset); break;
-    case 28:
-    case 29: {
-        float p, q, r;
-        if (index == 28)
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        else
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        float* zero = index == 28 ? s.lowZero : s.highZero;
-        float* pole = index == 28 ? s.lowPole : s.highPole;
-        float* gain = index == 28 ? s.lowGain : s.highGain;
-        for (int ch = 0; ch < 2; ++ch) {
-            pushEvent(sampleOffset, &zero[ch], q);
-            pushEvent(sampleOffset, &pole[ch], p * kFxPoleScale);
-            pushEvent(sampleOffset, &gain[ch], r + 1.0f);
-        }
-        break;
-    }
+    case 28: pushShelf(false, v, s.lowZero, s.lowPole, s.lowGain, 2, sampleOffset); break;
+    case 29: pushShelf(true, v, s.highZero, s.highPole, s.highGain, 2, sampleOffset); break;
     default: break;
     }
     return storeOwn(index, v);

@@ -187,23 +187,8 @@ float CVpfxFIXDLY2Dsp::setParameter(int index, float x, int sampleOffset)
         pushEvent(sampleOffset, &s.feedback[1], g);
         break;
     }
-    case 26:
-    case 27: {
-        float p, q, r;
-        if (index == 26)
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        else
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        float* zero = index == 26 ? s.lowZero : s.highZero;
-        float* pole = index == 26 ? s.lowPole : s.highPole;
-        float* gain = index == 26 ? s.lowGain : s.highGain;
-        for (int ch = 0; ch < 2; ++ch) {
-            pushEvent(sampleOffset, &zero[ch], q);
-            pushEvent(sampleOffset, &pole[ch], p * kFxPoleScale);
-            pushEvent(sampleOffset, &gain[ch], r + 1.0f);
-        }
-        break;
-    }
+    case 26: pushShelf(false, v, s.lowZero, s.lowPole, s.lowGain, 2, sampleOffset); break;
+    case 27: pushShelf(true, v, s.highZero, s.highPole, s.highGain, 2, sampleOffset); break;
     default: break;
     }
     return storeOwn(index, v);

@@ -1,6 +1,7 @@
 #include "CVpfxFamilyDsp.h"
 
 #include "FxDisplay.h"
+#include "FxDspBlocks.h"
 #include "FxToneParams.h"
 #include "ValueScaling.h"
 
@@ -97,4 +98,18 @@ void CVpfxFamilyDsp::getParameterName(int index, char* text) const
         CVpfxDsp::getParameterName(index, text);
     else
         CopyFxText(names_ != nullptr && isOwn(index) ? names_[index - kFirstOwn] : "", text);
+}
+
+void CVpfxFamilyDsp::pushShelf(bool high, int v, float* zero, float* pole, float* gain, int channels, int sampleOffset)
+{
+    float p, q, r;
+    if (high)
+        CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
+    else
+        CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
+    for (int ch = 0; ch < channels; ++ch) {
+        pushEvent(sampleOffset, &zero[ch], q);
+        pushEvent(sampleOffset, &pole[ch], p * kFxPoleScale);
+        pushEvent(sampleOffset, &gain[ch], r + 1.0f);
+    }
 }

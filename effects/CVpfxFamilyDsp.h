@@ -45,6 +45,10 @@ protected:
     // The text of own value v of `index`, text not null; plain digits here.
     virtual void ownDisplay(int index, int v, char* text) const;
 
+    // A 1 kHz low or high shelf of level v: its zero, scaled pole and gain
+    // into `channels` words each, channel by channel.
+    void pushShelf(bool high, int v, float* zero, float* pole, float* gain, int channels, int sampleOffset);
+
     bool isOwn(int index) const { return index >= kFirstOwn && index < kFirstOwn + ownCount_; }
     const FxParamRow& row(int index) const { return rows_[index - kFirstOwn]; }
     // Called by the family's constructor, so that its own defaults apply.

@@ -145,22 +145,8 @@ float CVpfxMODDLYDsp::setParameter(int index, float x, int sampleOffset)
         enableValue_ = v;
         pushSampleLevel(sampleOffset);
         break;
-    case 28: {
-        float p, q, r;
-        CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        pushEvent(sampleOffset, &s.lowZero, q);
-        pushEvent(sampleOffset, &s.lowPole, p * kFxPoleScale);
-        pushEvent(sampleOffset, &s.lowGain, r + 1.0f);
-        break;
-    }
-    case 29: {
-        float p, q, r;
-        CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        pushEvent(sampleOffset, &s.highZero, q);
-        pushEvent(sampleOffset, &s.highPole, p * kFxPoleScale);
-        pushEvent(sampleOffset, &s.highGain, r + 1.0f);
-        break;
-    }
+    case 28: pushShelf(false, v, &s.lowZero, &s.lowPole, &s.lowGain, 1, sampleOffset); break;
+    case 29: pushShelf(true, v, &s.highZero, &s.highPole, &s.highGain, 1, sampleOffset); break;
     default: break;
     }
     return storeOwn(index, v);

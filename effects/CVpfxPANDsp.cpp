@@ -121,23 +121,8 @@ float CVpfxPANDsp::setParameter(int index, float x, int sampleOffset)
         depth_ = v;
         updateDepth(sampleOffset);
         break;
-    case 23:
-    case 24: {
-        float p, q, r;
-        if (index == 23)
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        else
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        float* b = index == 23 ? s.lowB : s.highB;
-        float* a = index == 23 ? s.lowA : s.highA;
-        float* g = index == 23 ? s.lowG : s.highG;
-        for (int ch = 0; ch < 2; ++ch) {
-            pushEvent(sampleOffset, &b[ch], q);
-            pushEvent(sampleOffset, &a[ch], p * kFxPoleScale);
-            pushEvent(sampleOffset, &g[ch], r + 1.0f);
-        }
-        break;
-    }
+    case 23: pushShelf(false, v, s.lowB, s.lowA, s.lowG, 2, sampleOffset); break;
+    case 24: pushShelf(true, v, s.highB, s.highA, s.highG, 2, sampleOffset); break;
     default: break;
     }
     return storeOwn(index, v);

@@ -161,22 +161,8 @@ float CVpfxREVDsp::setParameter(int index, float x, int sampleOffset)
         }
         break;
     }
-    case 24:
-    case 25: {
-        float p, q, r;
-        if (index == 24) {
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-            pushEvent(sampleOffset, &s.lowQ, q);
-            pushEvent(sampleOffset, &s.lowP, p * kFxPoleScale);
-            pushEvent(sampleOffset, &s.lowR, r + 1.0f);
-        } else {
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-            pushEvent(sampleOffset, &s.highQ, q);
-            pushEvent(sampleOffset, &s.highP, p * kFxPoleScale);
-            pushEvent(sampleOffset, &s.highR, r + 1.0f);
-        }
-        break;
-    }
+    case 24: pushShelf(false, v, &s.lowQ, &s.lowP, &s.lowR, 1, sampleOffset); break;
+    case 25: pushShelf(true, v, &s.highQ, &s.highP, &s.highR, 1, sampleOffset); break;
     default: break;
     }
     return ownValue(index);
