@@ -239,14 +239,8 @@ void CVpfxDLYDsp::run(float** in, float** out, int sampleCount, int channel)
         const float x[2] = {FlushTinyInput(inL[i]), FlushTinyInput(inR[i])};
 
         float e[2];
-        for (int ch = 0; ch < 2; ++ch) {
-            const float u1 = s.lowOut[ch];
-            const float u = RoundDenormal((x[ch] + s.lowZero[ch] * s.lowIn[ch]) * s.lowGain[ch] + s.lowPole[ch] * u1);
-            s.lowIn[ch] = x[ch];
-            e[ch] = RoundDenormal((u + s.highZero[ch] * u1) * s.highGain[ch] + s.highPole[ch] * s.highOut[ch]);
-            s.lowOut[ch] = u;
-            s.highOut[ch] = e[ch];
-        }
+        for (int ch = 0; ch < 2; ++ch)
+            e[ch] = ShelfPairOf(s, ch, x[ch]);
 
         s.phase = s.phase + static_cast<std::uint32_t>(s.increment);
         const std::uint32_t pi = (s.phase >> 13) & 127u;

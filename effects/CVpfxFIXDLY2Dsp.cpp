@@ -243,14 +243,8 @@ void CVpfxFIXDLY2Dsp::run(float** in, float** out, int sampleCount, int channel)
         level = SmoothTowards(level, c.smoothCoef[1], c.target[1]);
 
         float e[2];
-        for (int ch = 0; ch < 2; ++ch) {
-            const float u1 = s.lowOut[ch];
-            const float u = RoundDenormal((x[ch] + s.lowZero[ch] * s.lowIn[ch]) * s.lowGain[ch] + s.lowPole[ch] * u1);
-            s.lowIn[ch] = x[ch];
-            e[ch] = RoundDenormal((u + s.highZero[ch] * u1) * s.highGain[ch] + s.highPole[ch] * s.highOut[ch]);
-            s.lowOut[ch] = u;
-            s.highOut[ch] = e[ch];
-        }
+        for (int ch = 0; ch < 2; ++ch)
+            e[ch] = ShelfPairOf(s, ch, x[ch]);
 
         // The sweep steps once every 95 samples between 0 and its maximum.
         std::int32_t mask = 0;

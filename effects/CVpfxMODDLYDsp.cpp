@@ -180,12 +180,8 @@ void CVpfxMODDLYDsp::run(float** in, float** out, int sampleCount, int channel)
         const float x[2] = {FlushTinyInput(inL[i]), FlushTinyInput(inR[i])};
 
         const float sum = x[0] + x[1];
-        const float u1 = s.lowOut;
-        const float u = RoundDenormal((sum + s.lowZero * s.lowIn) * s.lowGain + s.lowPole * u1);
-        s.lowIn = sum;
-        const float e = RoundDenormal((u + s.highZero * u1) * s.highGain + s.highPole * s.highOut);
-        s.lowOut = u;
-        s.highOut = e;
+        const float e = ShelfPair(sum, s.lowIn, s.lowOut, s.highOut, s.lowZero, s.lowGain, s.lowPole, s.highZero, s.highGain,
+                                  s.highPole);
 
         s.phase = s.phase + static_cast<std::uint32_t>(s.increment);
         const std::uint32_t pi = (s.phase >> 13) & 127u;

@@ -158,15 +158,8 @@ void CVpfxMTDDsp::run(float** in, float** out, int sampleCount, int channel)
         inputLevel = SmoothTowards(inputLevel, c.smoothCoef[2], c.target[2]);
 
         float e[2];
-        for (int ch = 0; ch < 2; ++ch) {
-            const float xin = inputLevel * x[ch];
-            const float u1 = s.lowOut[ch];
-            const float u = RoundDenormal((xin + s.lowZero[ch] * s.lowIn[ch]) * s.lowGain[ch] + s.lowPole[ch] * u1);
-            s.lowIn[ch] = xin;
-            e[ch] = RoundDenormal((u + s.highZero[ch] * u1) * s.highGain[ch] + s.highPole[ch] * s.highOut[ch]);
-            s.lowOut[ch] = u;
-            s.highOut[ch] = e[ch];
-        }
+        for (int ch = 0; ch < 2; ++ch)
+            e[ch] = ShelfPairOf(s, ch, inputLevel * x[ch]);
 
         const std::uint32_t k = s.writeIndex;
         s.writeIndex = k - 1u;
