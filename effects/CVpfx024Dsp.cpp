@@ -117,21 +117,18 @@ void CVpfx024Dsp::applyFootswitch(int sampleOffset)
     setParameter(3, s, sampleOffset);
 }
 
-float CVpfx024Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfx024Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            applyFootswitch(sampleOffset);
-        else if (index >= 8 && index <= 10)
-            pushIncrement(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            pushDepths(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 2)
+        applyFootswitch(sampleOffset);
+    else if (index >= 8 && index <= 10)
+        pushIncrement(sampleOffset);
+    else if (index >= 12 && index <= 14)
+        pushDepths(sampleOffset);
+}
+
+float CVpfx024Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     storeOwn(index, v);
     switch (index) {

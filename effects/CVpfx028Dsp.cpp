@@ -60,13 +60,8 @@ void CVpfx028Dsp::reset()
     s.xPrev[0] = s.xPrev[1] = s.low[0] = s.low[1] = 0.0f;
 }
 
-float CVpfx028Dsp::setParameter(int index, float x, int sampleOffset)
+float CVpfx028Dsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
     const float f = static_cast<float>(v) * 0.01f;
     State& s = *state_;
     switch (index) {

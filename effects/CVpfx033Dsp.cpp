@@ -109,19 +109,16 @@ void CVpfx033Dsp::pushSpeedTarget(int sampleOffset)
     pushEventInt(sampleOffset, Word(&state_->rotor.speedTarget), static_cast<std::int32_t>(target));
 }
 
-float CVpfx033Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfx033Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            applyFootswitch(sampleOffset);
-        else if (index == 8 || index == 10)
-            pushSpeedTarget(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 2)
+        applyFootswitch(sampleOffset);
+    else if (index == 8 || index == 10)
+        pushSpeedTarget(sampleOffset);
+}
+
+float CVpfx033Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20: {

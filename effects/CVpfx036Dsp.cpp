@@ -97,17 +97,14 @@ void CVpfx036Dsp::updateMid(int sampleOffset)
     pushEvent(sampleOffset, &c.target[1], (1.0f - c.smoothCoef[1]) * (x - 1.0f));
 }
 
-float CVpfx036Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfx036Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            updateMid(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index >= 8 && index <= 10)
+        updateMid(sampleOffset);
+}
+
+float CVpfx036Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:

@@ -91,13 +91,8 @@ void CVpfx045Dsp::pushOffset(int sampleOffset)
     pushEvent(sampleOffset, &state_->apOffset, -o);
 }
 
-float CVpfx045Dsp::setParameter(int index, float x, int sampleOffset)
+float CVpfx045Dsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
     const float f = static_cast<float>(v) / 100.0f;
     State& s = *state_;
     switch (index) {

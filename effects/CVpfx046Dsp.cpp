@@ -102,17 +102,14 @@ void CVpfx046Dsp::pushSpeedTarget(int sampleOffset)
     pushEventInt(sampleOffset, Word(&state_->rotor.speedTarget), static_cast<std::int32_t>(target));
 }
 
-float CVpfx046Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfx046Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 8 || index == 10)
-            pushSpeedTarget(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 8 || index == 10)
+        pushSpeedTarget(sampleOffset);
+}
+
+float CVpfx046Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20: pushEvent(sampleOffset, &s.mixA, static_cast<float>(FxDryWetCurve[v - 1]) / 512.0f); break;

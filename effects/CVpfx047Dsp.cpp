@@ -91,11 +91,11 @@ float CVpfx047Dsp::setParameter(int index, float x, int sampleOffset)
         const int k = NormalizedToIndex(x, kMixSteps, 0);
         return CVpfxDsp::setParameter(3, static_cast<float>(k) / 10.0f, sampleOffset);
     }
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    return CVpfxFamilyDsp::setParameter(index, x, sampleOffset);
+}
+
+float CVpfx047Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:

@@ -47,6 +47,7 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    float setOwn(int index, int v, int sampleOffset) override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();

@@ -103,19 +103,16 @@ void CVpfx048Dsp::pushShiftTarget(int sampleOffset)
     pushEvent(sampleOffset, &c.target[2], FxSmoothTarget(v));
 }
 
-float CVpfx048Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfx048Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            pushMixTarget(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            pushShiftTarget(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index >= 8 && index <= 10)
+        pushMixTarget(sampleOffset);
+    else if (index >= 12 && index <= 14)
+        pushShiftTarget(sampleOffset);
+}
+
+float CVpfx048Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:

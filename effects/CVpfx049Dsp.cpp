@@ -80,13 +80,8 @@ void CVpfx049Dsp::reset()
     s.envelope = s.gain = s.gate = 0.0f;
 }
 
-float CVpfx049Dsp::setParameter(int index, float x, int sampleOffset)
+float CVpfx049Dsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
     const float f = static_cast<float>(v);
     State& s = *state_;
     switch (index) {

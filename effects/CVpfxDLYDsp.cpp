@@ -151,19 +151,16 @@ float CVpfxDLYDsp::ignoreOwn(int index)
     return setOwnValue(index, 0.0f);
 }
 
-float CVpfxDLYDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxDLYDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            pushFootswitchLevels(sampleOffset);
-        else if (index >= 8 && index <= 10)
-            pushIncrement(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 2)
+        pushFootswitchLevels(sampleOffset);
+    else if (index >= 8 && index <= 10)
+        pushIncrement(sampleOffset);
+}
+
+float CVpfxDLYDsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20: return ignoreOwn(index);

@@ -100,21 +100,18 @@ void CVpfxDST2Dsp::pushLevel(int sampleOffset)
     pushEvent(sampleOffset, &c.target[2], (1.0f - c.smoothCoef[2]) * g);
 }
 
-float CVpfxDST2Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxDST2Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            applyFootswitch(sampleOffset);
-        else if (index >= 8 && index <= 10)
-            pushHotSpot(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            pushLevel(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 2)
+        applyFootswitch(sampleOffset);
+    else if (index >= 8 && index <= 10)
+        pushHotSpot(sampleOffset);
+    else if (index >= 12 && index <= 14)
+        pushLevel(sampleOffset);
+}
+
+float CVpfxDST2Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20: pushEvent(sampleOffset, &s.mix, static_cast<float>(FxDryWetCurve[v]) / 512.0f); break;

@@ -65,13 +65,8 @@ void CVpfxDSTDLYDsp::reset()
     s.tone = s.post = 0.0f;
 }
 
-float CVpfxDSTDLYDsp::setParameter(int index, float x, int sampleOffset)
+float CVpfxDSTDLYDsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
     const float f = static_cast<float>(v) * 0.01f;
     State& s = *state_;
     switch (index) {

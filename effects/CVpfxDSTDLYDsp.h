@@ -29,7 +29,6 @@ public:
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float setParameter(int index, float x, int sampleOffset) override;
     float getParameterDefault(int index) const override;
     void reset() override;
     void reinit() override;
@@ -40,6 +39,7 @@ public:
     const float* ring() const { return ring_; }
 
 private:
+    float setOwn(int index, int v, int sampleOffset) override;
     void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);

@@ -99,13 +99,8 @@ void CVpfxERDsp::pushTaps(int sampleOffset)
         pushEventInt(sampleOffset, &state_->tap[j], ReflectionTap(preDelay_, decayTime_, j));
 }
 
-float CVpfxERDsp::setParameter(int index, float x, int sampleOffset)
+float CVpfxERDsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
     storeOwn(index, v);
     State& s = *state_;
     switch (index) {

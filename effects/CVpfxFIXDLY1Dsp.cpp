@@ -180,7 +180,7 @@ float CVpfxFIXDLY1Dsp::ignoreOwn(int index)
     return setOwnValue(index, 0.0f);
 }
 
-float CVpfxFIXDLY1Dsp::setOwnParameter(int index, int v, int sampleOffset)
+float CVpfxFIXDLY1Dsp::setOwn(int index, int v, int sampleOffset)
 {
     State& s = *state_;
     switch (index) {
@@ -213,21 +213,14 @@ float CVpfxFIXDLY1Dsp::setOwnParameter(int index, int v, int sampleOffset)
     return storeOwn(index, v);
 }
 
-float CVpfxFIXDLY1Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxFIXDLY1Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            pushMixLevel(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            pushInputLevel(sampleOffset);
-        else if (index >= 16 && index <= 18)
-            pushModTarget(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    return setOwnParameter(index, normalizedToValue(index, x), sampleOffset);
+    if (index >= 8 && index <= 10)
+        pushMixLevel(sampleOffset);
+    else if (index >= 12 && index <= 14)
+        pushInputLevel(sampleOffset);
+    else if (index >= 16 && index <= 18)
+        pushModTarget(sampleOffset);
 }
 
 void CVpfxFIXDLY1Dsp::ownDisplay(int index, int v, char* text) const
@@ -369,7 +362,7 @@ float CVpfxFIXDLY1Dsp::setLinkedParameter(int index, float x, int sampleOffset)
         return storeOwn(index, v);
     case 24:
     case 27: return ignoreOwn(index);
-    default: return setOwnParameter(index, v, sampleOffset);
+    default: return setOwn(index, v, sampleOffset);
     }
 }
 

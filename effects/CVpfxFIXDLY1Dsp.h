@@ -41,7 +41,6 @@ public:
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float setParameter(int index, float x, int sampleOffset) override;
     void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
@@ -57,7 +56,8 @@ public:
 
 protected:
     // The family's handling of 20..29 (the members' overrides fall back on it).
-    float setOwnParameter(int index, int v, int sampleOffset);
+    float setOwn(int index, int v, int sampleOffset) override;
+    void commonChanged(int index, int sampleOffset) override;
     float ignoreOwn(int index);
     void pushTapOffset(int side, int frames, int sampleOffset);
     void pushFeedback(int side, int v, int sampleOffset);

@@ -139,19 +139,16 @@ void CVpfxFIXDLY2Dsp::pushStep(int sampleOffset)
     }
 }
 
-float CVpfxFIXDLY2Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxFIXDLY2Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            pushLevel(sampleOffset);
-        else if (index >= 8 && index <= 10)
-            pushStep(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 2)
+        pushLevel(sampleOffset);
+    else if (index >= 8 && index <= 10)
+        pushStep(sampleOffset);
+}
+
+float CVpfxFIXDLY2Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:

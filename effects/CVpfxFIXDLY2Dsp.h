@@ -46,7 +46,6 @@ public:
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float setParameter(int index, float x, int sampleOffset) override;
     float getParameterDefault(int index) const override;
     void getParameterLabel(int index, char* text) const override;
     void reset() override;
@@ -62,6 +61,8 @@ protected:
     void wireTaps(int leftColumn, int rightColumn);
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
     void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);

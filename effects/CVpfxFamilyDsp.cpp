@@ -30,6 +30,20 @@ float CVpfxFamilyDsp::storeOwn(int index, int v)
     return params_[index - kFirstOwn];
 }
 
+float CVpfxFamilyDsp::setParameter(int index, float x, int sampleOffset)
+{
+    if (index < kFirstOwn) {
+        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
+        commonChanged(index, sampleOffset);
+        return set;
+    }
+    if (!isOwn(index))
+        return x;
+    return setOwn(index, normalizedToValue(index, x), sampleOffset);
+}
+
+float CVpfxFamilyDsp::setOwn(int index, int v, int) { return storeOwn(index, v); }
+
 float CVpfxFamilyDsp::valueToNormalized(int index, int value) const
 {
     if (index < kFirstOwn)

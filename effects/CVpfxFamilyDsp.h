@@ -11,6 +11,9 @@ public:
     static constexpr int kFirstOwn = 20;
     static constexpr int kMaxOwnParams = 12;
 
+    // Common parameters go to the base, then to commonChanged; own ones are
+    // quantised and handed to setOwn.
+    float setParameter(int index, float x, int sampleOffset) override;
     float valueToNormalized(int index, int value) const override;
     int normalizedToValue(int index, float x) const override;
     float getParameter(int index) const override;
@@ -42,6 +45,10 @@ protected:
         route2_ = route2;
     }
 
+    // After common parameter `index` (below 20) has been set.
+    virtual void commonChanged(int, int) {}
+    // Applies own value v of `index`; returns the normalized value kept.
+    virtual float setOwn(int index, int v, int sampleOffset);
     // The text of own value v of `index`, text not null; plain digits here.
     virtual void ownDisplay(int index, int v, char* text) const;
 

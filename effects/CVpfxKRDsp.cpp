@@ -118,17 +118,14 @@ void CVpfxKRDsp::updateGate(int o)
     }
 }
 
-float CVpfxKRDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxKRDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            updateGate(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index >= 8 && index <= 10)
+        updateGate(sampleOffset);
+}
+
+float CVpfxKRDsp::setOwn(int index, int v, int sampleOffset)
+{
     storeOwn(index, v);
     switch (index) {
     case 20:

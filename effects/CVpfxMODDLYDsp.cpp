@@ -96,17 +96,14 @@ void CVpfxMODDLYDsp::pushSampleLevel(int sampleOffset)
     pushEvent(sampleOffset, &common().target[1], FxSmoothTarget(m));
 }
 
-float CVpfxMODDLYDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxMODDLYDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            pushSampleLevel(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 2)
+        pushSampleLevel(sampleOffset);
+}
+
+float CVpfxMODDLYDsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:

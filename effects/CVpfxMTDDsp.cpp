@@ -102,19 +102,16 @@ void CVpfxMTDDsp::pushInputLevel(int sampleOffset)
     pushEvent(sampleOffset, &c.target[2], 0.005f * x + kFxDenormalGuard);
 }
 
-float CVpfxMTDDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxMTDDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            pushMixLevel(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            pushInputLevel(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index >= 8 && index <= 10)
+        pushMixLevel(sampleOffset);
+    else if (index >= 12 && index <= 14)
+        pushInputLevel(sampleOffset);
+}
+
+float CVpfxMTDDsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:

@@ -97,19 +97,16 @@ void CVpfxPANDsp::updateDepth(int sampleOffset)
     pushEvent(sampleOffset, &c.target[2], (1.0f - c.smoothCoef[2]) * d + kFxDenormalGuard);
 }
 
-float CVpfxPANDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxPANDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            updatePan(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            updateDepth(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index >= 8 && index <= 10)
+        updatePan(sampleOffset);
+    else if (index >= 12 && index <= 14)
+        updateDepth(sampleOffset);
+}
+
+float CVpfxPANDsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:

@@ -144,23 +144,20 @@ void CVpfxPHASERDsp::updateRate(int sampleOffset)
     pushEventInt(sampleOffset, &state_->phaseInc, inc);
 }
 
-float CVpfxPHASERDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxPHASERDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2) {
-            applyFootswitch(sampleOffset);
-        } else if (index >= 8 && index <= 10) {
-            updateRate(sampleOffset);
-            updateCenterMod(sampleOffset);
-        } else if (index >= 12 && index <= 14) {
-            updateDepth(sampleOffset);
-        }
-        return set;
+    if (index == 2) {
+        applyFootswitch(sampleOffset);
+    } else if (index >= 8 && index <= 10) {
+        updateRate(sampleOffset);
+        updateCenterMod(sampleOffset);
+    } else if (index >= 12 && index <= 14) {
+        updateDepth(sampleOffset);
     }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+}
+
+float CVpfxPHASERDsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20: {

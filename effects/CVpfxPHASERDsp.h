@@ -66,7 +66,6 @@ public:
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float setParameter(int index, float x, int sampleOffset) override;
     float getParameterDefault(int index) const override;
     void pushWetLevel(int sampleOffset) override;
     void reset() override;
@@ -78,6 +77,8 @@ public:
     float depthCeiling() const { return dmax_; }
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
     void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);

@@ -119,13 +119,8 @@ void CVpfxREVDsp::reset()
     state_->stateSpare[1] = 0.0f;
 }
 
-float CVpfxREVDsp::setParameter(int index, float x, int sampleOffset)
+float CVpfxREVDsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
     storeOwn(index, v);
     State& s = *state_;
     switch (index) {

@@ -110,13 +110,8 @@ void CVpfxRVBDLYDsp::reset()
     s.cleared62[0] = s.cleared62[1] = 0.0f;
 }
 
-float CVpfxRVBDLYDsp::setParameter(int index, float x, int sampleOffset)
+float CVpfxRVBDLYDsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
     State& s = *state_;
     switch (index) {
     case 20: pushEvent(sampleOffset, &s.mixA, static_cast<float>(FxDryWetCurve[v - 1 < 0 ? 0 : (v > 11 ? 10 : v - 1)]) / 512.0f); break;

@@ -37,17 +37,14 @@ void CVpfxVocoderDsp::pushSibilanceTarget(int sampleOffset)
     pushEvent(sampleOffset, &c.target[1], FxSmoothTarget(0.0625f * v));
 }
 
-float CVpfxVocoderDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxVocoderDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < kFirstOwn) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            pushSibilanceTarget(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index >= 8 && index <= 10)
+        pushSibilanceTarget(sampleOffset);
+}
+
+float CVpfxVocoderDsp::setOwn(int index, int v, int sampleOffset)
+{
     const InputWords w = inputWords();
     switch (index) {
     case 20:

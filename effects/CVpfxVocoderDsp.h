@@ -14,7 +14,6 @@ class CVpfxVocoderDsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kSibilanceDelay = 64;
 
-    float setParameter(int index, float x, int sampleOffset) override;
     float getParameterDefault(int index) const override;
 
 protected:
@@ -35,6 +34,8 @@ protected:
     virtual void pushFamilyParameter(int, int, int) {}
     // Unity input gain and the default sibilance; for placing the state.
     void placeCommon();
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
     void ownDisplay(int index, int v, char* text) const override;
 
     static float AndMask(float x, std::int32_t mask)
