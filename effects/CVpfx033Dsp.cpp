@@ -13,18 +13,11 @@ const char* const kNames[6] = {"Dry/Wet Mix", "Footswitch", "Depth", "Accelerati
 
 const FxRotaryImage& Image() { return FxRotaryImages[0]; }
 
-std::int32_t Increment(int rate) { return FxLfoIncrements[(rate < 1 ? 1 : (rate > 100 ? 100 : rate)) - 1]; }
-
-std::int32_t* Word(std::uint32_t* word) { return reinterpret_cast<std::int32_t*>(word); }
-
 }  // namespace
 
 CVpfx033Dsp::CVpfx033Dsp(FxWorkBlock* block, QueueSource queue)
-    : CVpfxFamilyDsp(block, queue, 33, FxRotaryTypes[0].params, FxRotaryTypes[0].paramCount, kNames, nullptr),
-      data_(&FxRotaryTypes[0])
+    : CVpfxRotaryDsp(block, queue, 33, FxRotaryTypes[0], kNames, nullptr)
 {
-    reserveDryWet();
-    setRouteNames("Rotor Speed");
     loadOwnDefaults();
     place();
     loadDefaults();
@@ -34,15 +27,15 @@ void CVpfx033Dsp::place()
 {
     FxWorkBlock* b = workBlock();
     state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    placeRotor(&state_->rotor);
     ring_ = b->delay;
     common().inputGain[0] = common().inputGain[1] = Image().inputScale;
 }
 
 void CVpfx033Dsp::loadDefaults()
 {
-    slowInc_ = Increment(data_->params[4].def);
-    fastInc_ = Increment(data_->params[5].def);
-    footswitchEnable_ = data_->params[1].def;
+    loadSpeeds();
+    footswitchEnable_ = row(21).def;
 }
 
 void CVpfx033Dsp::attachWorkBlock(FxWorkBlock* block)
@@ -103,18 +96,12 @@ void CVpfx033Dsp::applyFootswitch(int sampleOffset)
     CVpfxDsp::setParameter(3, dry ? 0.0f : 1.0f, sampleOffset);
 }
 
-void CVpfx033Dsp::pushSpeedTarget(int sampleOffset)
-{
-    const std::uint32_t target = FxRotor::SpeedTarget(slowInc_, fastInc_, common().dmodEffective[1]);
-    pushEventInt(sampleOffset, Word(&state_->rotor.speedTarget), static_cast<std::int32_t>(target));
-}
-
 void CVpfx033Dsp::commonChanged(int index, int sampleOffset)
 {
     if (index == 2)
         applyFootswitch(sampleOffset);
-    else if (index == 8 || index == 10)
-        pushSpeedTarget(sampleOffset);
+    else
+        CVpfxRotaryDsp::commonChanged(index, sampleOffset);
 }
 
 float CVpfx033Dsp::setOwn(int index, int v, int sampleOffset)
@@ -137,41 +124,9 @@ float CVpfx033Dsp::setOwn(int index, int v, int sampleOffset)
         pushEvent(sampleOffset, &s.doppler[1], d);
         break;
     }
-    case 23: pushEventInt(sampleOffset, Word(&s.rotor.accelStep), static_cast<std::int32_t>(FxRotor::AccelStep(v))); break;
-    case 24:
-        slowInc_ = Increment(v);
-        pushEventInt(sampleOffset, Word(&s.rotor.slowInc), slowInc_);
-        pushSpeedTarget(sampleOffset);
-        break;
-    case 25:
-        fastInc_ = Increment(v);
-        pushSpeedTarget(sampleOffset);
-        break;
-    default: break;
+    default: return CVpfxRotaryDsp::setOwn(index, v, sampleOffset);
     }
     return storeOwn(index, v);
-}
-
-float CVpfx033Dsp::getParameterDefault(int index) const
-{
-    const float d = FxToneDefault(*data_, index);
-    return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
-}
-
-void CVpfx033Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index == 9)
-        CopyFxText("N/A", text);
-    else
-        CVpfxFamilyDsp::getParameterDisplay(index, text, x);
-}
-
-void CVpfx033Dsp::getParameterName(int index, char* text) const
-{
-    if (index == 9)
-        CopyFxText("(Reserved)", text);
-    else
-        CVpfxFamilyDsp::getParameterName(index, text);
 }
 
 void CVpfx033Dsp::ownDisplay(int index, int v, char* text) const
@@ -180,10 +135,8 @@ void CVpfx033Dsp::ownDisplay(int index, int v, char* text) const
         FormatFxMix(v, 0, 10, text);
     else if (index == 21)
         CopyFxText(v != 0 ? "ENABLE" : "DISABLE", text);
-    else if (index == 24 || index == 25)
-        FormatLfoRate(v, text);
     else
-        FormatFxInt(v, text);
+        CVpfxRotaryDsp::ownDisplay(index, v, text);
 }
 
 template <bool Accumulate>

@@ -7,13 +7,12 @@
 // Acceleration.
 #pragma once
 
-#include "CVpfxFamilyDsp.h"
-#include "FxRotor.h"
+#include "CVpfxRotaryDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfx033Dsp : public CVpfxFamilyDsp {
+class CVpfx033Dsp : public CVpfxRotaryDsp {
 public:
     static constexpr int kRingFrames = 128;
 
@@ -46,9 +45,6 @@ public:
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float getParameterDefault(int index) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -65,12 +61,8 @@ private:
     void place();
     void loadDefaults();
     void applyFootswitch(int sampleOffset);
-    void pushSpeedTarget(int sampleOffset);
 
-    const FxToneTypeData* data_;
     State* state_ = nullptr;
     float* ring_ = nullptr;
-    std::int32_t slowInc_ = 0;
-    std::int32_t fastInc_ = 0;
     int footswitchEnable_ = 0;
 };

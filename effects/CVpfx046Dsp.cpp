@@ -14,18 +14,11 @@ const char* const kNames[6] = {"Dry/Wet Mix", "Delay Time", "Feedback", "Acceler
 
 const FxRotaryImage& Image() { return FxRotaryImages[1]; }
 
-std::int32_t Increment(int rate) { return FxLfoIncrements[(rate < 1 ? 1 : (rate > 100 ? 100 : rate)) - 1]; }
-
-std::int32_t* Word(std::uint32_t* word) { return reinterpret_cast<std::int32_t*>(word); }
-
 }  // namespace
 
 CVpfx046Dsp::CVpfx046Dsp(FxWorkBlock* block, QueueSource queue)
-    : CVpfxFamilyDsp(block, queue, 46, FxRotaryTypes[1].params, FxRotaryTypes[1].paramCount, kNames, kLabels),
-      data_(&FxRotaryTypes[1])
+    : CVpfxRotaryDsp(block, queue, 46, FxRotaryTypes[1], kNames, kLabels)
 {
-    reserveDryWet();
-    setRouteNames("Rotor Speed");
     loadOwnDefaults();
     place();
     loadDefaults();
@@ -35,6 +28,7 @@ void CVpfx046Dsp::place()
 {
     FxWorkBlock* b = workBlock();
     state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    placeRotor(&state_->rotor);
     horn_ = b->delay;
     delay_ = b->delay + kDelayOffset;
     common().inputGain[0] = common().inputGain[1] = Image().inputScale;
@@ -42,8 +36,7 @@ void CVpfx046Dsp::place()
 
 void CVpfx046Dsp::loadDefaults()
 {
-    slowInc_ = Increment(data_->params[4].def);
-    fastInc_ = Increment(data_->params[5].def);
+    loadSpeeds();
 }
 
 void CVpfx046Dsp::attachWorkBlock(FxWorkBlock* block)
@@ -96,18 +89,6 @@ void CVpfx046Dsp::reset()
     s.reserved38[0] = s.reserved38[1] = 0.0f;
 }
 
-void CVpfx046Dsp::pushSpeedTarget(int sampleOffset)
-{
-    const std::uint32_t target = FxRotor::SpeedTarget(slowInc_, fastInc_, common().dmodEffective[1]);
-    pushEventInt(sampleOffset, Word(&state_->rotor.speedTarget), static_cast<std::int32_t>(target));
-}
-
-void CVpfx046Dsp::commonChanged(int index, int sampleOffset)
-{
-    if (index == 8 || index == 10)
-        pushSpeedTarget(sampleOffset);
-}
-
 float CVpfx046Dsp::setOwn(int index, int v, int sampleOffset)
 {
     State& s = *state_;
@@ -115,51 +96,17 @@ float CVpfx046Dsp::setOwn(int index, int v, int sampleOffset)
     case 20: pushEvent(sampleOffset, &s.mixA, static_cast<float>(FxDryWetCurve[v - 1]) / 512.0f); break;
     case 21: pushEventInt(sampleOffset, &s.delaySamples, static_cast<std::int32_t>(static_cast<float>(v) * 31.25f) + 1); break;
     case 22: pushEvent(sampleOffset, &s.delayFb, -kFxPoleScale * Coef9(static_cast<float>(v) * 0.01f)); break;
-    case 23: pushEventInt(sampleOffset, Word(&s.rotor.accelStep), static_cast<std::int32_t>(FxRotor::AccelStep(v))); break;
-    case 24:
-        slowInc_ = Increment(v);
-        pushEventInt(sampleOffset, Word(&s.rotor.slowInc), slowInc_);
-        pushSpeedTarget(sampleOffset);
-        break;
-    case 25:
-        fastInc_ = Increment(v);
-        pushSpeedTarget(sampleOffset);
-        break;
-    default: break;
+    default: return CVpfxRotaryDsp::setOwn(index, v, sampleOffset);
     }
     return storeOwn(index, v);
-}
-
-float CVpfx046Dsp::getParameterDefault(int index) const
-{
-    const float d = FxToneDefault(*data_, index);
-    return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
-}
-
-void CVpfx046Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index == 9)
-        CopyFxText("N/A", text);
-    else
-        CVpfxFamilyDsp::getParameterDisplay(index, text, x);
-}
-
-void CVpfx046Dsp::getParameterName(int index, char* text) const
-{
-    if (index == 9)
-        CopyFxText("(Reserved)", text);
-    else
-        CVpfxFamilyDsp::getParameterName(index, text);
 }
 
 void CVpfx046Dsp::ownDisplay(int index, int v, char* text) const
 {
     if (index == 20)
         FormatFxMix(v, 1, 11, text);
-    else if (index == 24 || index == 25)
-        FormatLfoRate(v, text);
     else
-        FormatFxInt(v, text);
+        CVpfxRotaryDsp::ownDisplay(index, v, text);
 }
 
 template <bool Accumulate>

@@ -4,13 +4,12 @@
 // reflection tap and a mono sum). Both rings run on one write position.
 #pragma once
 
-#include "CVpfxFamilyDsp.h"
-#include "FxRotor.h"
+#include "CVpfxRotaryDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfx046Dsp : public CVpfxFamilyDsp {
+class CVpfx046Dsp : public CVpfxRotaryDsp {
 public:
     static constexpr int kHornFrames = 128;
     static constexpr int kDelayFrames = 16384;
@@ -48,9 +47,6 @@ public:
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float getParameterDefault(int index) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -59,19 +55,14 @@ public:
     const State& state() const { return *state_; }
 
 private:
-    void commonChanged(int index, int sampleOffset) override;
     float setOwn(int index, int v, int sampleOffset) override;
     void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void place();
     void loadDefaults();
-    void pushSpeedTarget(int sampleOffset);
 
-    const FxToneTypeData* data_;
     State* state_ = nullptr;
     float* horn_ = nullptr;
     float* delay_ = nullptr;
-    std::int32_t slowInc_ = 0;
-    std::int32_t fastInc_ = 0;
 };
