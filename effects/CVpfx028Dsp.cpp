@@ -128,11 +128,9 @@ void CVpfx028Dsp::run(float** in, float** out, int sampleCount, int channel)
         const float* const before = comb + 4u * ((p + 1u) & (kCombFrames - 1));
         float h[2];
         for (int ch = 0; ch < 2; ++ch) {
-            const float lowPrev = s.low[ch];
-            const float lo = RoundDenormal((x[ch] + s.lowB[ch] * s.xPrev[ch]) * s.lowG[ch] + s.lowA[ch] * lowPrev);
-            h[ch] = RoundDenormal((lo + s.highB[ch] * lowPrev) * s.highG[ch] + s.highA[ch] * before[ch]);
-            s.low[ch] = lo;
-            s.xPrev[ch] = x[ch];
+            float highPrev = before[ch];
+            h[ch] = ShelfPair(x[ch], s.xPrev[ch], s.low[ch], highPrev, s.lowB[ch], s.lowG[ch], s.lowA[ch], s.highB[ch],
+                              s.highG[ch], s.highA[ch]);
         }
         now[0] = h[0];
         now[1] = h[1];

@@ -180,11 +180,7 @@ void CVpfxDST2Dsp::run(float** in, float** out, int sampleCount, int channel)
         s.ap2 = a2;
         s.tone = RoundDenormal(a2 + b * (a2 - kTrack * s.tone));
         const float y = FxShaper::Shape(s.tone, s.drive, s.shapeTop, g);
-        const float lo = RoundDenormal((y + s.lowB * s.shaped) * s.lowG + s.lowA * s.low);
-        s.shaped = y;
-        const float hi = RoundDenormal((lo + s.highB * s.low) * s.highG + s.highA * s.high);
-        s.low = lo;
-        s.high = hi;
+        const float hi = ShelfPair(y, s.shaped, s.low, s.high, s.lowB, s.lowG, s.lowA, s.highB, s.highG, s.highA);
 
         const float m = w * s.mix;
         const float e = 2.0f * hi;

@@ -143,11 +143,8 @@ void CVpfxERDsp::run(float** in, float** out, int sampleCount, int channel)
         const std::uint32_t em = s.reflectionMask[0];
 
         // Input shelves; E[1] is the previous sample's h.
-        const float sum = xl + xr;
-        const float y = RoundDenormal((sum + s.lowQ * s.x1) * s.lowR + s.lowP * s.y1);
-        const float h = RoundDenormal((y + s.highQ * s.y1) * s.highR + s.highP * E[(w + 1u) & em]);
-        s.x1 = sum;
-        s.y1 = y;
+        float highPrev = E[(w + 1u) & em];
+        const float h = ShelfPair(xl + xr, s.x1, s.y1, highPrev, s.lowQ, s.lowR, s.lowP, s.highQ, s.highR, s.highP);
         E[w & em] = h;
 
         float refl = s.gain[0] * E[(w + static_cast<std::uint32_t>(s.tap[0])) & em];

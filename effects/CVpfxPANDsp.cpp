@@ -149,12 +149,9 @@ void CVpfxPANDsp::run(float** in, float** out, int sampleCount, int channel)
         applyDueEvents(i);
         const float x[2] = {FlushTinyInput(inL[i]), FlushTinyInput(inR[i])};
 
-        for (int ch = 0; ch < 2; ++ch) {
-            const float lowPrev = s.low[ch];
-            s.low[ch] = RoundDenormal((x[ch] + s.lowB[ch] * s.xPrev[ch]) * s.lowG[ch] + s.lowA[ch] * lowPrev);
-            s.high[ch] = RoundDenormal((s.low[ch] + s.highB[ch] * lowPrev) * s.highG[ch] + s.highA[ch] * s.high[ch]);
-            s.xPrev[ch] = x[ch];
-        }
+        for (int ch = 0; ch < 2; ++ch)
+            ShelfPair(x[ch], s.xPrev[ch], s.low[ch], s.high[ch], s.lowB[ch], s.lowG[ch], s.lowA[ch], s.highB[ch], s.highG[ch],
+                      s.highA[ch]);
 
         s.phase += static_cast<std::uint32_t>(s.phaseInc);
         const std::uint32_t k = (s.phase >> 13) & 127u;

@@ -186,11 +186,8 @@ void CVpfxREVDsp::run(float** in, float** out, int sampleCount, int channel)
 
         // Input shelves; P[1] is the previous sample's h.
         const std::uint32_t pm = s.preMask[0];
-        const float sum = xl + xr;
-        const float y = RoundDenormal((sum + s.lowQ * s.x1) * s.lowR + s.lowP * s.y1);
-        const float h = RoundDenormal((y + s.highQ * s.y1) * s.highR + s.highP * P[(w + 1u) & pm]);
-        s.x1 = sum;
-        s.y1 = y;
+        float highPrev = P[(w + 1u) & pm];
+        const float h = ShelfPair(xl + xr, s.x1, s.y1, highPrev, s.lowQ, s.lowR, s.lowP, s.highQ, s.highR, s.highP);
         P[w & pm] = h;
 
         const float n = P[(w + static_cast<std::uint32_t>(s.preTap[0])) & pm] * s.networkGain;
