@@ -53,7 +53,7 @@ CVpfx024Dsp::CVpfx024Dsp(FxWorkBlock* block, QueueSource queue)
 void CVpfx024Dsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     line_ = b->delay;
 }
 
@@ -77,7 +77,7 @@ void CVpfx024Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfx024Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }

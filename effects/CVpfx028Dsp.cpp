@@ -26,7 +26,7 @@ CVpfx028Dsp::CVpfx028Dsp(FxWorkBlock* block, QueueSource queue)
 void CVpfx028Dsp::place()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     comb_ = b->delay;
     cross_ = b->delay + 4 * kCombFrames;
     common().inputGain[0] = common().inputGain[1] = 1.0f;

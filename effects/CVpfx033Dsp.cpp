@@ -26,7 +26,7 @@ CVpfx033Dsp::CVpfx033Dsp(FxWorkBlock* block, QueueSource queue)
 void CVpfx033Dsp::place()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     placeRotor(&state_->rotor);
     ring_ = b->delay;
     common().inputGain[0] = common().inputGain[1] = Image().inputScale;

@@ -34,7 +34,7 @@ CVpfx036Dsp::CVpfx036Dsp(FxWorkBlock* block, QueueSource queue)
 
 void CVpfx036Dsp::loadDefaults()
 {
-    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    state_ = familyState<State>();
     common().inputGain[0] = common().inputGain[1] = 1.0f;
     highFreq_ = data_->params[0].def;
     highLevel_ = data_->params[1].def;

@@ -40,7 +40,7 @@ CVpfx045Dsp::CVpfx045Dsp(FxWorkBlock* block, QueueSource queue)
 void CVpfx045Dsp::place()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     state_->ring = b->delay;
     state_->waveTables = FxWaveTables;
     common().inputGain[0] = 1.0f;

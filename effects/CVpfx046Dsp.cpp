@@ -27,7 +27,7 @@ CVpfx046Dsp::CVpfx046Dsp(FxWorkBlock* block, QueueSource queue)
 void CVpfx046Dsp::place()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     placeRotor(&state_->rotor);
     horn_ = b->delay;
     delay_ = b->delay + kDelayOffset;

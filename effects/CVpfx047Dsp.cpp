@@ -45,7 +45,7 @@ CVpfx047Dsp::CVpfx047Dsp(FxWorkBlock* block, QueueSource queue)
 void CVpfx047Dsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     state_->ring = b->delay;
     state_->waveTables = FxWaveTables;
     common().inputGain[0] = common().inputGain[1] = 1.0f;
@@ -60,7 +60,7 @@ void CVpfx047Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfx047Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &kImage, sizeof kImage);
+    loadFamilyState(kImage);
     placeState();
     reset();
 }

@@ -52,7 +52,7 @@ CVpfx048Dsp::CVpfx048Dsp(FxWorkBlock* block, QueueSource queue)
 void CVpfx048Dsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     state_->ring = b->delay;
     state_->waveTables = FxWaveTables;
     common().inputGain[0] = common().inputGain[1] = 1.0f;
@@ -69,9 +69,9 @@ void CVpfx048Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfx048Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &kImage, sizeof kImage);
+    loadFamilyState(kImage);
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     state_->ring = b->delay;
     state_->waveTables = FxWaveTables;
     reset();

@@ -53,7 +53,7 @@ CVpfx049Dsp::CVpfx049Dsp(FxWorkBlock* block, QueueSource queue)
 
 void CVpfx049Dsp::placeState()
 {
-    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    state_ = familyState<State>();
     common().inputGain[0] = common().inputGain[1] = 1.0f;
 }
 
@@ -66,7 +66,7 @@ void CVpfx049Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfx049Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &kImage, sizeof kImage);
+    loadFamilyState(kImage);
     placeState();
     reset();
 }

@@ -74,7 +74,7 @@ CVpfxDLYDsp::CVpfxDLYDsp(FxWorkBlock* block, QueueSource queue, int type)
 void CVpfxDLYDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     line_ = b->delay;
 }
 
@@ -96,7 +96,7 @@ void CVpfxDLYDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxDLYDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }

@@ -33,7 +33,7 @@ CVpfxDST2Dsp::CVpfxDST2Dsp(FxWorkBlock* block, QueueSource queue, int type)
 
 void CVpfxDST2Dsp::loadDefaults()
 {
-    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    state_ = familyState<State>();
     footswitchEnable_ = data_->params[1].def;
     hotSpot_ = data_->params[3].def;
     level_ = data_->params[5].def;

@@ -32,7 +32,7 @@ CVpfxDSTDLYDsp::CVpfxDSTDLYDsp(FxWorkBlock* block, QueueSource queue, int type)
 void CVpfxDSTDLYDsp::place()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     ring_ = b->delay;
     common().inputGain[0] = 1.0f;
     common().inputGain[1] = 2.0f;

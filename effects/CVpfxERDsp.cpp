@@ -60,7 +60,7 @@ CVpfxERDsp::CVpfxERDsp(FxWorkBlock* block, QueueSource queue, int type)
 void CVpfxERDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     ring_ = b->delay;
     allpassRing_ = ring_ + kReflectionRingFloats;
 }
@@ -78,7 +78,7 @@ void CVpfxERDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxERDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }

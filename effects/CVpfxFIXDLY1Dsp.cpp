@@ -71,7 +71,7 @@ CVpfxFIXDLY1Dsp::CVpfxFIXDLY1Dsp(FxWorkBlock* block, QueueSource queue, int type
 void CVpfxFIXDLY1Dsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     line_ = b->delay;
 }
 
@@ -107,7 +107,7 @@ void CVpfxFIXDLY1Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxFIXDLY1Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     setCrossRouting();
     reset();

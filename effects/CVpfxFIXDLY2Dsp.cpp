@@ -70,7 +70,7 @@ CVpfxFIXDLY2Dsp::CVpfxFIXDLY2Dsp(FxWorkBlock* block, QueueSource queue, int type
 void CVpfxFIXDLY2Dsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     line_ = b->delay;
 }
 
@@ -99,7 +99,7 @@ void CVpfxFIXDLY2Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxFIXDLY2Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     setCrossRouting();
     reset();

@@ -5,6 +5,10 @@
 
 #include "CVpfxDsp.h"
 #include "FxTables.h"
+#include "FxWorkBlock.h"
+
+#include <cstring>
+#include <new>
 
 class CVpfxFamilyDsp : public CVpfxDsp {
 public:
@@ -55,6 +59,19 @@ protected:
     // A 1 kHz low or high shelf of level v: its zero, scaled pole and gain
     // into `channels` words each, channel by channel.
     void pushShelf(bool high, int v, float* zero, float* pole, float* gain, int channels, int sampleOffset);
+
+    // The family's state words at the start of the work block's family area.
+    template <class State>
+    State* familyState() const
+    {
+        return std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    }
+    // Copies the family's initial state into that area.
+    template <class State>
+    void loadFamilyState(const State& image)
+    {
+        std::memcpy(workBlock()->familyState, &image, sizeof image);
+    }
 
     bool isOwn(int index) const { return index >= kFirstOwn && index < kFirstOwn + ownCount_; }
     const FxParamRow& row(int index) const { return rows_[index - kFirstOwn]; }

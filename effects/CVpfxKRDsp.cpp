@@ -50,7 +50,7 @@ CVpfxKRDsp::CVpfxKRDsp(FxWorkBlock* block, QueueSource queue, int type)
 void CVpfxKRDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     ring_ = b->delay;
     allpassRing_ = ring_ + kReflectionRingFloats;
 }
@@ -73,7 +73,7 @@ void CVpfxKRDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxKRDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }

@@ -54,7 +54,7 @@ CVpfxMODDLYDsp::CVpfxMODDLYDsp(FxWorkBlock* block, QueueSource queue, int type)
 void CVpfxMODDLYDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     ring_ = b->delay;
 }
 
@@ -75,7 +75,7 @@ void CVpfxMODDLYDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxMODDLYDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }

@@ -51,7 +51,7 @@ CVpfxMTDDsp::CVpfxMTDDsp(FxWorkBlock* block, QueueSource queue, int type)
 void CVpfxMTDDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     line_ = b->delay;
 }
 
@@ -66,7 +66,7 @@ void CVpfxMTDDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxMTDDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }

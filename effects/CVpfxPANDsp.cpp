@@ -45,7 +45,7 @@ CVpfxPANDsp::CVpfxPANDsp(FxWorkBlock* block, QueueSource queue, int type)
 
 void CVpfxPANDsp::loadDefaults()
 {
-    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    state_ = familyState<State>();
     mix_ = FxStereoModParams[0].def;
     depth_ = FxStereoModParams[2].def;
     common().inputGain[0] = common().inputGain[1] = 1.0f;

@@ -40,7 +40,7 @@ CVpfxPHASERDsp::CVpfxPHASERDsp(FxWorkBlock* block, QueueSource queue, int type)
 
 void CVpfxPHASERDsp::loadDefaults()
 {
-    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    state_ = familyState<State>();
     footswitchEnable_ = data_->params[1].def;
     center_ = data_->params[2].def;
     rate_ = data_->params[3].def;

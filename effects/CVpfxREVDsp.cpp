@@ -87,7 +87,7 @@ CVpfxREVDsp::CVpfxREVDsp(FxWorkBlock* block, QueueSource queue, int type)
 void CVpfxREVDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     pre_ = b->delay;
     allpassRing_ = pre_ + kPreRingFloats;
     lines_ = allpassRing_ + kAllpassRingFloats;
@@ -104,7 +104,7 @@ void CVpfxREVDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxREVDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }

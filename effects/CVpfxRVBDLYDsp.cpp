@@ -79,7 +79,7 @@ CVpfxRVBDLYDsp::CVpfxRVBDLYDsp(FxWorkBlock* block, QueueSource queue, int type)
 void CVpfxRVBDLYDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     pre_ = b->delay;
     diffuser_ = pre_ + kPreFloats;
     comb_ = diffuser_ + kDiffuserFloats;
@@ -96,7 +96,7 @@ void CVpfxRVBDLYDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxRVBDLYDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }

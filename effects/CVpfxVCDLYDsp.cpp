@@ -57,7 +57,7 @@ CVpfxVCDLYDsp::CVpfxVCDLYDsp(FxWorkBlock* block, QueueSource queue, int type)
 void CVpfxVCDLYDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     state_->ring = b->delay + kDiffRingOffset;
     state_->delayRing = b->delay + kDelayRingOffset;
     placeCommon();
@@ -72,7 +72,7 @@ void CVpfxVCDLYDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxVCDLYDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &image_, sizeof image_);
+    loadFamilyState(image_);
     state_->ring = workBlock()->delay + kDiffRingOffset;
     state_->delayRing = workBlock()->delay + kDelayRingOffset;
     reset();

@@ -41,7 +41,7 @@ CVpfxVCDRDsp::CVpfxVCDRDsp(FxWorkBlock* block, QueueSource queue, int type)
 void CVpfxVCDRDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     state_->ring = b->delay;
     placeCommon();
 }
@@ -55,7 +55,7 @@ void CVpfxVCDRDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxVCDRDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &image_, sizeof image_);
+    loadFamilyState(image_);
     state_->ring = workBlock()->delay;
     reset();
 }
