@@ -124,27 +124,6 @@ void CVpfxFIXDLY1Dsp::reset()
     s.modSmoothed = 0.0f;
 }
 
-void CVpfxFIXDLY1Dsp::pushMixLevel(int sampleOffset)
-{
-    FxCommonArea& c = common();
-    float x = FxDryWetLevelAt(static_cast<float>(mixValue_) / 10.0f) +
-              routeAmountFactor(1) * kFxModScale * c.dmodEffective[1];
-    x = x < 0.0f ? 0.0f : (x > kFxCoefMax ? kFxCoefMax : x);
-    pushEvent(sampleOffset, &c.target[1], 0.005f * x + kFxDenormalGuard);
-}
-
-void CVpfxFIXDLY1Dsp::pushInputLevel(int sampleOffset)
-{
-    FxCommonArea& c = common();
-    float x = kFxCoefMax;
-    if (c.dmodSource[2] != 0) {
-        const float f = routeAmountFactor(2);
-        const float value = c.dmodEffective[2];
-        x += f > 0.0f ? f * kFxModScale * (value - 1.0f) : f * kFxModScale * value;
-    }
-    pushEvent(sampleOffset, &c.target[2], 0.005f * x + kFxDenormalGuard);
-}
-
 void CVpfxFIXDLY1Dsp::pushModTarget(int sampleOffset)
 {
     const float f = routeAmountFactor(3);
@@ -186,7 +165,7 @@ float CVpfxFIXDLY1Dsp::setOwn(int index, int v, int sampleOffset)
     switch (index) {
     case 20:
         mixValue_ = v;
-        pushMixLevel(sampleOffset);
+        pushMixLevel(mixValue_, sampleOffset);
         break;
     case 21:
     case 22: pushEvent(sampleOffset, &s.mix[index - 21], static_cast<float>(FxDelayMixTable[v < 0 ? 0 : v > 11 ? 11 : v]) / 512.0f); break;
@@ -216,7 +195,7 @@ float CVpfxFIXDLY1Dsp::setOwn(int index, int v, int sampleOffset)
 void CVpfxFIXDLY1Dsp::commonChanged(int index, int sampleOffset)
 {
     if (index >= 8 && index <= 10)
-        pushMixLevel(sampleOffset);
+        pushMixLevel(mixValue_, sampleOffset);
     else if (index >= 12 && index <= 14)
         pushInputLevel(sampleOffset);
     else if (index >= 16 && index <= 18)

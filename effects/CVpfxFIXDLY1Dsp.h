@@ -73,8 +73,6 @@ private:
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
     void initValues();
-    void pushMixLevel(int sampleOffset);
-    void pushInputLevel(int sampleOffset);
     void pushModTarget(int sampleOffset);
 
     const FxFixedDelayTypeData* data_;

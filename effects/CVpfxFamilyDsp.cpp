@@ -127,3 +127,23 @@ void CVpfxFamilyDsp::pushShelf(bool high, int v, float* zero, float* pole, float
         pushEvent(sampleOffset, &gain[ch], r + 1.0f);
     }
 }
+
+void CVpfxFamilyDsp::pushMixLevel(int mixValue, int sampleOffset)
+{
+    FxCommonArea& c = common();
+    float x = FxDryWetLevelAt(static_cast<float>(mixValue) / 10.0f) + routeAmountFactor(1) * kFxModScale * c.dmodEffective[1];
+    x = x < 0.0f ? 0.0f : (x > kFxCoefMax ? kFxCoefMax : x);
+    pushEvent(sampleOffset, &c.target[1], 0.005f * x + kFxDenormalGuard);
+}
+
+void CVpfxFamilyDsp::pushInputLevel(int sampleOffset)
+{
+    FxCommonArea& c = common();
+    float x = kFxCoefMax;
+    if (c.dmodSource[2] != 0) {
+        const float f = routeAmountFactor(2);
+        const float value = c.dmodEffective[2];
+        x += f > 0.0f ? f * kFxModScale * (value - 1.0f) : f * kFxModScale * value;
+    }
+    pushEvent(sampleOffset, &c.target[2], 0.005f * x + kFxDenormalGuard);
+}

@@ -56,6 +56,11 @@ protected:
     // The text of own value v of `index`, text not null; plain digits here.
     virtual void ownDisplay(int index, int v, char* text) const;
 
+    // Lane 1: the mix level of mix value 0..10 (tenths of the Dry/Wet curve)
+    // plus modulation route 1. Lane 2: the input level, full less modulation
+    // route 2 while it has a source.
+    void pushMixLevel(int mixValue, int sampleOffset);
+    void pushInputLevel(int sampleOffset);
     // A 1 kHz low or high shelf of level v: its zero, scaled pole and gain
     // into `channels` words each, channel by channel.
     void pushShelf(bool high, int v, float* zero, float* pole, float* gain, int channels, int sampleOffset);

@@ -81,31 +81,10 @@ void CVpfxMTDDsp::reset()
         s.lowIn[ch] = s.lowOut[ch] = s.highOut[ch] = 0.0f;
 }
 
-void CVpfxMTDDsp::pushMixLevel(int sampleOffset)
-{
-    FxCommonArea& c = common();
-    float x = FxDryWetLevelAt(static_cast<float>(mixValue_) / 10.0f) +
-              routeAmountFactor(1) * kFxModScale * c.dmodEffective[1];
-    x = x < 0.0f ? 0.0f : (x > kFxCoefMax ? kFxCoefMax : x);
-    pushEvent(sampleOffset, &c.target[1], 0.005f * x + kFxDenormalGuard);
-}
-
-void CVpfxMTDDsp::pushInputLevel(int sampleOffset)
-{
-    FxCommonArea& c = common();
-    float x = kFxCoefMax;
-    if (c.dmodSource[2] != 0) {
-        const float f = routeAmountFactor(2);
-        const float value = c.dmodEffective[2];
-        x += f > 0.0f ? f * kFxModScale * (value - 1.0f) : f * kFxModScale * value;
-    }
-    pushEvent(sampleOffset, &c.target[2], 0.005f * x + kFxDenormalGuard);
-}
-
 void CVpfxMTDDsp::commonChanged(int index, int sampleOffset)
 {
     if (index >= 8 && index <= 10)
-        pushMixLevel(sampleOffset);
+        pushMixLevel(mixValue_, sampleOffset);
     else if (index >= 12 && index <= 14)
         pushInputLevel(sampleOffset);
 }
@@ -116,7 +95,7 @@ float CVpfxMTDDsp::setOwn(int index, int v, int sampleOffset)
     switch (index) {
     case 20:
         mixValue_ = v;
-        pushMixLevel(sampleOffset);
+        pushMixLevel(mixValue_, sampleOffset);
         break;
     case 21: pushEventInt(sampleOffset, &s.secondTap, 1 + static_cast<std::int32_t>(31.25f * static_cast<float>(v))); break;
     case 22: pushEventInt(sampleOffset, &s.feedbackTap, 1 + static_cast<std::int32_t>(31.25f * static_cast<float>(v))); break;

@@ -48,8 +48,6 @@ private:
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
-    void pushMixLevel(int sampleOffset);
-    void pushInputLevel(int sampleOffset);
 
     const FxMultiTapTypeData* data_;
     State template_;

@@ -138,12 +138,7 @@ void CVpfxVCDLYDsp::run(float** in, float** out, int sampleCount, int channel)
         const float cr = MaskedBus(bus, s.carMask) * s.carSens;
 
         const std::uint32_t k = s.ringIndex;
-        ring[2u * (k & kDiffMask)] = s.diffCoef[0] * m + s.diffCoef[2] * s.modIn1;
-        ring[2u * (k & kDiffMask) + 1u] = s.diffCoef[1] * cr + s.diffCoef[3] * s.carIn1;
-        s.modIn1 = s.modIn;
-        s.modIn = m;
-        s.carIn1 = s.carIn;
-        s.carIn = cr;
+        WriteDifferences(s, ring, k & kDiffMask, m, cr);
         const float dm = ring[2u * ((k + 1u) & kDiffMask)];
         const float dc = ring[2u * ((k + 1u) & kDiffMask) + 1u];
         const float ds = ring[2u * ((k - static_cast<std::uint32_t>(kSibilanceDelay)) & kDiffMask)];

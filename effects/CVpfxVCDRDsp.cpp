@@ -94,12 +94,7 @@ void CVpfxVCDRDsp::run(float** in, float** out, int sampleCount, int channel)
         const float cr = MaskedBus(bus, s.carMask) * s.carSens;
 
         const std::uint32_t k = s.ringIndex;
-        ring[2u * (k & kMask)] = s.diffCoef[0] * m + s.diffCoef[2] * s.modIn1;
-        ring[2u * (k & kMask) + 1u] = s.diffCoef[1] * cr + s.diffCoef[3] * s.carIn1;
-        s.modIn1 = s.modIn;
-        s.modIn = m;
-        s.carIn1 = s.carIn;
-        s.carIn = cr;
+        WriteDifferences(s, ring, k & kMask, m, cr);
         s.ringIndex = k - 1u;
         const float dm = ring[2u * ((k + 1u) & kMask)];
         const float dc = ring[2u * ((k + 1u) & kMask) + 1u];

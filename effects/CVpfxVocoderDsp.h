@@ -51,6 +51,18 @@ protected:
     {
         return AndMask(bus[1], mask[1]) + AndMask(bus[0], mask[0]) + AndMask(bus[2], mask[2]) + AndMask(bus[3], mask[3]);
     }
+    // Writes the differenced modulator m and carrier cr into ring pair
+    // `slot` and moves their histories on.
+    template <class State>
+    static void WriteDifferences(State& s, float* ring, std::uint32_t slot, float m, float cr)
+    {
+        ring[2u * slot] = s.diffCoef[0] * m + s.diffCoef[2] * s.modIn1;
+        ring[2u * slot + 1u] = s.diffCoef[1] * cr + s.diffCoef[3] * s.carIn1;
+        s.modIn1 = s.modIn;
+        s.modIn = m;
+        s.carIn1 = s.carIn;
+        s.carIn = cr;
+    }
     static void ReadBuses(float** in, int i, float bus[4])
     {
         for (int b = 0; b < 4; ++b)
