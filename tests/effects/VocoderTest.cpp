@@ -73,9 +73,11 @@ TEST(CVpfxVCDRDsp, EachBandAnswersMostToItsOwnCentre)
             const auto& s = v.fx->state();
             EXPECT_EQ(s.carB[band], b.gain[band]);
             EXPECT_EQ(s.modB[band], b.gain[band]);
-            for (int other = 0; other < 4; ++other)
-                if (other != band)
+            for (int other = 0; other < 4; ++other) {
+                if (other != band) {
                     EXPECT_GT(s.env[band], s.env[other]) << type << " band " << band << " against " << other;
+                }
+            }
             EXPECT_EQ(v.left, v.right);
         }
 }
