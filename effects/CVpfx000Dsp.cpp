@@ -2,15 +2,7 @@
 
 #include "FxDspBlocks.h"
 
-CVpfx000Dsp::CVpfx000Dsp(FxWorkBlock* block, int eventCapacity)
-    : CVpfxDsp(block, eventCapacity, 0)
-{
-}
-
-CVpfx000Dsp::CVpfx000Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
-    : CVpfxDsp(block, sharedQueue, 0)
-{
-}
+CVpfx000Dsp::CVpfx000Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxDsp(block, queue, 0) {}
 
 template <bool Accumulate>
 void CVpfx000Dsp::run(float** in, float** out, int sampleCount, int channel)

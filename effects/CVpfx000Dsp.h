@@ -5,8 +5,7 @@
 
 class CVpfx000Dsp : public CVpfxDsp {
 public:
-    CVpfx000Dsp(FxWorkBlock* block, int eventCapacity);
-    CVpfx000Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+    CVpfx000Dsp(FxWorkBlock* block, QueueSource queue);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;

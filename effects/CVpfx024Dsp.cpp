@@ -12,7 +12,6 @@ namespace {
 
 const char* const kNames[6] = {"Footswitch", "Delay Left", "Delay Right", "Lfo Rate", "Lfo Depth", "Split Point"};
 const char* const kLabels[6] = {"", "mS", "mS", "Hz", "", "Hz"};
-const char* const kRouteSuffixes[3] = {"Src", "Amt", "Value"};
 constexpr float kSplitOut = 495.0f / 512.0f;
 constexpr int kAftertouch = 2;
 
@@ -38,24 +37,15 @@ CVpfx024Dsp::State MakeTemplate()
 
 std::int32_t Frames(int ms) { return static_cast<std::int32_t>(31.25f * static_cast<float>(ms)); }
 
-const FxParamRow& Row(int index) { return FxHarmonicChorusParams[index - 20]; }
-
 }  // namespace
 
-CVpfx024Dsp::CVpfx024Dsp(FxWorkBlock* block, int eventCapacity)
-    : CVpfxDsp(block, eventCapacity, 24), template_(MakeTemplate())
+CVpfx024Dsp::CVpfx024Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxFamilyDsp(block, queue, 24, FxHarmonicChorusParams, kOwnParams, kNames, kLabels),
+      template_(MakeTemplate())
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-    initValues();
-}
-
-CVpfx024Dsp::CVpfx024Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
-    : CVpfxDsp(block, sharedQueue, 24), template_(MakeTemplate())
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Lfo Rate", "Lfo Depth");
+    loadOwnDefaults();
     placeState();
     initValues();
 }
@@ -63,7 +53,7 @@ CVpfx024Dsp::CVpfx024Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
 void CVpfx024Dsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     line_ = b->delay;
 }
 
@@ -72,9 +62,9 @@ void CVpfx024Dsp::initValues()
 {
     common().inputGain[0] = 0.5f;
     common().inputGain[1] = 0.5f;
-    enableValue_ = Row(20).def;
-    rateIncrement_ = FxLfoIncrements[Row(23).def - 1];
-    depthValue_ = static_cast<float>(Row(24).def) / 100.0f;
+    enableValue_ = row(20).def;
+    rateIncrement_ = FxLfoIncrements[row(23).def - 1];
+    depthValue_ = static_cast<float>(row(24).def) / 100.0f;
 }
 
 void CVpfx024Dsp::attachWorkBlock(FxWorkBlock* block)
@@ -87,7 +77,7 @@ void CVpfx024Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfx024Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }
@@ -100,24 +90,6 @@ void CVpfx024Dsp::reset()
     State& s = *state_;
     for (int ch = 0; ch < 2; ++ch)
         s.inPrev[ch] = s.lowPrev[ch] = s.stage1[ch] = s.stage2[ch] = 0.0f;
-}
-
-float CVpfx024Dsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    return ValueToNormalized(static_cast<float>(value), Row(index).min, Row(index).max);
-}
-
-int CVpfx024Dsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    return NormalizedToIndex(x, Row(index).max - Row(index).min + 1, Row(index).min);
 }
 
 void CVpfx024Dsp::pushIncrement(int sampleOffset)
@@ -145,23 +117,20 @@ void CVpfx024Dsp::applyFootswitch(int sampleOffset)
     setParameter(3, s, sampleOffset);
 }
 
-float CVpfx024Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfx024Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            applyFootswitch(sampleOffset);
-        else if (index >= 8 && index <= 10)
-            pushIncrement(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            pushDepths(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 2)
+        applyFootswitch(sampleOffset);
+    else if (index >= 8 && index <= 10)
+        pushIncrement(sampleOffset);
+    else if (index >= 12 && index <= 14)
+        pushDepths(sampleOffset);
+}
+
+float CVpfx024Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
-    params_[index - 20] = valueToNormalized(index, v);
+    storeOwn(index, v);
     switch (index) {
     case 20:
         enableValue_ = v;
@@ -191,56 +160,23 @@ float CVpfx024Dsp::setParameter(int index, float x, int sampleOffset)
     }
     default: break;
     }
-    return params_[index - 20];
-}
-
-float CVpfx024Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
+    return ownValue(index);
 }
 
 float CVpfx024Dsp::getParameterDefault(int index) const
 {
     switch (index) {
-    case 3: return 1.0f;
     case 8:
     case 12: return ValueToNormalized(static_cast<float>(kAftertouch), 0.0f, 15.0f);
     case 9: return ValueToNormalized(7.0f, -15.0f, 15.0f);
     case 13: return ValueToNormalized(-7.0f, -15.0f, 15.0f);
     default: break;
     }
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    return isOwn(index) ? valueToNormalized(index, Row(index).def) : 0.0f;
+    return CVpfxFamilyDsp::getParameterDefault(index);
 }
 
-void CVpfx024Dsp::getParameterLabel(int index, char* text) const
+void CVpfx024Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(isOwn(index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfx024Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (text == nullptr)
-        return;
-    if (index >= 3 && index <= 6) {
-        CopyFxText("N/A", text);
-        return;
-    }
-    if (index < 20) {
-        CVpfxDsp::getParameterDisplay(index, text, x);
-        return;
-    }
-    if (!isOwn(index)) {
-        CopyFxText("", text);
-        return;
-    }
-    const int v = normalizedToValue(index, x);
     switch (index) {
     case 20: CopyFxText(v != 0 ? "ENABLE" : "DISABLE", text); return;
     case 23: FormatLfoRate(v, text); return;
@@ -255,20 +191,6 @@ void CVpfx024Dsp::getParameterDisplay(int index, char* text, float x) const
     }
     default: FormatFxInt(v, text); return;
     }
-}
-
-void CVpfx024Dsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if ((index >= 8 && index <= 10) || (index >= 12 && index <= 14)) {
-        if (text != nullptr)
-            std::snprintf(text, kFxTextLength, "%s %s", index < 12 ? "Lfo Rate" : "Lfo Depth",
-                          kRouteSuffixes[index & 3]);
-    } else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(isOwn(index) ? kNames[index - 20] : "", text);
 }
 
 template <bool Accumulate>

@@ -3,12 +3,12 @@
 // taps that a slow triangle LFO moves, so only the upper harmonics chorus.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfx024Dsp : public CVpfxDsp {
+class CVpfx024Dsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kFrames = 16384;
     static constexpr int kOwnParams = 6;  // 20 to 25
@@ -37,19 +37,11 @@ public:
     };
     static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
 
-    CVpfx024Dsp(FxWorkBlock* block, int eventCapacity);
-    CVpfx024Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+    CVpfx024Dsp(FxWorkBlock* block, QueueSource queue);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -58,6 +50,9 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
@@ -65,12 +60,10 @@ private:
     void pushIncrement(int sampleOffset);
     void pushDepths(int sampleOffset);
     void applyFootswitch(int sampleOffset);
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
 
     State template_;
     State* state_ = nullptr;
     float* line_ = nullptr;
-    float params_[kOwnParams];
     int enableValue_ = 0;
     std::int32_t rateIncrement_ = 0;
     float depthValue_ = 1.0f;

@@ -9,30 +9,24 @@
 
 namespace {
 
+const char* const kLabels[7] = {"", "", "", "", "", "dB", "dB"};
 const char* const kNames[7] = {"Dry/Wet Mix", "Harmonic Density", "Hot Spot", "Stereo Width", "Delay", "Low EQ", "High EQ"};
 
 }  // namespace
 
-CVpfx028Dsp::CVpfx028Dsp(FxWorkBlock* block, int eventCapacity)
-    : CVpfxDsp(block, eventCapacity, 28), data_(&FxToneTypeOf(28))
+CVpfx028Dsp::CVpfx028Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxFamilyDsp(block, queue, 28, FxToneTypeOf(28).params, FxToneTypeOf(28).paramCount, kNames, kLabels),
+      data_(&FxToneTypeOf(28))
 {
-    for (int i = 0; i < 7; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    place();
-}
-
-CVpfx028Dsp::CVpfx028Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
-    : CVpfxDsp(block, sharedQueue, 28), data_(&FxToneTypeOf(28))
-{
-    for (int i = 0; i < 7; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet(true);
+    loadOwnDefaults();
     place();
 }
 
 void CVpfx028Dsp::place()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     comb_ = b->delay;
     cross_ = b->delay + 4 * kCombFrames;
     common().inputGain[0] = common().inputGain[1] = 1.0f;
@@ -66,23 +60,8 @@ void CVpfx028Dsp::reset()
     s.xPrev[0] = s.xPrev[1] = s.low[0] = s.low[1] = 0.0f;
 }
 
-float CVpfx028Dsp::valueToNormalized(int index, int value) const
+float CVpfx028Dsp::setOwn(int index, int v, int sampleOffset)
 {
-    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
-}
-
-int CVpfx028Dsp::normalizedToValue(int index, float x) const
-{
-    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
-}
-
-float CVpfx028Dsp::setParameter(int index, float x, int sampleOffset)
-{
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!FxToneIsOwn(*data_, index))
-        return x;
-    const int v = normalizedToValue(index, x);
     const float f = static_cast<float>(v) * 0.01f;
     State& s = *state_;
     switch (index) {
@@ -106,31 +85,11 @@ float CVpfx028Dsp::setParameter(int index, float x, int sampleOffset)
         break;
     }
     case 24: pushEventInt(sampleOffset, &s.crossDelay, v); break;
-    case 25:
-    case 26: {
-        float p, q, r;
-        if (index == 25)
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        else
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        for (int ch = 0; ch < 2; ++ch) {
-            pushEvent(sampleOffset, index == 25 ? &s.lowB[ch] : &s.highB[ch], q);
-            pushEvent(sampleOffset, index == 25 ? &s.lowA[ch] : &s.highA[ch], p * kFxPoleScale);
-            pushEvent(sampleOffset, index == 25 ? &s.lowG[ch] : &s.highG[ch], r + 1.0f);
-        }
-        break;
-    }
+    case 25: pushShelf(false, v, s.lowB, s.lowA, s.lowG, 2, sampleOffset); break;
+    case 26: pushShelf(true, v, s.highB, s.highA, s.highG, 2, sampleOffset); break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfx028Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+    return storeOwn(index, v);
 }
 
 float CVpfx028Dsp::getParameterDefault(int index) const
@@ -140,34 +99,12 @@ float CVpfx028Dsp::getParameterDefault(int index) const
     return CVpfxDsp::getParameterDefault(index);
 }
 
-void CVpfx028Dsp::getParameterLabel(int index, char* text) const
+void CVpfx028Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
+    if (index == 20)
+        FormatFxMix(v, 1, 11, text);
     else
-        CopyFxText(index == 25 || index == 26 ? "dB" : "", text);
-}
-
-void CVpfx028Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        FormatFxMix(normalizedToValue(index, x), 1, 11, text);
-    else if (FxToneIsOwn(*data_, index))
-        FormatFxInt(normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfx028Dsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+        FormatFxInt(v, text);
 }
 
 template <bool Accumulate>
@@ -191,11 +128,9 @@ void CVpfx028Dsp::run(float** in, float** out, int sampleCount, int channel)
         const float* const before = comb + 4u * ((p + 1u) & (kCombFrames - 1));
         float h[2];
         for (int ch = 0; ch < 2; ++ch) {
-            const float lowPrev = s.low[ch];
-            const float lo = RoundDenormal((x[ch] + s.lowB[ch] * s.xPrev[ch]) * s.lowG[ch] + s.lowA[ch] * lowPrev);
-            h[ch] = RoundDenormal((lo + s.highB[ch] * lowPrev) * s.highG[ch] + s.highA[ch] * before[ch]);
-            s.low[ch] = lo;
-            s.xPrev[ch] = x[ch];
+            float highPrev = before[ch];
+            h[ch] = ShelfPair(x[ch], s.xPrev[ch], s.low[ch], highPrev, s.lowB[ch], s.lowG[ch], s.lowA[ch], s.highB[ch],
+                              s.highG[ch], s.highA[ch]);
         }
         now[0] = h[0];
         now[1] = h[1];

@@ -4,12 +4,12 @@
 // delayed copy of the other side to widen the image.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfx028Dsp : public CVpfxDsp {
+class CVpfx028Dsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kCombFrames = 32;    // 4 floats a frame: two outputs, two differences
     static constexpr int kCrossFrames = 128;  // 2 floats a frame
@@ -27,19 +27,11 @@ public:
     };
     static_assert(sizeof(State) == 44 * 4);
 
-    CVpfx028Dsp(FxWorkBlock* block, int eventCapacity);
-    CVpfx028Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+    CVpfx028Dsp(FxWorkBlock* block, QueueSource queue);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -48,6 +40,8 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void place();
@@ -56,5 +50,4 @@ private:
     State* state_ = nullptr;
     float* comb_ = nullptr;
     float* cross_ = nullptr;
-    float params_[7] = {};
 };

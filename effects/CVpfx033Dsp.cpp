@@ -13,26 +13,12 @@ const char* const kNames[6] = {"Dry/Wet Mix", "Footswitch", "Depth", "Accelerati
 
 const FxRotaryImage& Image() { return FxRotaryImages[0]; }
 
-std::int32_t Increment(int rate) { return FxLfoIncrements[(rate < 1 ? 1 : (rate > 100 ? 100 : rate)) - 1]; }
-
-std::int32_t* Word(std::uint32_t* word) { return reinterpret_cast<std::int32_t*>(word); }
-
 }  // namespace
 
-CVpfx033Dsp::CVpfx033Dsp(FxWorkBlock* block, int eventCapacity)
-    : CVpfxDsp(block, eventCapacity, 33), data_(&FxRotaryTypes[0])
+CVpfx033Dsp::CVpfx033Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxRotaryDsp(block, queue, 33, FxRotaryTypes[0], kNames, nullptr)
 {
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    place();
-    loadDefaults();
-}
-
-CVpfx033Dsp::CVpfx033Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
-    : CVpfxDsp(block, sharedQueue, 33), data_(&FxRotaryTypes[0])
-{
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    loadOwnDefaults();
     place();
     loadDefaults();
 }
@@ -40,16 +26,16 @@ CVpfx033Dsp::CVpfx033Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
 void CVpfx033Dsp::place()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
+    placeRotor(&state_->rotor);
     ring_ = b->delay;
     common().inputGain[0] = common().inputGain[1] = Image().inputScale;
 }
 
 void CVpfx033Dsp::loadDefaults()
 {
-    slowInc_ = Increment(data_->params[4].def);
-    fastInc_ = Increment(data_->params[5].def);
-    footswitchEnable_ = data_->params[1].def;
+    loadSpeeds();
+    footswitchEnable_ = row(21).def;
 }
 
 void CVpfx033Dsp::attachWorkBlock(FxWorkBlock* block)
@@ -100,16 +86,6 @@ void CVpfx033Dsp::reset()
     s.reserved46[0] = s.reserved46[1] = 0.0f;
 }
 
-float CVpfx033Dsp::valueToNormalized(int index, int value) const
-{
-    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
-}
-
-int CVpfx033Dsp::normalizedToValue(int index, float x) const
-{
-    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
-}
-
 // As the distortion's: fully wet unless enabled and off; a fading effect
 // keeps its fade, so a footswitch change never holds up a type switch.
 void CVpfx033Dsp::applyFootswitch(int sampleOffset)
@@ -120,25 +96,16 @@ void CVpfx033Dsp::applyFootswitch(int sampleOffset)
     CVpfxDsp::setParameter(3, dry ? 0.0f : 1.0f, sampleOffset);
 }
 
-void CVpfx033Dsp::pushSpeedTarget(int sampleOffset)
+void CVpfx033Dsp::commonChanged(int index, int sampleOffset)
 {
-    const std::uint32_t target = FxRotor::SpeedTarget(slowInc_, fastInc_, common().dmodEffective[1]);
-    pushEventInt(sampleOffset, Word(&state_->rotor.speedTarget), static_cast<std::int32_t>(target));
+    if (index == 2)
+        applyFootswitch(sampleOffset);
+    else
+        CVpfxRotaryDsp::commonChanged(index, sampleOffset);
 }
 
-float CVpfx033Dsp::setParameter(int index, float x, int sampleOffset)
+float CVpfx033Dsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            applyFootswitch(sampleOffset);
-        else if (index == 8 || index == 10)
-            pushSpeedTarget(sampleOffset);
-        return set;
-    }
-    if (!FxToneIsOwn(*data_, index))
-        return x;
-    const int v = normalizedToValue(index, x);
     State& s = *state_;
     switch (index) {
     case 20: {
@@ -157,71 +124,19 @@ float CVpfx033Dsp::setParameter(int index, float x, int sampleOffset)
         pushEvent(sampleOffset, &s.doppler[1], d);
         break;
     }
-    case 23: pushEventInt(sampleOffset, Word(&s.rotor.accelStep), static_cast<std::int32_t>(FxRotor::AccelStep(v))); break;
-    case 24:
-        slowInc_ = Increment(v);
-        pushEventInt(sampleOffset, Word(&s.rotor.slowInc), slowInc_);
-        pushSpeedTarget(sampleOffset);
-        break;
-    case 25:
-        fastInc_ = Increment(v);
-        pushSpeedTarget(sampleOffset);
-        break;
-    default: break;
+    default: return CVpfxRotaryDsp::setOwn(index, v, sampleOffset);
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
+    return storeOwn(index, v);
 }
 
-float CVpfx033Dsp::getParameter(int index) const
+void CVpfx033Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfx033Dsp::getParameterDefault(int index) const
-{
-    const float d = FxToneDefault(*data_, index);
-    return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
-}
-
-void CVpfx033Dsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfx033Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if ((index >= 3 && index <= 6) || index == 9)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        FormatFxMix(normalizedToValue(index, x), 0, 10, text);
+    if (index == 20)
+        FormatFxMix(v, 0, 10, text);
     else if (index == 21)
-        CopyFxText(normalizedToValue(index, x) != 0 ? "ENABLE" : "DISABLE", text);
-    else if (index == 24 || index == 25)
-        FormatLfoRate(normalizedToValue(index, x), text);
-    else if (FxToneIsOwn(*data_, index))
-        FormatFxInt(normalizedToValue(index, x), text);
+        CopyFxText(v != 0 ? "ENABLE" : "DISABLE", text);
     else
-        CopyFxText("", text);
-}
-
-void CVpfx033Dsp::getParameterName(int index, char* text) const
-{
-    if ((index >= 3 && index <= 6) || index == 9)
-        CopyFxText("(Reserved)", text);
-    else if (FormatFxRouteName(index, "Rotor Speed", nullptr, text))
-        return;
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+        CVpfxRotaryDsp::ownDisplay(index, v, text);
 }
 
 template <bool Accumulate>

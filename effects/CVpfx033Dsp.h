@@ -7,13 +7,12 @@
 // Acceleration.
 #pragma once
 
-#include "CVpfxDsp.h"
-#include "FxRotor.h"
+#include "CVpfxRotaryDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfx033Dsp : public CVpfxDsp {
+class CVpfx033Dsp : public CVpfxRotaryDsp {
 public:
     static constexpr int kRingFrames = 128;
 
@@ -42,19 +41,10 @@ public:
     };
     static_assert(sizeof(State) == 80 * 4);
 
-    CVpfx033Dsp(FxWorkBlock* block, int eventCapacity);
-    CVpfx033Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+    CVpfx033Dsp(FxWorkBlock* block, QueueSource queue);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -63,18 +53,16 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void place();
     void loadDefaults();
     void applyFootswitch(int sampleOffset);
-    void pushSpeedTarget(int sampleOffset);
 
-    const FxToneTypeData* data_;
     State* state_ = nullptr;
     float* ring_ = nullptr;
-    std::int32_t slowInc_ = 0;
-    std::int32_t fastInc_ = 0;
     int footswitchEnable_ = 0;
-    float params_[6] = {};
 };

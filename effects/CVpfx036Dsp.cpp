@@ -22,25 +22,19 @@ float MidLevel(int v)
 
 }  // namespace
 
-CVpfx036Dsp::CVpfx036Dsp(FxWorkBlock* block, int eventCapacity)
-    : CVpfxDsp(block, eventCapacity, 36), data_(&FxToneTypeOf(36))
+CVpfx036Dsp::CVpfx036Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxFamilyDsp(block, queue, 36, FxToneTypeOf(36).params, FxToneTypeOf(36).paramCount, kNames, kLabels),
+      data_(&FxToneTypeOf(36))
 {
-    for (int i = 0; i < 7; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    loadDefaults();
-}
-
-CVpfx036Dsp::CVpfx036Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
-    : CVpfxDsp(block, sharedQueue, 36), data_(&FxToneTypeOf(36))
-{
-    for (int i = 0; i < 7; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Mid Freq");
+    loadOwnDefaults();
     loadDefaults();
 }
 
 void CVpfx036Dsp::loadDefaults()
 {
-    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    state_ = familyState<State>();
     common().inputGain[0] = common().inputGain[1] = 1.0f;
     highFreq_ = data_->params[0].def;
     highLevel_ = data_->params[1].def;
@@ -70,16 +64,6 @@ void CVpfx036Dsp::reset()
     for (int ch = 0; ch < 2; ++ch)
         s.apIn[ch] = s.ap1[ch] = s.ap2[ch] = s.reserved14[ch] = s.mid[ch] = s.low[ch] = s.high[ch] = s.reserved38[ch] =
             0.0f;
-}
-
-float CVpfx036Dsp::valueToNormalized(int index, int value) const
-{
-    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
-}
-
-int CVpfx036Dsp::normalizedToValue(int index, float x) const
-{
-    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
 }
 
 void CVpfx036Dsp::pushWetLevel(int sampleOffset)
@@ -113,17 +97,14 @@ void CVpfx036Dsp::updateMid(int sampleOffset)
     pushEvent(sampleOffset, &c.target[1], (1.0f - c.smoothCoef[1]) * (x - 1.0f));
 }
 
-float CVpfx036Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfx036Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            updateMid(sampleOffset);
-        return set;
-    }
-    if (!FxToneIsOwn(*data_, index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index >= 8 && index <= 10)
+        updateMid(sampleOffset);
+}
+
+float CVpfx036Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:
@@ -150,15 +131,7 @@ float CVpfx036Dsp::setParameter(int index, float x, int sampleOffset)
         break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfx036Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+    return storeOwn(index, v);
 }
 
 float CVpfx036Dsp::getParameterDefault(int index) const
@@ -169,43 +142,16 @@ float CVpfx036Dsp::getParameterDefault(int index) const
     return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
 }
 
-void CVpfx036Dsp::getParameterLabel(int index, char* text) const
+void CVpfx036Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfx036Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6) {
-        CopyFxText("N/A", text);
-    } else if (index < 20) {
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    } else if (index == 20 || index == 25) {
-        const int v = normalizedToValue(index, x);
+    if (index == 20 || index == 25) {
         if (v <= 16)
             FormatFxFixed(FxEqCornerHz[v], 1, "", text);
         else
             FormatFxFixed(FxEqCornerHz[v] / 1000.0f, 2, "K", text);
-    } else if (FxToneIsOwn(*data_, index)) {
-        FormatFxInt(normalizedToValue(index, x), text);
     } else {
-        CopyFxText("", text);
+        FormatFxInt(v, text);
     }
-}
-
-void CVpfx036Dsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (FormatFxRouteName(index, "Mid Freq", nullptr, text))
-        return;
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
 }
 
 template <bool Accumulate>

@@ -3,10 +3,10 @@
 // and a high shelf with selectable corners. DMod2 moves the mid frequency.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
-class CVpfx036Dsp : public CVpfxDsp {
+class CVpfx036Dsp : public CVpfxFamilyDsp {
 public:
     struct State {
         float midGain[2], reserved2[2];
@@ -17,19 +17,11 @@ public:
     };
     static_assert(sizeof(State) == 40 * 4);
 
-    CVpfx036Dsp(FxWorkBlock* block, int eventCapacity);
-    CVpfx036Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+    CVpfx036Dsp(FxWorkBlock* block, QueueSource queue);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void pushWetLevel(int sampleOffset) override;
     void reset() override;
     void reinit() override;
@@ -39,6 +31,9 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void loadDefaults();
@@ -48,5 +43,4 @@ private:
     const FxToneTypeData* data_;
     State* state_ = nullptr;
     int highFreq_ = 0, highLevel_ = 0, lowFreq_ = 0, lowLevel_ = 0, midFreq_ = 0;
-    float params_[7] = {};
 };

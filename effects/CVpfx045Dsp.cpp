@@ -16,11 +16,8 @@ namespace {
 
 constexpr int kOwn = 7;  // parameters 20 to 26
 
+const char* const kLabels[kOwn] = {"", "mS", "", "", "Hz", "", ""};
 const char* const kNames[kOwn] = {"Dry/Wet Mix", "Delay Time", "Feedback", "Center", "Lfo Rate", "Lfo Depth", "Feedback"};
-
-bool IsOwn(int index) { return index >= 20 && index < 20 + kOwn; }
-
-const FxParamRow& RowOf(int index) { return FxDelayPhaserParams[index - 20]; }
 
 float DepthOf(int lfoDepth)
 {
@@ -30,17 +27,11 @@ float DepthOf(int lfoDepth)
 
 }  // namespace
 
-CVpfx045Dsp::CVpfx045Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDsp(block, eventCapacity, 45)
+CVpfx045Dsp::CVpfx045Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxFamilyDsp(block, queue, 45, FxDelayPhaserParams, kOwn, kNames, kLabels)
 {
-    for (int i = 0; i < kOwn; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    place();
-}
-
-CVpfx045Dsp::CVpfx045Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDsp(block, sharedQueue, 45)
-{
-    for (int i = 0; i < kOwn; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    loadOwnDefaults();
     place();
 }
 
@@ -49,13 +40,13 @@ CVpfx045Dsp::CVpfx045Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxD
 void CVpfx045Dsp::place()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     state_->ring = b->delay;
     state_->waveTables = FxWaveTables;
     common().inputGain[0] = 1.0f;
     common().inputGain[1] = 0.125f;
-    center_ = RowOf(23).def;
-    depth_ = DepthOf(RowOf(25).def);
+    center_ = row(23).def;
+    depth_ = DepthOf(row(25).def);
 }
 
 void CVpfx045Dsp::attachWorkBlock(FxWorkBlock* block)
@@ -91,23 +82,6 @@ void CVpfx045Dsp::reset()
         w = 0.0f;
 }
 
-float CVpfx045Dsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    return IsOwn(index) ? ValueToNormalized(static_cast<float>(value), RowOf(index).min, RowOf(index).max) : 0.0f;
-}
-
-int CVpfx045Dsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!IsOwn(index))
-        return 0;
-    const FxParamRow& r = RowOf(index);
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
-}
-
 // The centre coefficient, kept above -0.9765625 whatever the depth.
 void CVpfx045Dsp::pushOffset(int sampleOffset)
 {
@@ -117,13 +91,8 @@ void CVpfx045Dsp::pushOffset(int sampleOffset)
     pushEvent(sampleOffset, &state_->apOffset, -o);
 }
 
-float CVpfx045Dsp::setParameter(int index, float x, int sampleOffset)
+float CVpfx045Dsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!IsOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
     const float f = static_cast<float>(v) / 100.0f;
     State& s = *state_;
     switch (index) {
@@ -143,58 +112,17 @@ float CVpfx045Dsp::setParameter(int index, float x, int sampleOffset)
     case 26: pushEvent(sampleOffset, &s.feedbackB, Coef9(f)); break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
+    return storeOwn(index, v);
 }
 
-float CVpfx045Dsp::getParameter(int index) const
+void CVpfx045Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return IsOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfx045Dsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    return IsOwn(index) ? valueToNormalized(index, RowOf(index).def) : 0.0f;
-}
-
-void CVpfx045Dsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(index == 21 ? "mS" : (index == 24 ? "Hz" : ""), text);
-}
-
-void CVpfx045Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        FormatFxMix(normalizedToValue(index, x), 1, 11, text);
+    if (index == 20)
+        FormatFxMix(v, 1, 11, text);
     else if (index == 24)
-        FormatLfoRate(normalizedToValue(index, x), text);
-    else if (IsOwn(index))
-        FormatFxInt(normalizedToValue(index, x), text);
+        FormatLfoRate(v, text);
     else
-        CopyFxText("", text);
-}
-
-void CVpfx045Dsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(IsOwn(index) ? kNames[index - 20] : "", text);
+        FormatFxInt(v, text);
 }
 
 template <bool Accumulate>

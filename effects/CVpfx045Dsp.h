@@ -4,12 +4,12 @@
 // the whole chain, mixed half and half with its dry input.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class CVpfx045Dsp : public CVpfxDsp {
+class CVpfx045Dsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kFrames = 16384;  // the delay line, at the start of the delay memory
     static constexpr int kStages = 12;
@@ -40,19 +40,10 @@ public:
     static_assert(sizeof(State) == 36 * 4);
     static_assert(offsetof(State, ring) == 30 * 4);
 
-    CVpfx045Dsp(FxWorkBlock* block, int eventCapacity);
-    CVpfx045Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+    CVpfx045Dsp(FxWorkBlock* block, QueueSource queue);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -61,6 +52,8 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void place();
@@ -69,5 +62,4 @@ private:
     State* state_ = nullptr;
     int center_ = 0;
     float depth_ = 0.0f;
-    float params_[7] = {};
 };

@@ -9,30 +9,17 @@
 
 namespace {
 
+const char* const kLabels[6] = {"", "mS", "", "", "", ""};
 const char* const kNames[6] = {"Dry/Wet Mix", "Delay Time", "Feedback", "Acceleration", "Slow", "Fast"};
 
 const FxRotaryImage& Image() { return FxRotaryImages[1]; }
 
-std::int32_t Increment(int rate) { return FxLfoIncrements[(rate < 1 ? 1 : (rate > 100 ? 100 : rate)) - 1]; }
-
-std::int32_t* Word(std::uint32_t* word) { return reinterpret_cast<std::int32_t*>(word); }
-
 }  // namespace
 
-CVpfx046Dsp::CVpfx046Dsp(FxWorkBlock* block, int eventCapacity)
-    : CVpfxDsp(block, eventCapacity, 46), data_(&FxRotaryTypes[1])
+CVpfx046Dsp::CVpfx046Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxRotaryDsp(block, queue, 46, FxRotaryTypes[1], kNames, kLabels)
 {
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    place();
-    loadDefaults();
-}
-
-CVpfx046Dsp::CVpfx046Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
-    : CVpfxDsp(block, sharedQueue, 46), data_(&FxRotaryTypes[1])
-{
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    loadOwnDefaults();
     place();
     loadDefaults();
 }
@@ -40,7 +27,8 @@ CVpfx046Dsp::CVpfx046Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue)
 void CVpfx046Dsp::place()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
+    placeRotor(&state_->rotor);
     horn_ = b->delay;
     delay_ = b->delay + kDelayOffset;
     common().inputGain[0] = common().inputGain[1] = Image().inputScale;
@@ -48,8 +36,7 @@ void CVpfx046Dsp::place()
 
 void CVpfx046Dsp::loadDefaults()
 {
-    slowInc_ = Increment(data_->params[4].def);
-    fastInc_ = Increment(data_->params[5].def);
+    loadSpeeds();
 }
 
 void CVpfx046Dsp::attachWorkBlock(FxWorkBlock* block)
@@ -102,101 +89,24 @@ void CVpfx046Dsp::reset()
     s.reserved38[0] = s.reserved38[1] = 0.0f;
 }
 
-float CVpfx046Dsp::valueToNormalized(int index, int value) const
+float CVpfx046Dsp::setOwn(int index, int v, int sampleOffset)
 {
-    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
-}
-
-int CVpfx046Dsp::normalizedToValue(int index, float x) const
-{
-    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
-}
-
-void CVpfx046Dsp::pushSpeedTarget(int sampleOffset)
-{
-    const std::uint32_t target = FxRotor::SpeedTarget(slowInc_, fastInc_, common().dmodEffective[1]);
-    pushEventInt(sampleOffset, Word(&state_->rotor.speedTarget), static_cast<std::int32_t>(target));
-}
-
-float CVpfx046Dsp::setParameter(int index, float x, int sampleOffset)
-{
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 8 || index == 10)
-            pushSpeedTarget(sampleOffset);
-        return set;
-    }
-    if (!FxToneIsOwn(*data_, index))
-        return x;
-    const int v = normalizedToValue(index, x);
     State& s = *state_;
     switch (index) {
     case 20: pushEvent(sampleOffset, &s.mixA, static_cast<float>(FxDryWetCurve[v - 1]) / 512.0f); break;
     case 21: pushEventInt(sampleOffset, &s.delaySamples, static_cast<std::int32_t>(static_cast<float>(v) * 31.25f) + 1); break;
     case 22: pushEvent(sampleOffset, &s.delayFb, -kFxPoleScale * Coef9(static_cast<float>(v) * 0.01f)); break;
-    case 23: pushEventInt(sampleOffset, Word(&s.rotor.accelStep), static_cast<std::int32_t>(FxRotor::AccelStep(v))); break;
-    case 24:
-        slowInc_ = Increment(v);
-        pushEventInt(sampleOffset, Word(&s.rotor.slowInc), slowInc_);
-        pushSpeedTarget(sampleOffset);
-        break;
-    case 25:
-        fastInc_ = Increment(v);
-        pushSpeedTarget(sampleOffset);
-        break;
-    default: break;
+    default: return CVpfxRotaryDsp::setOwn(index, v, sampleOffset);
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
+    return storeOwn(index, v);
 }
 
-float CVpfx046Dsp::getParameter(int index) const
+void CVpfx046Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfx046Dsp::getParameterDefault(int index) const
-{
-    const float d = FxToneDefault(*data_, index);
-    return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
-}
-
-void CVpfx046Dsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
+    if (index == 20)
+        FormatFxMix(v, 1, 11, text);
     else
-        CopyFxText(index == 21 ? "mS" : "", text);
-}
-
-void CVpfx046Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if ((index >= 3 && index <= 6) || index == 9)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        FormatFxMix(normalizedToValue(index, x), 1, 11, text);
-    else if (index == 24 || index == 25)
-        FormatLfoRate(normalizedToValue(index, x), text);
-    else if (FxToneIsOwn(*data_, index))
-        FormatFxInt(normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfx046Dsp::getParameterName(int index, char* text) const
-{
-    if ((index >= 3 && index <= 6) || index == 9)
-        CopyFxText("(Reserved)", text);
-    else if (FormatFxRouteName(index, "Rotor Speed", nullptr, text))
-        return;
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+        CVpfxRotaryDsp::ownDisplay(index, v, text);
 }
 
 template <bool Accumulate>

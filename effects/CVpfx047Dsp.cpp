@@ -2,6 +2,7 @@
 
 #include "FxDisplay.h"
 #include "FxDspBlocks.h"
+#include "FxToneParams.h"
 #include "FxTables.h"
 #include "ValueScaling.h"
 
@@ -34,24 +35,17 @@ std::int32_t DelaySamples(int ms) { return static_cast<std::int32_t>(31.25f * st
 
 }  // namespace
 
-CVpfx047Dsp::CVpfx047Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDsp(block, eventCapacity, 47)
+CVpfx047Dsp::CVpfx047Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxFamilyDsp(block, queue, 47, FxPitchShifterParams, kOwnParams, kNames, kLabels)
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-}
-
-CVpfx047Dsp::CVpfx047Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDsp(block, sharedQueue, 47)
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    loadOwnDefaults();
     placeState();
 }
 
 void CVpfx047Dsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     state_->ring = b->delay;
     state_->waveTables = FxWaveTables;
     common().inputGain[0] = common().inputGain[1] = 1.0f;
@@ -66,7 +60,7 @@ void CVpfx047Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfx047Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &kImage, sizeof kImage);
+    loadFamilyState(kImage);
     placeState();
     reset();
 }
@@ -81,24 +75,14 @@ float CVpfx047Dsp::valueToNormalized(int index, int value) const
 {
     if (index == 3)
         return static_cast<float>(value - 1) / 10.0f;
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = FxPitchShifterParams[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
+    return CVpfxFamilyDsp::valueToNormalized(index, value);
 }
 
 int CVpfx047Dsp::normalizedToValue(int index, float x) const
 {
     if (index == 3)
         return NormalizedToIndex(x, kMixSteps, 0) + 1;
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = FxPitchShifterParams[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
+    return CVpfxFamilyDsp::normalizedToValue(index, x);
 }
 
 float CVpfx047Dsp::setParameter(int index, float x, int sampleOffset)
@@ -107,11 +91,11 @@ float CVpfx047Dsp::setParameter(int index, float x, int sampleOffset)
         const int k = NormalizedToIndex(x, kMixSteps, 0);
         return CVpfxDsp::setParameter(3, static_cast<float>(k) / 10.0f, sampleOffset);
     }
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    return CVpfxFamilyDsp::setParameter(index, x, sampleOffset);
+}
+
+float CVpfx047Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:
@@ -124,61 +108,20 @@ float CVpfx047Dsp::setParameter(int index, float x, int sampleOffset)
     case 22: pushEventInt(sampleOffset, &s.phaseInc, FxLfoIncrements[v - 1]); break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfx047Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
+    return storeOwn(index, v);
 }
 
 float CVpfx047Dsp::getParameterDefault(int index) const
 {
-    if (index == 3)
-        return 0.5f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, FxPitchShifterParams[index - 20].def);
-}
-
-void CVpfx047Dsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(isOwn(index) ? kLabels[index - 20] : "", text);
+    return index == 3 ? 0.5f : CVpfxFamilyDsp::getParameterDefault(index);
 }
 
 void CVpfx047Dsp::getParameterDisplay(int index, char* text, float x) const
 {
-    if (index == 3) {
-        const int k = NormalizedToIndex(x, kMixSteps, 0);
-        if (k == 0)
-            CopyFxText("DRY", text);
-        else if (k == 10)
-            CopyFxText("WET", text);
-        else if (text != nullptr)
-            std::snprintf(text, kFxTextLength, "%d/%d", 10 - k, k);
-    } else if (index < 20) {
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    } else if (isOwn(index)) {
-        FormatFxInt(normalizedToValue(index, x), text);
-    } else {
-        CopyFxText("", text);
-    }
-}
-
-void CVpfx047Dsp::getParameterName(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
+    if (index == 3)
+        FormatFxMix(NormalizedToIndex(x, kMixSteps, 0), 0, kMixSteps - 1, text);
     else
-        CopyFxText(isOwn(index) ? kNames[index - 20] : "", text);
+        CVpfxFamilyDsp::getParameterDisplay(index, text, x);
 }
 
 template <bool Accumulate>

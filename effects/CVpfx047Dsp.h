@@ -4,12 +4,12 @@
 // grows (shifted down), each from its own base delay.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxWorkBlock.h"
 
 #include <cstdint>
 
-class CVpfx047Dsp : public CVpfxDsp {
+class CVpfx047Dsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kOwnParams = 3;  // 20 to 22
     static constexpr int kFrames = 16384;
@@ -30,19 +30,15 @@ public:
     static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
     static_assert(2 * kFrames <= kFxDelayFloats);
 
-    CVpfx047Dsp(FxWorkBlock* block, int eventCapacity);
-    CVpfx047Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+    CVpfx047Dsp(FxWorkBlock* block, QueueSource queue);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
     float valueToNormalized(int index, int value) const override;
     int normalizedToValue(int index, float x) const override;
     float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
     void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -51,11 +47,10 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    float setOwn(int index, int v, int sampleOffset) override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
 
     State* state_ = nullptr;
-    float params_[kOwnParams];
 };

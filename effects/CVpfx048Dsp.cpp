@@ -2,6 +2,7 @@
 
 #include "FxDisplay.h"
 #include "FxDspBlocks.h"
+#include "FxToneParams.h"
 #include "FxTables.h"
 #include "ValueScaling.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 const char* const kNames[6] = {"Dry/Wet Mix", "Delay Left", "Delay Right", "Feedback", "Max Shift", "Shift Scaler"};
 const char* const kLabels[6] = {"", "mS", "mS", "", "Steps", "%"};
-const char* const kRouteWords[3] = {"Dry/Wet Mix", "Dry/Wet Mix", "Shift Scaler"};
-const char* const kRouteSuffixes[3] = {"Src", "Amt", "Value"};
 constexpr float kShiftFloor = 1.0f / 256.0f;
 
 CVpfx048Dsp::State MakeImage()
@@ -41,24 +40,19 @@ float Clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x
 
 }  // namespace
 
-CVpfx048Dsp::CVpfx048Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDsp(block, eventCapacity, 48)
+CVpfx048Dsp::CVpfx048Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxFamilyDsp(block, queue, 48, FxModPitchShifterParams, kOwnParams, kNames, kLabels)
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-}
-
-CVpfx048Dsp::CVpfx048Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDsp(block, sharedQueue, 48)
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Dry/Wet Mix", "Shift Scaler");
+    loadOwnDefaults();
     placeState();
 }
 
 void CVpfx048Dsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     state_->ring = b->delay;
     state_->waveTables = FxWaveTables;
     common().inputGain[0] = common().inputGain[1] = 1.0f;
@@ -75,9 +69,9 @@ void CVpfx048Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfx048Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &kImage, sizeof kImage);
+    loadFamilyState(kImage);
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     state_->ring = b->delay;
     state_->waveTables = FxWaveTables;
     reset();
@@ -91,26 +85,6 @@ void CVpfx048Dsp::reset()
     s.lastOut[0] = s.lastOut[1] = 0.0f;
     s.cleared[0] = s.cleared[1] = 0.0f;
     s.shiftSmooth = 0.0f;
-}
-
-float CVpfx048Dsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = FxModPitchShifterParams[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfx048Dsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = FxModPitchShifterParams[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
 }
 
 void CVpfx048Dsp::pushMixTarget(int sampleOffset)
@@ -129,19 +103,16 @@ void CVpfx048Dsp::pushShiftTarget(int sampleOffset)
     pushEvent(sampleOffset, &c.target[2], FxSmoothTarget(v));
 }
 
-float CVpfx048Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfx048Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            pushMixTarget(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            pushShiftTarget(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index >= 8 && index <= 10)
+        pushMixTarget(sampleOffset);
+    else if (index >= 12 && index <= 14)
+        pushShiftTarget(sampleOffset);
+}
+
+float CVpfx048Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:
@@ -172,69 +143,15 @@ float CVpfx048Dsp::setParameter(int index, float x, int sampleOffset)
         break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
+    return storeOwn(index, v);
 }
 
-float CVpfx048Dsp::getParameter(int index) const
+void CVpfx048Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfx048Dsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, FxModPitchShifterParams[index - 20].def);
-}
-
-void CVpfx048Dsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
+    if (index == 20)
+        FormatFxMix(v, 0, 10, text);
     else
-        CopyFxText(isOwn(index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfx048Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6) {
-        CopyFxText("N/A", text);
-    } else if (index < 20) {
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    } else if (index == 20) {
-        const int v = normalizedToValue(index, x);
-        if (v == 0)
-            CopyFxText("DRY", text);
-        else if (v == 10)
-            CopyFxText("WET", text);
-        else if (text != nullptr)
-            std::snprintf(text, kFxTextLength, "%d/%d", 10 - v, v);
-    } else if (isOwn(index)) {
-        FormatFxInt(normalizedToValue(index, x), text);
-    } else {
-        CopyFxText("", text);
-    }
-}
-
-void CVpfx048Dsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6) {
-        CopyFxText("(Reserved)", text);
-    } else if (index >= 8 && index <= 14 && (index & 3) != 3) {
-        if (text != nullptr)
-            std::snprintf(text, kFxTextLength, "%s %s", kRouteWords[(index - 4) / 4], kRouteSuffixes[index & 3]);
-    } else if (index < 20) {
-        CVpfxDsp::getParameterName(index, text);
-    } else {
-        CopyFxText(isOwn(index) ? kNames[index - 20] : "", text);
-    }
+        FormatFxInt(v, text);
 }
 
 template <bool Accumulate>

@@ -4,12 +4,12 @@
 // signal fed back through it. Its own Dry/Wet Mix sits inside the loop.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxWorkBlock.h"
 
 #include <cstdint>
 
-class CVpfx048Dsp : public CVpfxDsp {
+class CVpfx048Dsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kOwnParams = 6;  // 20 to 25
     static constexpr int kFrames = 32768;
@@ -42,19 +42,10 @@ public:
     static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
     static_assert(2 * kFrames <= kFxDelayFloats);
 
-    CVpfx048Dsp(FxWorkBlock* block, int eventCapacity);
-    CVpfx048Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+    CVpfx048Dsp(FxWorkBlock* block, QueueSource queue);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -63,15 +54,16 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
     void pushMixTarget(int sampleOffset);
     void pushShiftTarget(int sampleOffset);
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
 
     State* state_ = nullptr;
-    float params_[kOwnParams];
     int mixStep_ = 5;
     float shiftScale_ = 1.0f;
 };

@@ -43,23 +43,17 @@ float Fabs(float x) { return x < 0.0f ? -x : x; }
 
 }  // namespace
 
-CVpfx049Dsp::CVpfx049Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDsp(block, eventCapacity, 49)
+CVpfx049Dsp::CVpfx049Dsp(FxWorkBlock* block, QueueSource queue)
+    : CVpfxFamilyDsp(block, queue, 49, FxCompressorParams, kOwnParams, kNames, nullptr)
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-}
-
-CVpfx049Dsp::CVpfx049Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDsp(block, sharedQueue, 49)
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    loadOwnDefaults();
     placeState();
 }
 
 void CVpfx049Dsp::placeState()
 {
-    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    state_ = familyState<State>();
     common().inputGain[0] = common().inputGain[1] = 1.0f;
 }
 
@@ -72,7 +66,7 @@ void CVpfx049Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfx049Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &kImage, sizeof kImage);
+    loadFamilyState(kImage);
     placeState();
     reset();
 }
@@ -86,33 +80,8 @@ void CVpfx049Dsp::reset()
     s.envelope = s.gain = s.gate = 0.0f;
 }
 
-float CVpfx049Dsp::valueToNormalized(int index, int value) const
+float CVpfx049Dsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = FxCompressorParams[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfx049Dsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = FxCompressorParams[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
-}
-
-float CVpfx049Dsp::setParameter(int index, float x, int sampleOffset)
-{
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
     const float f = static_cast<float>(v);
     State& s = *state_;
     switch (index) {
@@ -141,58 +110,15 @@ float CVpfx049Dsp::setParameter(int index, float x, int sampleOffset)
     case 25: pushEvent(sampleOffset, &s.outputLevel, Coef9(f * 0.01f) * kOutputScale); break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
+    return storeOwn(index, v);
 }
 
-float CVpfx049Dsp::getParameter(int index) const
+void CVpfx049Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfx049Dsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, FxCompressorParams[index - 20].def);
-}
-
-void CVpfx049Dsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
+    if (index == 20)
+        CopyFxText(kSources[v], text);
     else
-        CopyFxText("", text);
-}
-
-void CVpfx049Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        CopyFxText(kSources[normalizedToValue(index, x)], text);
-    else if (isOwn(index))
-        FormatFxInt(normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfx049Dsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(isOwn(index) ? kNames[index - 20] : "", text);
+        FormatFxInt(v, text);
 }
 
 template <bool Accumulate>

@@ -4,12 +4,12 @@
 // chosen by masks, so the slot's signal can be ducked by another bus.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxWorkBlock.h"
 
 #include <cstdint>
 
-class CVpfx049Dsp : public CVpfxDsp {
+class CVpfx049Dsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kOwnParams = 6;  // 20 to 25
     // The gain computer's and the gate's ceiling.
@@ -32,19 +32,10 @@ public:
     static_assert(sizeof(State) == 36 * 4);
     static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
 
-    CVpfx049Dsp(FxWorkBlock* block, int eventCapacity);
-    CVpfx049Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue);
+    CVpfx049Dsp(FxWorkBlock* block, QueueSource queue);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -53,11 +44,11 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
 
     State* state_ = nullptr;
-    float params_[kOwnParams];
 };

@@ -2,6 +2,7 @@
 
 #include "FxDisplay.h"
 #include "FxDspBlocks.h"
+#include "FxToneParams.h"
 #include "ValueScaling.h"
 
 #include <cstdio>
@@ -16,7 +17,6 @@ const char* const kComboNames[11] = {"[A]Dry/Wet Mix", "(Reserved)",    "[A]Dela
                                      "[B]Delay Time",  "[B]Lfo Rate",   "[B]Lfo Depth",  "(Reserved)",
                                      "[B]Feedback",    "(Reserved)",    "(Reserved)"};
 const char* const kChorusLabels[11] = {"", "", "mS", "", "mS", "Hz", "", "", "", "dB", "dB"};
-const char* const kRouteSuffixes[3] = {"Src", "Amt", "Value"};
 constexpr float kHalf = 0.5f;
 constexpr float kComboInput = 361.0f / 512.0f;
 constexpr std::int32_t kTriangleSelect = 2 * 129;
@@ -60,20 +60,13 @@ float WavePoint(const std::int16_t* t, std::uint32_t n, float f)
 
 }  // namespace
 
-CVpfxDLYDsp::CVpfxDLYDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxDLYDsp::CVpfxDLYDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, kOwnParams, kChorusNames, kChorusLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-    initValues();
-}
-
-CVpfxDLYDsp::CVpfxDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Lfo Rate");
+    loadOwnDefaults();
     placeState();
     initValues();
 }
@@ -81,7 +74,7 @@ CVpfxDLYDsp::CVpfxDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type
 void CVpfxDLYDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     line_ = b->delay;
 }
 
@@ -103,7 +96,7 @@ void CVpfxDLYDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxDLYDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }
@@ -116,26 +109,6 @@ void CVpfxDLYDsp::reset()
     State& s = *state_;
     for (int ch = 0; ch < 2; ++ch)
         s.lowIn[ch] = s.lowOut[ch] = s.highOut[ch] = 0.0f;
-}
-
-float CVpfxDLYDsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxDLYDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
 }
 
 void CVpfxDLYDsp::pushLevels(float a, float b, float c, int sampleOffset)
@@ -173,31 +146,21 @@ void CVpfxDLYDsp::pushIncrement(int sampleOffset)
     pushEventInt(sampleOffset, &state_->increment, inc);
 }
 
-float CVpfxDLYDsp::storeOwn(int index, int v)
-{
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
 float CVpfxDLYDsp::ignoreOwn(int index)
 {
-    params_[index - 20] = 0.0f;
-    return 0.0f;
+    return setOwnValue(index, 0.0f);
 }
 
-float CVpfxDLYDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxDLYDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            pushFootswitchLevels(sampleOffset);
-        else if (index >= 8 && index <= 10)
-            pushIncrement(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 2)
+        pushFootswitchLevels(sampleOffset);
+    else if (index >= 8 && index <= 10)
+        pushIncrement(sampleOffset);
+}
+
+float CVpfxDLYDsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20: return ignoreOwn(index);
@@ -226,71 +189,15 @@ float CVpfxDLYDsp::setParameter(int index, float x, int sampleOffset)
         pushEvent(sampleOffset, &s.shape[1], shape);
         break;
     }
-    case 29:
-    case 30: {
-        float p, q, r;
-        if (index == 29)
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        else
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        float* zero = index == 29 ? s.lowZero : s.highZero;
-        float* pole = index == 29 ? s.lowPole : s.highPole;
-        float* gain = index == 29 ? s.lowGain : s.highGain;
-        for (int ch = 0; ch < 2; ++ch) {
-            pushEvent(sampleOffset, &zero[ch], q);
-            pushEvent(sampleOffset, &pole[ch], p * kFxPoleScale);
-            pushEvent(sampleOffset, &gain[ch], r + 1.0f);
-        }
-        break;
-    }
+    case 29: pushShelf(false, v, s.lowZero, s.lowPole, s.lowGain, 2, sampleOffset); break;
+    case 30: pushShelf(true, v, s.highZero, s.highPole, s.highGain, 2, sampleOffset); break;
     default: break;
     }
     return storeOwn(index, v);
 }
 
-float CVpfxDLYDsp::getParameter(int index) const
+void CVpfxDLYDsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxDLYDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxDLYDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(isOwn(index) ? kChorusLabels[index - 20] : "", text);
-}
-
-void CVpfxDLYDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (text == nullptr)
-        return;
-    if (index >= 3 && index <= 6) {
-        CopyFxText("N/A", text);
-        return;
-    }
-    if (index < 20) {
-        CVpfxDsp::getParameterDisplay(index, text, x);
-        return;
-    }
-    if (!isOwn(index)) {
-        CopyFxText("", text);
-        return;
-    }
-    const int v = normalizedToValue(index, x);
     switch (index) {
     case 20:
     case 23:
@@ -305,19 +212,6 @@ void CVpfxDLYDsp::getParameterDisplay(int index, char* text, float x) const
         return;
     default: FormatFxInt(v, text); return;
     }
-}
-
-void CVpfxDLYDsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (index >= 8 && index <= 10) {
-        if (text != nullptr)
-            std::snprintf(text, kFxTextLength, "Lfo Rate %s", kRouteSuffixes[index - 8]);
-    } else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(isOwn(index) ? kChorusNames[index - 20] : "", text);
 }
 
 template <bool Accumulate>
@@ -342,14 +236,8 @@ void CVpfxDLYDsp::run(float** in, float** out, int sampleCount, int channel)
         const float x[2] = {FlushTinyInput(inL[i]), FlushTinyInput(inR[i])};
 
         float e[2];
-        for (int ch = 0; ch < 2; ++ch) {
-            const float u1 = s.lowOut[ch];
-            const float u = RoundDenormal((x[ch] + s.lowZero[ch] * s.lowIn[ch]) * s.lowGain[ch] + s.lowPole[ch] * u1);
-            s.lowIn[ch] = x[ch];
-            e[ch] = RoundDenormal((u + s.highZero[ch] * u1) * s.highGain[ch] + s.highPole[ch] * s.highOut[ch]);
-            s.lowOut[ch] = u;
-            s.highOut[ch] = e[ch];
-        }
+        for (int ch = 0; ch < 2; ++ch)
+            e[ch] = ShelfPairOf(s, ch, x[ch]);
 
         s.phase = s.phase + static_cast<std::uint32_t>(s.increment);
         const std::uint32_t pi = (s.phase >> 13) & 127u;
@@ -429,7 +317,7 @@ void CVpfxDLYComboDsp::getParameterLabel(int index, char* text) const
     if (index == 29 || index == 30)
         CopyFxText("", text);
     else
-        CVpfxDLYDsp::getParameterLabel(index, text);
+        CVpfxFamilyDsp::getParameterLabel(index, text);
 }
 
 void CVpfxDLYComboDsp::getParameterDisplay(int index, char* text, float x) const
@@ -439,14 +327,9 @@ void CVpfxDLYComboDsp::getParameterDisplay(int index, char* text, float x) const
     const int v = normalizedToValue(index, x);
     if ((index >= 8 && index <= 10) || index == 21 || index == 27 || index == 29 || index == 30)
         CopyFxText("N/A", text);
-    else if (index == 20) {
-        if (v == 1)
-            CopyFxText("DRY", text);
-        else if (v == 11)
-            CopyFxText("WET", text);
-        else
-            std::snprintf(text, kFxTextLength, "%d/%d", 11 - v, v - 1);
-    } else if (index == 23 || index == 28)
+    else if (index == 20)
+        FormatFxMix(v, 1, 11, text);
+    else if (index == 23 || index == 28)
         FormatFxInt(v, text);
     else
         CVpfxDLYDsp::getParameterDisplay(index, text, x);

@@ -6,12 +6,12 @@
 // the left tap plain ("[A]") and modulate only the right one ("[B]").
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxDLYDsp : public CVpfxDsp {
+class CVpfxDLYDsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kFrames = 16384;
     static constexpr int kOwnParams = 11;  // 20 to 30
@@ -36,19 +36,10 @@ public:
     static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
 
     // type 21, 22, 23, 41 or 42 (others fall back on 21)
-    CVpfxDLYDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxDLYDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -58,16 +49,17 @@ public:
     const float* line() const { return line_; }
 
 protected:
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
-    float storeOwn(int index, int v);
     float ignoreOwn(int index);
     // Lanes 1 to 3: a (right input), b (left tap), c (right tap).
     void pushLevels(float a, float b, float c, int sampleOffset);
     void pushFootswitchLevels(int sampleOffset);
     void pushDepth(int side, int v, int sampleOffset);
     const FxChorusTypeData& data() const { return *data_; }
+    void ownDisplay(int index, int v, char* text) const override;
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
@@ -78,7 +70,6 @@ private:
     State template_;
     State* state_ = nullptr;
     float* line_ = nullptr;
-    float params_[kOwnParams];
     int rateValue_ = 1;
     int enableValue_ = 0;
 };
@@ -86,22 +77,19 @@ private:
 // "Stereo chorus": the right LFO half a cycle ahead.
 class CVpfx021Dsp : public CVpfxDLYDsp {
 public:
-    CVpfx021Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDLYDsp(block, eventCapacity, 21) {}
-    CVpfx021Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDLYDsp(block, sharedQueue, 21) {}
+    CVpfx021Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxDLYDsp(block, queue, 21) {}
 };
 
 // "Quadrature chorus": a quarter cycle ahead.
 class CVpfx022Dsp : public CVpfxDLYDsp {
 public:
-    CVpfx022Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDLYDsp(block, eventCapacity, 22) {}
-    CVpfx022Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDLYDsp(block, sharedQueue, 22) {}
+    CVpfx022Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxDLYDsp(block, queue, 22) {}
 };
 
 // "Crossover chorus": as the quadrature chorus with the taps read crossed.
 class CVpfx023Dsp : public CVpfxDLYDsp {
 public:
-    CVpfx023Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDLYDsp(block, eventCapacity, 23) {}
-    CVpfx023Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDLYDsp(block, sharedQueue, 23) {}
+    CVpfx023Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxDLYDsp(block, queue, 23) {}
 };
 
 // The combinations: [A] a plain delay on the left with its own mix, [B] a
@@ -118,13 +106,11 @@ public:
 // "Delay/chorus".
 class CVpfx041Dsp : public CVpfxDLYComboDsp {
 public:
-    CVpfx041Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDLYComboDsp(block, eventCapacity, 41) {}
-    CVpfx041Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDLYComboDsp(block, sharedQueue, 41) {}
+    CVpfx041Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxDLYComboDsp(block, queue, 41) {}
 };
 
 // "Delay/flanger".
 class CVpfx042Dsp : public CVpfxDLYComboDsp {
 public:
-    CVpfx042Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDLYComboDsp(block, eventCapacity, 42) {}
-    CVpfx042Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDLYComboDsp(block, sharedQueue, 42) {}
+    CVpfx042Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxDLYComboDsp(block, queue, 42) {}
 };

@@ -12,6 +12,7 @@ namespace {
 
 constexpr float kTrack = 0.966796875f;  // 495/512
 
+const char* const kLabels[8] = {"", "", "", "", "", "", "dB", "dB"};
 const char* const kNames[8] = {"Dry/Wet Mix", "Footswitch", "Edge", "Hot Spot", "Resonance", "Level", "Low EQ", "High EQ"};
 
 const FxToneTypeData& DataOf(int type) { return FxToneTypeOf(type == 30 ? 30 : 29); }
@@ -20,25 +21,19 @@ float Clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x
 
 }  // namespace
 
-CVpfxDST2Dsp::CVpfxDST2Dsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type == 30 ? 30 : 29), data_(&DataOf(type))
+CVpfxDST2Dsp::CVpfxDST2Dsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type == 30 ? 30 : 29, DataOf(type).params, DataOf(type).paramCount, kNames, kLabels),
+      data_(&DataOf(type))
 {
-    for (int i = 0; i < 8; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    loadDefaults();
-}
-
-CVpfxDST2Dsp::CVpfxDST2Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type == 30 ? 30 : 29), data_(&DataOf(type))
-{
-    for (int i = 0; i < 8; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Hot Spot", "Level");
+    loadOwnDefaults();
     loadDefaults();
 }
 
 void CVpfxDST2Dsp::loadDefaults()
 {
-    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    state_ = familyState<State>();
     footswitchEnable_ = data_->params[1].def;
     hotSpot_ = data_->params[3].def;
     level_ = data_->params[5].def;
@@ -68,16 +63,6 @@ void CVpfxDST2Dsp::reset()
     s.x1 = s.ap1 = s.ap2 = s.reserved3 = 0.0f;
     s.shaped = s.low = s.high = s.reserved15 = 0.0f;
     s.tone = 0.0f;
-}
-
-float CVpfxDST2Dsp::valueToNormalized(int index, int value) const
-{
-    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
-}
-
-int CVpfxDST2Dsp::normalizedToValue(int index, float x) const
-{
-    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
 }
 
 // Fully wet unless the footswitch is enabled and off. A fading effect keeps
@@ -115,21 +100,18 @@ void CVpfxDST2Dsp::pushLevel(int sampleOffset)
     pushEvent(sampleOffset, &c.target[2], (1.0f - c.smoothCoef[2]) * g);
 }
 
-float CVpfxDST2Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxDST2Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            applyFootswitch(sampleOffset);
-        else if (index >= 8 && index <= 10)
-            pushHotSpot(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            pushLevel(sampleOffset);
-        return set;
-    }
-    if (!FxToneIsOwn(*data_, index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 2)
+        applyFootswitch(sampleOffset);
+    else if (index >= 8 && index <= 10)
+        pushHotSpot(sampleOffset);
+    else if (index >= 12 && index <= 14)
+        pushLevel(sampleOffset);
+}
+
+float CVpfxDST2Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20: pushEvent(sampleOffset, &s.mix, static_cast<float>(FxDryWetCurve[v]) / 512.0f); break;
@@ -147,33 +129,11 @@ float CVpfxDST2Dsp::setParameter(int index, float x, int sampleOffset)
         level_ = v;
         pushLevel(sampleOffset);
         break;
-    case 26:
-    case 27: {
-        float p, q, r;
-        if (index == 26) {
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-            pushEvent(sampleOffset, &s.lowB, q);
-            pushEvent(sampleOffset, &s.lowA, p * kFxPoleScale);
-            pushEvent(sampleOffset, &s.lowG, r + 1.0f);
-        } else {
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-            pushEvent(sampleOffset, &s.highB, q);
-            pushEvent(sampleOffset, &s.highA, p * kFxPoleScale);
-            pushEvent(sampleOffset, &s.highG, r + 1.0f);
-        }
-        break;
-    }
+    case 26: pushShelf(false, v, &s.lowB, &s.lowA, &s.lowG, 1, sampleOffset); break;
+    case 27: pushShelf(true, v, &s.highB, &s.highA, &s.highG, 1, sampleOffset); break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfxDST2Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+    return storeOwn(index, v);
 }
 
 float CVpfxDST2Dsp::getParameterDefault(int index) const
@@ -182,40 +142,14 @@ float CVpfxDST2Dsp::getParameterDefault(int index) const
     return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
 }
 
-void CVpfxDST2Dsp::getParameterLabel(int index, char* text) const
+void CVpfxDST2Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(index == 26 || index == 27 ? "dB" : "", text);
-}
-
-void CVpfxDST2Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        FormatFxMix(normalizedToValue(index, x), 0, 10, text);
+    if (index == 20)
+        FormatFxMix(v, 0, 10, text);
     else if (index == 21)
-        CopyFxText(normalizedToValue(index, x) != 0 ? "ENABLE" : "DISABLE", text);
-    else if (FxToneIsOwn(*data_, index))
-        FormatFxInt(normalizedToValue(index, x), text);
+        CopyFxText(v != 0 ? "ENABLE" : "DISABLE", text);
     else
-        CopyFxText("", text);
-}
-
-void CVpfxDST2Dsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (FormatFxRouteName(index, "Hot Spot", "Level", text))
-        return;
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+        FormatFxInt(v, text);
 }
 
 template <bool Accumulate>
@@ -246,11 +180,7 @@ void CVpfxDST2Dsp::run(float** in, float** out, int sampleCount, int channel)
         s.ap2 = a2;
         s.tone = RoundDenormal(a2 + b * (a2 - kTrack * s.tone));
         const float y = FxShaper::Shape(s.tone, s.drive, s.shapeTop, g);
-        const float lo = RoundDenormal((y + s.lowB * s.shaped) * s.lowG + s.lowA * s.low);
-        s.shaped = y;
-        const float hi = RoundDenormal((lo + s.highB * s.low) * s.highG + s.highA * s.high);
-        s.low = lo;
-        s.high = hi;
+        const float hi = ShelfPair(y, s.shaped, s.low, s.high, s.lowB, s.lowG, s.lowA, s.highB, s.highG, s.highA);
 
         const float m = w * s.mix;
         const float e = 2.0f * hi;

@@ -5,10 +5,10 @@
 // sides. The members only choose their tables.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
-class CVpfxDST2Dsp : public CVpfxDsp {
+class CVpfxDST2Dsp : public CVpfxFamilyDsp {
 public:
     struct State {
         float x1, ap1, ap2, reserved3;
@@ -19,19 +19,11 @@ public:
     static_assert(sizeof(State) == 24 * 4);
 
     // type 29 or 30 (another gives 29)
-    CVpfxDST2Dsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxDST2Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxDST2Dsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void pushWetLevel(int sampleOffset) override;
     void reset() override;
     void reinit() override;
@@ -41,6 +33,9 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void loadDefaults();
@@ -53,19 +48,16 @@ private:
     int hotSpot_ = 0;
     int level_ = 0;
     int footswitchEnable_ = 0;
-    float params_[8] = {};
 };
 
 // "Distortion"
 class CVpfx029Dsp : public CVpfxDST2Dsp {
 public:
-    CVpfx029Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDST2Dsp(block, eventCapacity, 29) {}
-    CVpfx029Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDST2Dsp(block, sharedQueue, 29) {}
+    CVpfx029Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxDST2Dsp(block, queue, 29) {}
 };
 
 // "Overdrive"
 class CVpfx030Dsp : public CVpfxDST2Dsp {
 public:
-    CVpfx030Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDST2Dsp(block, eventCapacity, 30) {}
-    CVpfx030Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDST2Dsp(block, sharedQueue, 30) {}
+    CVpfx030Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxDST2Dsp(block, queue, 30) {}
 };

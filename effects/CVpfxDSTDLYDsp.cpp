@@ -12,25 +12,19 @@ namespace {
 
 constexpr float kTrack = 0.966796875f;  // 495/512
 
+const char* const kLabels[7] = {"", "mS", "", "", "", "", ""};
 const char* const kNames[7] = {"Dry/Wet Mix", "Delay Time", "Feedback", "Edge", "Hot Spot", "Resonance", "Level"};
 
 const FxToneTypeData& DataOf(int type) { return FxToneTypeOf(type == 44 ? 44 : 43); }
 
 }  // namespace
 
-CVpfxDSTDLYDsp::CVpfxDSTDLYDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type == 44 ? 44 : 43), data_(&DataOf(type))
+CVpfxDSTDLYDsp::CVpfxDSTDLYDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type == 44 ? 44 : 43, DataOf(type).params, DataOf(type).paramCount, kNames, kLabels),
+      data_(&DataOf(type))
 {
-    for (int i = 0; i < 7; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    place();
-}
-
-CVpfxDSTDLYDsp::CVpfxDSTDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type == 44 ? 44 : 43), data_(&DataOf(type))
-{
-    for (int i = 0; i < 7; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    loadOwnDefaults();
     place();
 }
 
@@ -38,7 +32,7 @@ CVpfxDSTDLYDsp::CVpfxDSTDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, in
 void CVpfxDSTDLYDsp::place()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     ring_ = b->delay;
     common().inputGain[0] = 1.0f;
     common().inputGain[1] = 2.0f;
@@ -71,23 +65,8 @@ void CVpfxDSTDLYDsp::reset()
     s.tone = s.post = 0.0f;
 }
 
-float CVpfxDSTDLYDsp::valueToNormalized(int index, int value) const
+float CVpfxDSTDLYDsp::setOwn(int index, int v, int sampleOffset)
 {
-    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
-}
-
-int CVpfxDSTDLYDsp::normalizedToValue(int index, float x) const
-{
-    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
-}
-
-float CVpfxDSTDLYDsp::setParameter(int index, float x, int sampleOffset)
-{
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!FxToneIsOwn(*data_, index))
-        return x;
-    const int v = normalizedToValue(index, x);
     const float f = static_cast<float>(v) * 0.01f;
     State& s = *state_;
     switch (index) {
@@ -106,15 +85,7 @@ float CVpfxDSTDLYDsp::setParameter(int index, float x, int sampleOffset)
     case 26: pushEvent(sampleOffset, &s.level, Coef9(f)); break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfxDSTDLYDsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+    return storeOwn(index, v);
 }
 
 float CVpfxDSTDLYDsp::getParameterDefault(int index) const
@@ -124,36 +95,12 @@ float CVpfxDSTDLYDsp::getParameterDefault(int index) const
     return CVpfxDsp::getParameterDefault(index);
 }
 
-void CVpfxDSTDLYDsp::getParameterLabel(int index, char* text) const
+void CVpfxDSTDLYDsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
+    if (index == 20)
+        FormatFxMix(v, 1, 11, text);
     else
-        CopyFxText(index == 21 ? "mS" : "", text);
-}
-
-void CVpfxDSTDLYDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        FormatFxMix(normalizedToValue(index, x), 1, 11, text);
-    else if (FxToneIsOwn(*data_, index))
-        FormatFxInt(normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfxDSTDLYDsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
+        FormatFxInt(v, text);
 }
 
 template <bool Accumulate>

@@ -4,12 +4,12 @@
 // second one-pole. The members only choose their tables.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxDSTDLYDsp : public CVpfxDsp {
+class CVpfxDSTDLYDsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kFrames = 16384;
 
@@ -25,19 +25,11 @@ public:
     static_assert(sizeof(State) == 24 * 4);
 
     // type 43 or 44 (another gives 43)
-    CVpfxDSTDLYDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxDSTDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxDSTDLYDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -47,6 +39,8 @@ public:
     const float* ring() const { return ring_; }
 
 private:
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void place();
@@ -54,19 +48,16 @@ private:
     const FxToneTypeData* data_;
     State* state_ = nullptr;
     float* ring_ = nullptr;
-    float params_[7] = {};
 };
 
 // "Delay/distortion"
 class CVpfx043Dsp : public CVpfxDSTDLYDsp {
 public:
-    CVpfx043Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDSTDLYDsp(block, eventCapacity, 43) {}
-    CVpfx043Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDSTDLYDsp(block, sharedQueue, 43) {}
+    CVpfx043Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxDSTDLYDsp(block, queue, 43) {}
 };
 
 // "Delay/overdrive"
 class CVpfx044Dsp : public CVpfxDSTDLYDsp {
 public:
-    CVpfx044Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxDSTDLYDsp(block, eventCapacity, 44) {}
-    CVpfx044Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxDSTDLYDsp(block, sharedQueue, 44) {}
+    CVpfx044Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxDSTDLYDsp(block, queue, 44) {}
 };

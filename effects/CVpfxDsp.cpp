@@ -73,26 +73,14 @@ float FxAmountFactor(int amount)
     return static_cast<float>(a) / 16.0f;
 }
 
-CVpfxDsp::CVpfxDsp(FxWorkBlock* block, int eventCapacity, int effectType)
-    : workBlock_(OwnBlock(block)), ownedBlock_(block == nullptr ? workBlock_ : nullptr), queue_(nullptr), ownsQueue_(true),
-      effectType_(effectType)
-{
-    try {
-        queue_ = new FxEventQueue(eventCapacity);
-    } catch (...) {
-        FreeFxWorkBlock(ownedBlock_);
-        throw;
-    }
-}
-
-CVpfxDsp::CVpfxDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int effectType)
-    : workBlock_(OwnBlock(block)), ownedBlock_(block == nullptr ? workBlock_ : nullptr), queue_(sharedQueue),
-      ownsQueue_(sharedQueue == nullptr), effectType_(effectType)
+CVpfxDsp::CVpfxDsp(FxWorkBlock* block, QueueSource queue, int effectType)
+    : workBlock_(OwnBlock(block)), ownedBlock_(block == nullptr ? workBlock_ : nullptr), queue_(queue.shared),
+      ownsQueue_(queue.shared == nullptr), effectType_(effectType)
 {
     if (queue_ != nullptr)
         return;
     try {
-        queue_ = new FxEventQueue(kSectionQueueCapacity);
+        queue_ = new FxEventQueue(queue.capacity);
     } catch (...) {
         FreeFxWorkBlock(ownedBlock_);
         throw;

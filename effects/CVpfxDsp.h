@@ -14,12 +14,19 @@ public:
     static constexpr int kParamCount = 32;
     static constexpr int kSectionQueueCapacity = 8192;
 
+    // Where an object's timed parameters queue up: a queue of its own of
+    // `capacity` records, or the queue shared with the other objects of the
+    // slot (a null one gives an own queue of kSectionQueueCapacity records).
+    struct QueueSource {
+        QueueSource(int eventCapacity) : capacity(eventCapacity) {}
+        QueueSource(FxEventQueue* sharedQueue) : shared(sharedQueue) {}
+        int capacity = kSectionQueueCapacity;
+        FxEventQueue* shared = nullptr;
+    };
+
     // With a null block the object makes and owns a private one (throws
-    // std::bad_alloc when that fails). The first form owns a queue of
-    // `eventCapacity` records; the second uses a queue shared with the other
-    // objects of the slot.
-    CVpfxDsp(FxWorkBlock* block, int eventCapacity, int effectType = 0);
-    CVpfxDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int effectType = 0);
+    // std::bad_alloc when that fails).
+    CVpfxDsp(FxWorkBlock* block, QueueSource queue, int effectType = 0);
     virtual ~CVpfxDsp();
     CVpfxDsp(const CVpfxDsp&) = delete;
     CVpfxDsp& operator=(const CVpfxDsp&) = delete;

@@ -48,26 +48,19 @@ CVpfxERDsp::State CVpfxERDsp::MakeTemplate(const FxReflectionTypeData& d)
     return s;
 }
 
-CVpfxERDsp::CVpfxERDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxERDsp::CVpfxERDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, 4, kNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < 4; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-}
-
-CVpfxERDsp::CVpfxERDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < 4; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    setDryWetDefault(data_->dryWetDefault);
+    loadOwnDefaults();
     placeState();
 }
 
 void CVpfxERDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     ring_ = b->delay;
     allpassRing_ = ring_ + kReflectionRingFloats;
 }
@@ -85,7 +78,7 @@ void CVpfxERDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxERDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }
@@ -100,41 +93,15 @@ void CVpfxERDsp::reset()
     state_->stateSpare[1] = 0.0f;
 }
 
-float CVpfxERDsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!ownParam(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxERDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!ownParam(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
-}
-
 void CVpfxERDsp::pushTaps(int sampleOffset)
 {
     for (int j = 0; j < kTaps; ++j)
         pushEventInt(sampleOffset, &state_->tap[j], ReflectionTap(preDelay_, decayTime_, j));
 }
 
-float CVpfxERDsp::setParameter(int index, float x, int sampleOffset)
+float CVpfxERDsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!ownParam(index))
-        return x;
-    const int i = index - 20;
-    const int v = normalizedToValue(index, x);
-    params_[i] = valueToNormalized(index, v);
+    storeOwn(index, v);
     State& s = *state_;
     switch (index) {
     case 20:
@@ -147,69 +114,11 @@ float CVpfxERDsp::setParameter(int index, float x, int sampleOffset)
         for (int k = 0; k < 4; ++k)
             pushEventInt(sampleOffset, &s.allpassDelay[k], ReflectionAllpassDelay(v, k));
         break;
-    case 22: {
-        float p, q, r;
-        CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        pushEvent(sampleOffset, &s.lowQ, q);
-        pushEvent(sampleOffset, &s.lowP, p * kFxPoleScale);
-        pushEvent(sampleOffset, &s.lowR, r + 1.0f);
-        break;
-    }
-    case 23: {
-        float p, q, r;
-        CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        pushEvent(sampleOffset, &s.highQ, q);
-        pushEvent(sampleOffset, &s.highP, p * kFxPoleScale);
-        pushEvent(sampleOffset, &s.highR, r + 1.0f);
-        break;
-    }
+    case 22: pushShelf(false, v, &s.lowQ, &s.lowP, &s.lowR, 1, sampleOffset); break;
+    case 23: pushShelf(true, v, &s.highQ, &s.highP, &s.highR, 1, sampleOffset); break;
     default: break;
     }
-    return params_[i];
-}
-
-float CVpfxERDsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return ownParam(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxERDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return ValueToNormalized(static_cast<float>(data_->dryWetDefault), 0.0f, 100.0f);
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!ownParam(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxERDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(ownParam(index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfxERDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (ownParam(index))
-        FormatFxInt(normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfxERDsp::getParameterName(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(ownParam(index) ? kNames[index - 20] : "", text);
+    return ownValue(index);
 }
 
 template <bool Accumulate>
@@ -234,11 +143,8 @@ void CVpfxERDsp::run(float** in, float** out, int sampleCount, int channel)
         const std::uint32_t em = s.reflectionMask[0];
 
         // Input shelves; E[1] is the previous sample's h.
-        const float sum = xl + xr;
-        const float y = RoundDenormal((sum + s.lowQ * s.x1) * s.lowR + s.lowP * s.y1);
-        const float h = RoundDenormal((y + s.highQ * s.y1) * s.highR + s.highP * E[(w + 1u) & em]);
-        s.x1 = sum;
-        s.y1 = y;
+        float highPrev = E[(w + 1u) & em];
+        const float h = ShelfPair(xl + xr, s.x1, s.y1, highPrev, s.lowQ, s.lowR, s.lowP, s.highQ, s.highR, s.highP);
         E[w & em] = h;
 
         float refl = s.gain[0] * E[(w + static_cast<std::uint32_t>(s.tap[0])) & em];

@@ -5,12 +5,12 @@
 // in their reflection gains.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxERDsp : public CVpfxDsp {
+class CVpfxERDsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kTaps = 25;
     static constexpr std::int32_t kMaxTap = 31259;
@@ -43,19 +43,10 @@ public:
     static State MakeTemplate(const FxReflectionTypeData& data);
 
     // type 10..12 (clamped)
-    CVpfxERDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxERDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxERDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -65,11 +56,11 @@ public:
     const float* reflectionRing() const { return ring_; }
 
 private:
+    float setOwn(int index, int v, int sampleOffset) override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
     void pushTaps(int sampleOffset);
-    bool ownParam(int index) const { return index >= 20 && index <= 23; }
 
     const FxReflectionTypeData* data_;
     State template_;
@@ -78,26 +69,22 @@ private:
     float* allpassRing_ = nullptr;
     float preDelay_ = 0.0f;
     float decayTime_ = 0.0f;
-    float params_[4];  // stored normalized values of 20..23
 };
 
 // "Early reflections 1": an almost even level over the pattern.
 class CVpfx010Dsp : public CVpfxERDsp {
 public:
-    CVpfx010Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxERDsp(block, eventCapacity, 10) {}
-    CVpfx010Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxERDsp(block, sharedQueue, 10) {}
+    CVpfx010Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxERDsp(block, queue, 10) {}
 };
 
 // "Early reflections 2": the level falls and rises again.
 class CVpfx011Dsp : public CVpfxERDsp {
 public:
-    CVpfx011Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxERDsp(block, eventCapacity, 11) {}
-    CVpfx011Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxERDsp(block, sharedQueue, 11) {}
+    CVpfx011Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxERDsp(block, queue, 11) {}
 };
 
 // "Early reflections 3": the level grows toward the end.
 class CVpfx012Dsp : public CVpfxERDsp {
 public:
-    CVpfx012Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxERDsp(block, eventCapacity, 12) {}
-    CVpfx012Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxERDsp(block, sharedQueue, 12) {}
+    CVpfx012Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxERDsp(block, queue, 12) {}
 };

@@ -58,20 +58,12 @@ std::int32_t TapFrames(float ms) { return 1 + static_cast<std::int32_t>(31.25f *
 
 }  // namespace
 
-CVpfxFIXDLY1Dsp::CVpfxFIXDLY1Dsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate())
+CVpfxFIXDLY1Dsp::CVpfxFIXDLY1Dsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, kOwnParams, kFamilyNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate())
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-    initValues();
-}
-
-CVpfxFIXDLY1Dsp::CVpfxFIXDLY1Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate())
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    loadOwnDefaults();
     placeState();
     initValues();
 }
@@ -79,7 +71,7 @@ CVpfxFIXDLY1Dsp::CVpfxFIXDLY1Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, 
 void CVpfxFIXDLY1Dsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     line_ = b->delay;
 }
 
@@ -115,7 +107,7 @@ void CVpfxFIXDLY1Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxFIXDLY1Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     setCrossRouting();
     reset();
@@ -130,47 +122,6 @@ void CVpfxFIXDLY1Dsp::reset()
     for (int ch = 0; ch < 2; ++ch)
         s.lowIn[ch] = s.lowOut[ch] = s.highOut[ch] = 0.0f;
     s.modSmoothed = 0.0f;
-}
-
-float CVpfxFIXDLY1Dsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxFIXDLY1Dsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
-}
-
-void CVpfxFIXDLY1Dsp::pushMixLevel(int sampleOffset)
-{
-    FxCommonArea& c = common();
-    float x = FxDryWetLevelAt(static_cast<float>(mixValue_) / 10.0f) +
-              routeAmountFactor(1) * kFxModScale * c.dmodEffective[1];
-    x = x < 0.0f ? 0.0f : (x > kFxCoefMax ? kFxCoefMax : x);
-    pushEvent(sampleOffset, &c.target[1], 0.005f * x + kFxDenormalGuard);
-}
-
-void CVpfxFIXDLY1Dsp::pushInputLevel(int sampleOffset)
-{
-    FxCommonArea& c = common();
-    float x = kFxCoefMax;
-    if (c.dmodSource[2] != 0) {
-        const float f = routeAmountFactor(2);
-        const float value = c.dmodEffective[2];
-        x += f > 0.0f ? f * kFxModScale * (value - 1.0f) : f * kFxModScale * value;
-    }
-    pushEvent(sampleOffset, &c.target[2], 0.005f * x + kFxDenormalGuard);
 }
 
 void CVpfxFIXDLY1Dsp::pushModTarget(int sampleOffset)
@@ -203,25 +154,18 @@ void CVpfxFIXDLY1Dsp::pushFactorTaps(int sampleOffset)
     }
 }
 
-float CVpfxFIXDLY1Dsp::storeOwn(int index, int v)
-{
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
 float CVpfxFIXDLY1Dsp::ignoreOwn(int index)
 {
-    params_[index - 20] = 0.0f;
-    return 0.0f;
+    return setOwnValue(index, 0.0f);
 }
 
-float CVpfxFIXDLY1Dsp::setOwnParameter(int index, int v, int sampleOffset)
+float CVpfxFIXDLY1Dsp::setOwn(int index, int v, int sampleOffset)
 {
     State& s = *state_;
     switch (index) {
     case 20:
         mixValue_ = v;
-        pushMixLevel(sampleOffset);
+        pushMixLevel(mixValue_, sampleOffset);
         break;
     case 21:
     case 22: pushEvent(sampleOffset, &s.mix[index - 21], static_cast<float>(FxDelayMixTable[v < 0 ? 0 : v > 11 ? 11 : v]) / 512.0f); break;
@@ -241,69 +185,21 @@ float CVpfxFIXDLY1Dsp::setOwnParameter(int index, int v, int sampleOffset)
         pushFeedback(0, v, sampleOffset);
         break;
     case 27: pushFeedback(1, v, sampleOffset); break;
-    case 28:
-    case 29: {
-        float p, q, r;
-        if (index == 28)
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        else
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        float* zero = index == 28 ? s.lowZero : s.highZero;
-        float* pole = index == 28 ? s.lowPole : s.highPole;
-        float* gain = index == 28 ? s.lowGain : s.highGain;
-        for (int ch = 0; ch < 2; ++ch) {
-            pushEvent(sampleOffset, &zero[ch], q);
-            pushEvent(sampleOffset, &pole[ch], p * kFxPoleScale);
-            pushEvent(sampleOffset, &gain[ch], r + 1.0f);
-        }
-        break;
-    }
+    case 28: pushShelf(false, v, s.lowZero, s.lowPole, s.lowGain, 2, sampleOffset); break;
+    case 29: pushShelf(true, v, s.highZero, s.highPole, s.highGain, 2, sampleOffset); break;
     default: break;
     }
     return storeOwn(index, v);
 }
 
-float CVpfxFIXDLY1Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxFIXDLY1Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            pushMixLevel(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            pushInputLevel(sampleOffset);
-        else if (index >= 16 && index <= 18)
-            pushModTarget(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    return setOwnParameter(index, normalizedToValue(index, x), sampleOffset);
-}
-
-float CVpfxFIXDLY1Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxFIXDLY1Dsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxFIXDLY1Dsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(isOwn(index) ? kLabels[index - 20] : "", text);
+    if (index >= 8 && index <= 10)
+        pushMixLevel(mixValue_, sampleOffset);
+    else if (index >= 12 && index <= 14)
+        pushInputLevel(sampleOffset);
+    else if (index >= 16 && index <= 18)
+        pushModTarget(sampleOffset);
 }
 
 void CVpfxFIXDLY1Dsp::ownDisplay(int index, int v, char* text) const
@@ -337,28 +233,12 @@ void CVpfxFIXDLY1Dsp::ownDisplay(int index, int v, char* text) const
     }
 }
 
-void CVpfxFIXDLY1Dsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (isOwn(index))
-        ownDisplay(index, normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
 void CVpfxFIXDLY1Dsp::getParameterName(int index, char* text) const
 {
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (IsRouteParam(index))
+    if (IsRouteParam(index))
         RouteName(index, text);
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
     else
-        CopyFxText(isOwn(index) ? kFamilyNames[index - 20] : "", text);
+        CVpfxFamilyDsp::getParameterName(index, text);
 }
 
 template <bool Accumulate>
@@ -385,15 +265,8 @@ void CVpfxFIXDLY1Dsp::run(float** in, float** out, int sampleCount, int channel)
         inputLevel = SmoothTowards(inputLevel, c.smoothCoef[2], c.target[2]);
 
         float e[2];
-        for (int ch = 0; ch < 2; ++ch) {
-            const float xin = inputLevel * x[ch];
-            const float u1 = s.lowOut[ch];
-            const float u = RoundDenormal((xin + s.lowZero[ch] * s.lowIn[ch]) * s.lowGain[ch] + s.lowPole[ch] * u1);
-            s.lowIn[ch] = xin;
-            e[ch] = RoundDenormal((u + s.highZero[ch] * u1) * s.highGain[ch] + s.highPole[ch] * s.highOut[ch]);
-            s.lowOut[ch] = u;
-            s.highOut[ch] = e[ch];
-        }
+        for (int ch = 0; ch < 2; ++ch)
+            e[ch] = ShelfPairOf(s, ch, inputLevel * x[ch]);
 
         // The glide: every 95th sample the position steps toward the target,
         // and the smoothed position follows it by 1/128 per sample.
@@ -468,7 +341,7 @@ float CVpfxFIXDLY1Dsp::setLinkedParameter(int index, float x, int sampleOffset)
         return storeOwn(index, v);
     case 24:
     case 27: return ignoreOwn(index);
-    default: return setOwnParameter(index, v, sampleOffset);
+    default: return setOwn(index, v, sampleOffset);
     }
 }
 

@@ -6,12 +6,12 @@
 // columns of the line (setCrossRouting).
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxFIXDLY1Dsp : public CVpfxDsp {
+class CVpfxFIXDLY1Dsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kFrames = 16384;
     static constexpr int kOwnParams = 10;  // 20 to 29
@@ -37,18 +37,10 @@ public:
     static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
 
     // type 15..17 (clamped)
-    CVpfxFIXDLY1Dsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxFIXDLY1Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxFIXDLY1Dsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
     void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
@@ -64,26 +56,23 @@ public:
 
 protected:
     // The family's handling of 20..29 (the members' overrides fall back on it).
-    float setOwnParameter(int index, int v, int sampleOffset);
-    float storeOwn(int index, int v);
+    float setOwn(int index, int v, int sampleOffset) override;
+    void commonChanged(int index, int sampleOffset) override;
     float ignoreOwn(int index);
     void pushTapOffset(int side, int frames, int sampleOffset);
     void pushFeedback(int side, int v, int sampleOffset);
     void pushFactorTaps(int sampleOffset);
     void wireTaps(int leftColumn, int rightColumn);
     float setLinkedParameter(int index, float x, int sampleOffset);
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
     const FxFixedDelayTypeData& data() const { return *data_; }
     // Display of an own parameter from its integer value.
-    void ownDisplay(int index, int v, char* text) const;
+    void ownDisplay(int index, int v, char* text) const override;
 
 private:
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
     void initValues();
-    void pushMixLevel(int sampleOffset);
-    void pushInputLevel(int sampleOffset);
     void pushModTarget(int sampleOffset);
 
     const FxFixedDelayTypeData* data_;
@@ -91,7 +80,6 @@ private:
     State* state_ = nullptr;
     float* line_ = nullptr;
     int column_[2] = {0, 1};  // column read by the left and the right tap
-    float params_[kOwnParams];
     int mixValue_ = 0;
     int feedbackValue_ = 0;
     int delayTime_ = 0;
@@ -101,8 +89,7 @@ private:
 // "Stereo Delay": left tap from the left column, right from the right.
 class CVpfx015Dsp : public CVpfxFIXDLY1Dsp {
 public:
-    CVpfx015Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxFIXDLY1Dsp(block, eventCapacity, 15) { setCrossRouting(); }
-    CVpfx015Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxFIXDLY1Dsp(block, sharedQueue, 15) { setCrossRouting(); }
+    CVpfx015Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxFIXDLY1Dsp(block, queue, 15) { setCrossRouting(); }
     float setParameter(int index, float x, int sampleOffset) override;
     void getParameterDisplay(int index, char* text, float x) const override;
     void getParameterName(int index, char* text) const override;
@@ -113,8 +100,7 @@ public:
 // changes side.
 class CVpfx016Dsp : public CVpfxFIXDLY1Dsp {
 public:
-    CVpfx016Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxFIXDLY1Dsp(block, eventCapacity, 16) { setCrossRouting(); }
-    CVpfx016Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxFIXDLY1Dsp(block, sharedQueue, 16) { setCrossRouting(); }
+    CVpfx016Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxFIXDLY1Dsp(block, queue, 16) { setCrossRouting(); }
     float setParameter(int index, float x, int sampleOffset) override;
     void getParameterDisplay(int index, char* text, float x) const override;
     void getParameterName(int index, char* text) const override;
@@ -125,8 +111,7 @@ public:
 // and mixes.
 class CVpfx017Dsp : public CVpfxFIXDLY1Dsp {
 public:
-    CVpfx017Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxFIXDLY1Dsp(block, eventCapacity, 17) { setCrossRouting(); }
-    CVpfx017Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxFIXDLY1Dsp(block, sharedQueue, 17) { setCrossRouting(); }
+    CVpfx017Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxFIXDLY1Dsp(block, queue, 17) { setCrossRouting(); }
     float setParameter(int index, float x, int sampleOffset) override;
     void getParameterDisplay(int index, char* text, float x) const override;
     void getParameterName(int index, char* text) const override;

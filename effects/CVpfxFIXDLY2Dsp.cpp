@@ -12,7 +12,6 @@ namespace {
 
 const char* const kNames[8] = {"Top Delay",  "Footswitch", "Range",  "Ramp Speed",
                                "Output Mix", "Resonance",  "Low EQ", "High EQ"};
-const char* const kRouteSuffixes[3] = {"Src", "Amt", "Value"};
 constexpr float kFeedbackScale = 0.966796875f * 0.966796875f;  // (495/512)^2
 constexpr float kOutputGain = 4.0f;
 
@@ -57,20 +56,13 @@ std::int32_t WideAmount(std::int32_t a)
 
 }  // namespace
 
-CVpfxFIXDLY2Dsp::CVpfxFIXDLY2Dsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxFIXDLY2Dsp::CVpfxFIXDLY2Dsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, kOwnParams, kNames, nullptr),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-    initValues();
-}
-
-CVpfxFIXDLY2Dsp::CVpfxFIXDLY2Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Ramp Speed");
+    loadOwnDefaults();
     placeState();
     initValues();
 }
@@ -78,7 +70,7 @@ CVpfxFIXDLY2Dsp::CVpfxFIXDLY2Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, 
 void CVpfxFIXDLY2Dsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     line_ = b->delay;
 }
 
@@ -107,7 +99,7 @@ void CVpfxFIXDLY2Dsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxFIXDLY2Dsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     setCrossRouting();
     reset();
@@ -122,26 +114,6 @@ void CVpfxFIXDLY2Dsp::reset()
     for (int ch = 0; ch < 2; ++ch)
         s.lowIn[ch] = s.lowOut[ch] = s.highOut[ch] = 0.0f;
     s.stage1 = s.stage2 = 0.0f;
-}
-
-float CVpfxFIXDLY2Dsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxFIXDLY2Dsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
 }
 
 // Enabled and off, the footswitch switches the flanger off.
@@ -167,19 +139,16 @@ void CVpfxFIXDLY2Dsp::pushStep(int sampleOffset)
     }
 }
 
-float CVpfxFIXDLY2Dsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxFIXDLY2Dsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            pushLevel(sampleOffset);
-        else if (index >= 8 && index <= 10)
-            pushStep(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 2)
+        pushLevel(sampleOffset);
+    else if (index >= 8 && index <= 10)
+        pushStep(sampleOffset);
+}
+
+float CVpfxFIXDLY2Dsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:
@@ -215,49 +184,20 @@ float CVpfxFIXDLY2Dsp::setParameter(int index, float x, int sampleOffset)
         pushEvent(sampleOffset, &s.feedback[1], g);
         break;
     }
-    case 26:
-    case 27: {
-        float p, q, r;
-        if (index == 26)
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        else
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        float* zero = index == 26 ? s.lowZero : s.highZero;
-        float* pole = index == 26 ? s.lowPole : s.highPole;
-        float* gain = index == 26 ? s.lowGain : s.highGain;
-        for (int ch = 0; ch < 2; ++ch) {
-            pushEvent(sampleOffset, &zero[ch], q);
-            pushEvent(sampleOffset, &pole[ch], p * kFxPoleScale);
-            pushEvent(sampleOffset, &gain[ch], r + 1.0f);
-        }
-        break;
-    }
+    case 26: pushShelf(false, v, s.lowZero, s.lowPole, s.lowGain, 2, sampleOffset); break;
+    case 27: pushShelf(true, v, s.highZero, s.highPole, s.highGain, 2, sampleOffset); break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfxFIXDLY2Dsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
+    return storeOwn(index, v);
 }
 
 float CVpfxFIXDLY2Dsp::getParameterDefault(int index) const
 {
-    if (index == 3)
-        return 1.0f;
     if (index == 8)
         return ValueToNormalized(static_cast<float>(data_->dmod2Source), 0.0f, 15.0f);
     if (index == 9)
         return ValueToNormalized(static_cast<float>(data_->dmod2Amount), -15.0f, 15.0f);
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
+    return CVpfxFamilyDsp::getParameterDefault(index);
 }
 
 void CVpfxFIXDLY2Dsp::getParameterLabel(int index, char* text) const
@@ -268,42 +208,14 @@ void CVpfxFIXDLY2Dsp::getParameterLabel(int index, char* text) const
         CopyFxText(index == 26 || index == 27 ? "dB" : "", text);
 }
 
-void CVpfxFIXDLY2Dsp::getParameterDisplay(int index, char* text, float x) const
+void CVpfxFIXDLY2Dsp::ownDisplay(int index, int v, char* text) const
 {
-    if (text == nullptr)
-        return;
-    if (index >= 3 && index <= 6) {
-        CopyFxText("N/A", text);
-        return;
-    }
-    if (index < 20) {
-        CVpfxDsp::getParameterDisplay(index, text, x);
-        return;
-    }
-    if (!isOwn(index)) {
-        CopyFxText("", text);
-        return;
-    }
-    const int v = normalizedToValue(index, x);
     if (index == 21)
         CopyFxText(v != 0 ? "ENABLE" : "DISABLE", text);
     else if (index == 23 && v == 0)
         CopyFxText("MANUAL", text);
     else
         FormatFxInt(v, text);
-}
-
-void CVpfxFIXDLY2Dsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (index >= 8 && index <= 10) {
-        if (text != nullptr)
-            std::snprintf(text, kFxTextLength, "Ramp Speed %s", kRouteSuffixes[index - 8]);
-    } else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(isOwn(index) ? kNames[index - 20] : "", text);
 }
 
 template <bool Accumulate>
@@ -328,14 +240,8 @@ void CVpfxFIXDLY2Dsp::run(float** in, float** out, int sampleCount, int channel)
         level = SmoothTowards(level, c.smoothCoef[1], c.target[1]);
 
         float e[2];
-        for (int ch = 0; ch < 2; ++ch) {
-            const float u1 = s.lowOut[ch];
-            const float u = RoundDenormal((x[ch] + s.lowZero[ch] * s.lowIn[ch]) * s.lowGain[ch] + s.lowPole[ch] * u1);
-            s.lowIn[ch] = x[ch];
-            e[ch] = RoundDenormal((u + s.highZero[ch] * u1) * s.highGain[ch] + s.highPole[ch] * s.highOut[ch]);
-            s.lowOut[ch] = u;
-            s.highOut[ch] = e[ch];
-        }
+        for (int ch = 0; ch < 2; ++ch)
+            e[ch] = ShelfPairOf(s, ch, x[ch]);
 
         // The sweep steps once every 95 samples between 0 and its maximum.
         std::int32_t mask = 0;

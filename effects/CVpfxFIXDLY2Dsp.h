@@ -6,12 +6,12 @@
 // wiring (type 27 reads crossed).
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxFIXDLY2Dsp : public CVpfxDsp {
+class CVpfxFIXDLY2Dsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kFrames = 4096;
     static constexpr int kOwnParams = 8;  // 20 to 27
@@ -42,19 +42,12 @@ public:
     static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
 
     // type 25..27 (clamped)
-    CVpfxFIXDLY2Dsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxFIXDLY2Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxFIXDLY2Dsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
     void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -68,20 +61,21 @@ protected:
     void wireTaps(int leftColumn, int rightColumn);
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
     void initValues();
     void pushLevel(int sampleOffset);
     void pushStep(int sampleOffset);
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
 
     const FxFlangerTypeData* data_;
     State template_;
     State* state_ = nullptr;
     float* line_ = nullptr;
     int column_[2] = {0, 1};
-    float params_[kOwnParams];
     int enableValue_ = 0;
     int rampSpeed_ = 0;
 };

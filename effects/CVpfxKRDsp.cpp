@@ -38,26 +38,19 @@ CVpfxKRDsp::State MakeTemplate(const FxReflectionTypeData& d)
 
 }  // namespace
 
-CVpfxKRDsp::CVpfxKRDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxKRDsp::CVpfxKRDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, 4, kNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < 4; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-}
-
-CVpfxKRDsp::CVpfxKRDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < 4; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    setDryWetDefault(data_->dryWetDefault);
+    loadOwnDefaults();
     placeState();
 }
 
 void CVpfxKRDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     ring_ = b->delay;
     allpassRing_ = ring_ + kReflectionRingFloats;
 }
@@ -80,7 +73,7 @@ void CVpfxKRDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxKRDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }
@@ -96,26 +89,6 @@ void CVpfxKRDsp::reset()
     }
     std::memset(ring_, 0, (kReflectionRingFloats + kAllpassRingFloats) * sizeof(float));
     state_->gate = 0.0f;
-}
-
-float CVpfxKRDsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!ownParam(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxKRDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!ownParam(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
 }
 
 void CVpfxKRDsp::pushTaps(int sampleOffset)
@@ -145,19 +118,15 @@ void CVpfxKRDsp::updateGate(int o)
     }
 }
 
-float CVpfxKRDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxKRDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            updateGate(sampleOffset);
-        return set;
-    }
-    if (!ownParam(index))
-        return x;
-    const int i = index - 20;
-    const int v = normalizedToValue(index, x);
-    params_[i] = valueToNormalized(index, v);
+    if (index >= 8 && index <= 10)
+        updateGate(sampleOffset);
+}
+
+float CVpfxKRDsp::setOwn(int index, int v, int sampleOffset)
+{
+    storeOwn(index, v);
     switch (index) {
     case 20:
         preDelay_ = static_cast<float>(v);
@@ -179,47 +148,22 @@ float CVpfxKRDsp::setParameter(int index, float x, int sampleOffset)
         break;
     default: break;
     }
-    return params_[i];
-}
-
-float CVpfxKRDsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return ownParam(index) ? params_[index - 20] : 0.0f;
+    return ownValue(index);
 }
 
 float CVpfxKRDsp::getParameterDefault(int index) const
 {
-    if (index == 3)
-        return ValueToNormalized(static_cast<float>(data_->dryWetDefault), 0.0f, 100.0f);
     if (index == 8)
         return CVpfxDsp::valueToNormalized(8, kKeySourceDefault);
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!ownParam(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxKRDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(ownParam(index) ? kLabels[index - 20] : "", text);
+    return CVpfxFamilyDsp::getParameterDefault(index);
 }
 
 void CVpfxKRDsp::getParameterDisplay(int index, char* text, float x) const
 {
     if ((index >= 4 && index <= 6) || index == 9)
         CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (ownParam(index))
-        FormatFxInt(normalizedToValue(index, x), text);
     else
-        CopyFxText("", text);
+        CVpfxFamilyDsp::getParameterDisplay(index, text, x);
 }
 
 void CVpfxKRDsp::getParameterName(int index, char* text) const
@@ -233,10 +177,7 @@ void CVpfxKRDsp::getParameterName(int index, char* text) const
     case 10: CopyFxText("Key Value", text); return;
     default: break;
     }
-    if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(ownParam(index) ? kNames[index - 20] : "", text);
+    CVpfxFamilyDsp::getParameterName(index, text);
 }
 
 int CVpfxKRDsp::takeCloseOfBlock(int n)

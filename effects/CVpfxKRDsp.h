@@ -6,12 +6,12 @@
 // reflection gains and defaults.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxKRDsp : public CVpfxDsp {
+class CVpfxKRDsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kTaps = 25;
     static constexpr int kReflectionRingFloats = 32768;
@@ -36,17 +36,11 @@ public:
     static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
 
     // type 13..14 (clamped)
-    CVpfxKRDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxKRDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxKRDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
     void getParameterDisplay(int index, char* text, float x) const override;
     void getParameterName(int index, char* text) const override;
     void reset() override;
@@ -60,13 +54,14 @@ public:
     int pendingClose() const { return pendingClose_; }
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
     void pushTaps(int sampleOffset);
     void updateGate(int sampleOffset);
     int takeCloseOfBlock(int sampleCount);
-    bool ownParam(int index) const { return index >= 20 && index <= 23; }
 
     const FxReflectionTypeData* data_;
     State template_;
@@ -84,19 +79,16 @@ private:
     // An opening the full queue could not take, applied by the loop (-1: none).
     int pendingOpen_ = -1;
     bool gateOpen_ = false;
-    float params_[4];
 };
 
 // "Forward gated reverb": even reflections.
 class CVpfx013Dsp : public CVpfxKRDsp {
 public:
-    CVpfx013Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxKRDsp(block, eventCapacity, 13) {}
-    CVpfx013Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxKRDsp(block, sharedQueue, 13) {}
+    CVpfx013Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxKRDsp(block, queue, 13) {}
 };
 
 // "Reverse gated reverb": reflections that grow toward the end.
 class CVpfx014Dsp : public CVpfxKRDsp {
 public:
-    CVpfx014Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxKRDsp(block, eventCapacity, 14) {}
-    CVpfx014Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxKRDsp(block, sharedQueue, 14) {}
+    CVpfx014Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxKRDsp(block, queue, 14) {}
 };

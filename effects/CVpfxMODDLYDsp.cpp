@@ -2,6 +2,7 @@
 
 #include "FxDisplay.h"
 #include "FxDspBlocks.h"
+#include "FxToneParams.h"
 #include "ValueScaling.h"
 
 #include <cstdio>
@@ -40,20 +41,12 @@ float Triangle(std::uint32_t n, float f)
 
 }  // namespace
 
-CVpfxMODDLYDsp::CVpfxMODDLYDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxMODDLYDsp::CVpfxMODDLYDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, kOwnParams, kNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-    initValues();
-}
-
-CVpfxMODDLYDsp::CVpfxMODDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet(true);
+    loadOwnDefaults();
     placeState();
     initValues();
 }
@@ -61,7 +54,7 @@ CVpfxMODDLYDsp::CVpfxMODDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, in
 void CVpfxMODDLYDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     ring_ = b->delay;
 }
 
@@ -82,7 +75,7 @@ void CVpfxMODDLYDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxMODDLYDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }
@@ -96,26 +89,6 @@ void CVpfxMODDLYDsp::reset()
     s.lowIn = s.lowOut = s.highOut = 0.0f;
 }
 
-float CVpfxMODDLYDsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxMODDLYDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
-}
-
 // Enabled and off, the footswitch freezes what the [D] line holds.
 void CVpfxMODDLYDsp::pushSampleLevel(int sampleOffset)
 {
@@ -123,17 +96,14 @@ void CVpfxMODDLYDsp::pushSampleLevel(int sampleOffset)
     pushEvent(sampleOffset, &common().target[1], FxSmoothTarget(m));
 }
 
-float CVpfxMODDLYDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxMODDLYDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2)
-            pushSampleLevel(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index == 2)
+        pushSampleLevel(sampleOffset);
+}
+
+float CVpfxMODDLYDsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:
@@ -172,90 +142,21 @@ float CVpfxMODDLYDsp::setParameter(int index, float x, int sampleOffset)
         enableValue_ = v;
         pushSampleLevel(sampleOffset);
         break;
-    case 28: {
-        float p, q, r;
-        CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        pushEvent(sampleOffset, &s.lowZero, q);
-        pushEvent(sampleOffset, &s.lowPole, p * kFxPoleScale);
-        pushEvent(sampleOffset, &s.lowGain, r + 1.0f);
-        break;
-    }
-    case 29: {
-        float p, q, r;
-        CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        pushEvent(sampleOffset, &s.highZero, q);
-        pushEvent(sampleOffset, &s.highPole, p * kFxPoleScale);
-        pushEvent(sampleOffset, &s.highGain, r + 1.0f);
-        break;
-    }
+    case 28: pushShelf(false, v, &s.lowZero, &s.lowPole, &s.lowGain, 1, sampleOffset); break;
+    case 29: pushShelf(true, v, &s.highZero, &s.highPole, &s.highGain, 1, sampleOffset); break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
+    return storeOwn(index, v);
 }
 
-float CVpfxMODDLYDsp::getParameter(int index) const
+void CVpfxMODDLYDsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxMODDLYDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxMODDLYDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(isOwn(index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfxMODDLYDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (text == nullptr)
-        return;
-    if (index < 20) {
-        CVpfxDsp::getParameterDisplay(index, text, x);
-        return;
-    }
-    if (!isOwn(index)) {
-        CopyFxText("", text);
-        return;
-    }
-    const int v = normalizedToValue(index, x);
     switch (index) {
     case 21: FormatLfoRate(v, text); return;
-    case 24:
-        if (v == 0)
-            CopyFxText("DRY", text);
-        else if (v == 100)
-            CopyFxText("WET", text);
-        else
-            std::snprintf(text, kFxTextLength, "%d/%d", 100 - v, v);
-        return;
+    case 24: FormatFxMix(v, 0, 100, text); return;
     case 26: CopyFxText(v != 0 ? "ENABLE" : "DISABLE", text); return;
     default: FormatFxInt(v, text); return;
     }
-}
-
-void CVpfxMODDLYDsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(isOwn(index) ? kNames[index - 20] : "", text);
 }
 
 template <bool Accumulate>
@@ -276,12 +177,8 @@ void CVpfxMODDLYDsp::run(float** in, float** out, int sampleCount, int channel)
         const float x[2] = {FlushTinyInput(inL[i]), FlushTinyInput(inR[i])};
 
         const float sum = x[0] + x[1];
-        const float u1 = s.lowOut;
-        const float u = RoundDenormal((sum + s.lowZero * s.lowIn) * s.lowGain + s.lowPole * u1);
-        s.lowIn = sum;
-        const float e = RoundDenormal((u + s.highZero * u1) * s.highGain + s.highPole * s.highOut);
-        s.lowOut = u;
-        s.highOut = e;
+        const float e = ShelfPair(sum, s.lowIn, s.lowOut, s.highOut, s.lowZero, s.lowGain, s.lowPole, s.highZero, s.highGain,
+                                  s.highPole);
 
         s.phase = s.phase + static_cast<std::uint32_t>(s.increment);
         const std::uint32_t pi = (s.phase >> 13) & 127u;

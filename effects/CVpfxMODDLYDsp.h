@@ -5,12 +5,12 @@
 // direct signal inside [F] (added: chorus, subtracted: flanger).
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxMODDLYDsp : public CVpfxDsp {
+class CVpfxMODDLYDsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kFrames = 16384;
     static constexpr int kLanes = 4;  // [F] left, [F] right, [D] left, [D] right
@@ -37,19 +37,10 @@ public:
     static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
 
     // type 37 or 38 (clamped)
-    CVpfxMODDLYDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxMODDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxMODDLYDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -59,31 +50,30 @@ public:
     const float* ring() const { return ring_; }
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
     void initValues();
     void pushSampleLevel(int sampleOffset);
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
 
     const FxModDelayTypeData* data_;
     State template_;
     State* state_ = nullptr;
     float* ring_ = nullptr;
-    float params_[kOwnParams];
     int enableValue_ = 0;
 };
 
 // "Chorus - stereo delay".
 class CVpfx037Dsp : public CVpfxMODDLYDsp {
 public:
-    CVpfx037Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxMODDLYDsp(block, eventCapacity, 37) {}
-    CVpfx037Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxMODDLYDsp(block, sharedQueue, 37) {}
+    CVpfx037Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxMODDLYDsp(block, queue, 37) {}
 };
 
 // "Flanger - stereo delay".
 class CVpfx038Dsp : public CVpfxMODDLYDsp {
 public:
-    CVpfx038Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxMODDLYDsp(block, eventCapacity, 38) {}
-    CVpfx038Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxMODDLYDsp(block, sharedQueue, 38) {}
+    CVpfx038Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxMODDLYDsp(block, queue, 38) {}
 };

@@ -13,7 +13,6 @@ namespace {
 const char* const kNames[6] = {"Dry/Wet Mix", "Delay Time 1", "Delay Time 2", "Feedback", "Low EQ", "High EQ"};
 const char* const kLabels[6] = {"", "mS", "mS", "", "dB", "dB"};
 const char* const kRouteWords[2] = {"Dry/Wet Mix", "Input Level"};
-const char* const kRouteSuffixes[3] = {"Src", "Amt", "Value"};
 
 const FxMultiTapTypeData& DataOf(int type)
 {
@@ -37,21 +36,13 @@ CVpfxMTDDsp::State MakeTemplate(const FxMultiTapTypeData& d)
 
 }  // namespace
 
-CVpfxMTDDsp::CVpfxMTDDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxMTDDsp::CVpfxMTDDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, kOwnParams, kNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-    common().inputGain[0] = common().inputGain[1] = 1.0f;
-    mixValue_ = data_->params[0].def;
-}
-
-CVpfxMTDDsp::CVpfxMTDDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames(kRouteWords[0], kRouteWords[1]);
+    loadOwnDefaults();
     placeState();
     common().inputGain[0] = common().inputGain[1] = 1.0f;
     mixValue_ = data_->params[0].def;
@@ -60,7 +51,7 @@ CVpfxMTDDsp::CVpfxMTDDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type
 void CVpfxMTDDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     line_ = b->delay;
 }
 
@@ -75,7 +66,7 @@ void CVpfxMTDDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxMTDDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }
@@ -90,65 +81,21 @@ void CVpfxMTDDsp::reset()
         s.lowIn[ch] = s.lowOut[ch] = s.highOut[ch] = 0.0f;
 }
 
-float CVpfxMTDDsp::valueToNormalized(int index, int value) const
+void CVpfxMTDDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
+    if (index >= 8 && index <= 10)
+        pushMixLevel(mixValue_, sampleOffset);
+    else if (index >= 12 && index <= 14)
+        pushInputLevel(sampleOffset);
 }
 
-int CVpfxMTDDsp::normalizedToValue(int index, float x) const
+float CVpfxMTDDsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
-}
-
-void CVpfxMTDDsp::pushMixLevel(int sampleOffset)
-{
-    FxCommonArea& c = common();
-    float x = FxDryWetLevelAt(static_cast<float>(mixValue_) / 10.0f) +
-              routeAmountFactor(1) * kFxModScale * c.dmodEffective[1];
-    x = x < 0.0f ? 0.0f : (x > kFxCoefMax ? kFxCoefMax : x);
-    pushEvent(sampleOffset, &c.target[1], 0.005f * x + kFxDenormalGuard);
-}
-
-void CVpfxMTDDsp::pushInputLevel(int sampleOffset)
-{
-    FxCommonArea& c = common();
-    float x = kFxCoefMax;
-    if (c.dmodSource[2] != 0) {
-        const float f = routeAmountFactor(2);
-        const float value = c.dmodEffective[2];
-        x += f > 0.0f ? f * kFxModScale * (value - 1.0f) : f * kFxModScale * value;
-    }
-    pushEvent(sampleOffset, &c.target[2], 0.005f * x + kFxDenormalGuard);
-}
-
-float CVpfxMTDDsp::setParameter(int index, float x, int sampleOffset)
-{
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            pushMixLevel(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            pushInputLevel(sampleOffset);
-        return set;
-    }
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
     State& s = *state_;
     switch (index) {
     case 20:
         mixValue_ = v;
-        pushMixLevel(sampleOffset);
+        pushMixLevel(mixValue_, sampleOffset);
         break;
     case 21: pushEventInt(sampleOffset, &s.secondTap, 1 + static_cast<std::int32_t>(31.25f * static_cast<float>(v))); break;
     case 22: pushEventInt(sampleOffset, &s.feedbackTap, 1 + static_cast<std::int32_t>(31.25f * static_cast<float>(v))); break;
@@ -158,79 +105,11 @@ float CVpfxMTDDsp::setParameter(int index, float x, int sampleOffset)
         pushEvent(sampleOffset, &s.feedback[1], g);
         break;
     }
-    case 24:
-    case 25: {
-        float p, q, r;
-        if (index == 24)
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        else
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        float* zero = index == 24 ? s.lowZero : s.highZero;
-        float* pole = index == 24 ? s.lowPole : s.highPole;
-        float* gain = index == 24 ? s.lowGain : s.highGain;
-        for (int ch = 0; ch < 2; ++ch) {
-            pushEvent(sampleOffset, &zero[ch], q);
-            pushEvent(sampleOffset, &pole[ch], p * kFxPoleScale);
-            pushEvent(sampleOffset, &gain[ch], r + 1.0f);
-        }
-        break;
-    }
+    case 24: pushShelf(false, v, s.lowZero, s.lowPole, s.lowGain, 2, sampleOffset); break;
+    case 25: pushShelf(true, v, s.highZero, s.highPole, s.highGain, 2, sampleOffset); break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfxMTDDsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxMTDDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxMTDDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(isOwn(index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfxMTDDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (isOwn(index))
-        FormatFxInt(normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfxMTDDsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6) {
-        CopyFxText("(Reserved)", text);
-    } else if (index >= 8 && index <= 14 && (index & 3) != 3) {
-        if (text != nullptr)
-            std::snprintf(text, kFxTextLength, "%s %s", kRouteWords[(index - 8) / 4], kRouteSuffixes[index & 3]);
-    } else if (index < 20) {
-        CVpfxDsp::getParameterName(index, text);
-    } else {
-        CopyFxText(isOwn(index) ? kNames[index - 20] : "", text);
-    }
+    return storeOwn(index, v);
 }
 
 template <bool Accumulate>
@@ -255,15 +134,8 @@ void CVpfxMTDDsp::run(float** in, float** out, int sampleCount, int channel)
         inputLevel = SmoothTowards(inputLevel, c.smoothCoef[2], c.target[2]);
 
         float e[2];
-        for (int ch = 0; ch < 2; ++ch) {
-            const float xin = inputLevel * x[ch];
-            const float u1 = s.lowOut[ch];
-            const float u = RoundDenormal((xin + s.lowZero[ch] * s.lowIn[ch]) * s.lowGain[ch] + s.lowPole[ch] * u1);
-            s.lowIn[ch] = xin;
-            e[ch] = RoundDenormal((u + s.highZero[ch] * u1) * s.highGain[ch] + s.highPole[ch] * s.highOut[ch]);
-            s.lowOut[ch] = u;
-            s.highOut[ch] = e[ch];
-        }
+        for (int ch = 0; ch < 2; ++ch)
+            e[ch] = ShelfPairOf(s, ch, inputLevel * x[ch]);
 
         const std::uint32_t k = s.writeIndex;
         s.writeIndex = k - 1u;

@@ -5,12 +5,12 @@
 // second tap read straight or crossed.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxMTDDsp : public CVpfxDsp {
+class CVpfxMTDDsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kFrames = 16384;
     static constexpr int kOwnParams = 6;  // 20 to 25
@@ -30,19 +30,10 @@ public:
     static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
 
     // type 18..20 (clamped)
-    CVpfxMTDDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxMTDDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxMTDDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -52,38 +43,33 @@ public:
     const float* line() const { return line_; }
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
-    void pushMixLevel(int sampleOffset);
-    void pushInputLevel(int sampleOffset);
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
 
     const FxMultiTapTypeData* data_;
     State template_;
     State* state_ = nullptr;
     float* line_ = nullptr;
-    float params_[kOwnParams];
     int mixValue_ = 0;
 };
 
 // "Multi-tap delay 1": feedback written and second tap read straight.
 class CVpfx018Dsp : public CVpfxMTDDsp {
 public:
-    CVpfx018Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxMTDDsp(block, eventCapacity, 18) {}
-    CVpfx018Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxMTDDsp(block, sharedQueue, 18) {}
+    CVpfx018Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxMTDDsp(block, queue, 18) {}
 };
 
 // "Multi-tap delay 2": the second tap is heard on the other side.
 class CVpfx019Dsp : public CVpfxMTDDsp {
 public:
-    CVpfx019Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxMTDDsp(block, eventCapacity, 19) {}
-    CVpfx019Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxMTDDsp(block, sharedQueue, 19) {}
+    CVpfx019Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxMTDDsp(block, queue, 19) {}
 };
 
 // "Multi-tap delay 3": the feedback is written crossed, so echoes alternate sides.
 class CVpfx020Dsp : public CVpfxMTDDsp {
 public:
-    CVpfx020Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxMTDDsp(block, eventCapacity, 20) {}
-    CVpfx020Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxMTDDsp(block, sharedQueue, 20) {}
+    CVpfx020Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxMTDDsp(block, queue, 20) {}
 };

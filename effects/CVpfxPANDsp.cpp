@@ -14,11 +14,10 @@ namespace {
 constexpr int kBump = 0;  // FxWaveTables entry
 constexpr int kOwn = 5;   // parameters 20 to 24
 
+const char* const kLabels[kOwn] = {"", "Hz", "", "dB", "dB"};
 const char* const kNames[kOwn] = {"Dry/Wet Mix", "Lfo Rate", "Lfo Depth", "Low EQ", "High EQ"};
 
 int EntryOf(int type) { return type == 35 ? 1 : 0; }
-
-bool IsOwn(int index) { return index >= 20 && index < 20 + kOwn; }
 
 float Clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
@@ -34,25 +33,19 @@ float BumpAt(std::uint32_t k, float f)
 
 }  // namespace
 
-CVpfxPANDsp::CVpfxPANDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type == 35 ? 35 : 34), rightLead_(FxStereoModRightLead[EntryOf(type)])
+CVpfxPANDsp::CVpfxPANDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type == 35 ? 35 : 34, FxStereoModParams, kOwn, kNames, kLabels),
+      rightLead_(FxStereoModRightLead[EntryOf(type)])
 {
-    for (int i = 0; i < kOwn; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    loadDefaults();
-}
-
-CVpfxPANDsp::CVpfxPANDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type == 35 ? 35 : 34), rightLead_(FxStereoModRightLead[EntryOf(type)])
-{
-    for (int i = 0; i < kOwn; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Dry/Wet Mix", "Depth");
+    loadOwnDefaults();
     loadDefaults();
 }
 
 void CVpfxPANDsp::loadDefaults()
 {
-    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    state_ = familyState<State>();
     mix_ = FxStereoModParams[0].def;
     depth_ = FxStereoModParams[2].def;
     common().inputGain[0] = common().inputGain[1] = 1.0f;
@@ -86,26 +79,6 @@ void CVpfxPANDsp::reset()
         s.xPrev[ch] = s.low[ch] = s.high[ch] = s.reserved26[ch] = 0.0f;
 }
 
-float CVpfxPANDsp::valueToNormalized(int index, int value) const
-{
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!IsOwn(index))
-        return 0.0f;
-    const FxParamRow& r = FxStereoModParams[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxPANDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!IsOwn(index))
-        return 0;
-    const FxParamRow& r = FxStereoModParams[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
-}
-
 // Lane 1, the pan amount: the Mix's S-curve point plus DMod2.
 void CVpfxPANDsp::updatePan(int sampleOffset)
 {
@@ -124,19 +97,16 @@ void CVpfxPANDsp::updateDepth(int sampleOffset)
     pushEvent(sampleOffset, &c.target[2], (1.0f - c.smoothCoef[2]) * d + kFxDenormalGuard);
 }
 
-float CVpfxPANDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxPANDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index >= 8 && index <= 10)
-            updatePan(sampleOffset);
-        else if (index >= 12 && index <= 14)
-            updateDepth(sampleOffset);
-        return set;
-    }
-    if (!IsOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
+    if (index >= 8 && index <= 10)
+        updatePan(sampleOffset);
+    else if (index >= 12 && index <= 14)
+        updateDepth(sampleOffset);
+}
+
+float CVpfxPANDsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20:
@@ -148,79 +118,21 @@ float CVpfxPANDsp::setParameter(int index, float x, int sampleOffset)
         depth_ = v;
         updateDepth(sampleOffset);
         break;
-    case 23:
-    case 24: {
-        float p, q, r;
-        if (index == 23)
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        else
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-        float* b = index == 23 ? s.lowB : s.highB;
-        float* a = index == 23 ? s.lowA : s.highA;
-        float* g = index == 23 ? s.lowG : s.highG;
-        for (int ch = 0; ch < 2; ++ch) {
-            pushEvent(sampleOffset, &b[ch], q);
-            pushEvent(sampleOffset, &a[ch], p * kFxPoleScale);
-            pushEvent(sampleOffset, &g[ch], r + 1.0f);
-        }
-        break;
-    }
+    case 23: pushShelf(false, v, s.lowB, s.lowA, s.lowG, 2, sampleOffset); break;
+    case 24: pushShelf(true, v, s.highB, s.highA, s.highG, 2, sampleOffset); break;
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
+    return storeOwn(index, v);
 }
 
-float CVpfxPANDsp::getParameter(int index) const
+void CVpfxPANDsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return IsOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxPANDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    return IsOwn(index) ? valueToNormalized(index, FxStereoModParams[index - 20].def) : 0.0f;
-}
-
-void CVpfxPANDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(index == 21 ? "Hz" : (index == 23 || index == 24 ? "dB" : ""), text);
-}
-
-void CVpfxPANDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("N/A", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (index == 20)
-        FormatFxMix(normalizedToValue(index, x), 1, 11, text);
+    if (index == 20)
+        FormatFxMix(v, 1, 11, text);
     else if (index == 21)
-        FormatLfoRate(normalizedToValue(index, x), text);
-    else if (IsOwn(index))
-        FormatFxInt(normalizedToValue(index, x), text);
+        FormatLfoRate(v, text);
     else
-        CopyFxText("", text);
-}
-
-void CVpfxPANDsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (FormatFxRouteName(index, "Dry/Wet Mix", "Depth", text))
-        return;
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(IsOwn(index) ? kNames[index - 20] : "", text);
+        FormatFxInt(v, text);
 }
 
 template <bool Accumulate>
@@ -237,12 +149,9 @@ void CVpfxPANDsp::run(float** in, float** out, int sampleCount, int channel)
         applyDueEvents(i);
         const float x[2] = {FlushTinyInput(inL[i]), FlushTinyInput(inR[i])};
 
-        for (int ch = 0; ch < 2; ++ch) {
-            const float lowPrev = s.low[ch];
-            s.low[ch] = RoundDenormal((x[ch] + s.lowB[ch] * s.xPrev[ch]) * s.lowG[ch] + s.lowA[ch] * lowPrev);
-            s.high[ch] = RoundDenormal((s.low[ch] + s.highB[ch] * lowPrev) * s.highG[ch] + s.highA[ch] * s.high[ch]);
-            s.xPrev[ch] = x[ch];
-        }
+        for (int ch = 0; ch < 2; ++ch)
+            ShelfPair(x[ch], s.xPrev[ch], s.low[ch], s.high[ch], s.lowB[ch], s.lowG[ch], s.lowA[ch], s.highB[ch], s.highG[ch],
+                      s.highA[ch]);
 
         s.phase += static_cast<std::uint32_t>(s.phaseInc);
         const std::uint32_t k = (s.phase >> 13) & 127u;

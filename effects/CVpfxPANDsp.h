@@ -5,11 +5,11 @@
 // only choose their tables.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 
 #include <cstdint>
 
-class CVpfxPANDsp : public CVpfxDsp {
+class CVpfxPANDsp : public CVpfxFamilyDsp {
 public:
     struct State {
         float outGain[2];  // 4: each shelf passes half at 0 dB
@@ -35,19 +35,10 @@ public:
     static_assert(sizeof(State) == 36 * 4);
 
     // type 34 or 35 (another gives 34)
-    CVpfxPANDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxPANDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxPANDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -56,6 +47,9 @@ public:
     const State& state() const { return *state_; }
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void loadDefaults();
@@ -66,19 +60,16 @@ private:
     State* state_ = nullptr;
     int mix_ = 0;
     int depth_ = 0;
-    float params_[5] = {};
 };
 
 // "Stereo mod": both outputs follow the same LFO value.
 class CVpfx034Dsp : public CVpfxPANDsp {
 public:
-    CVpfx034Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxPANDsp(block, eventCapacity, 34) {}
-    CVpfx034Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxPANDsp(block, sharedQueue, 34) {}
+    CVpfx034Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxPANDsp(block, queue, 34) {}
 };
 
 // "Quadrature mod": the right output's LFO leads by a quarter cycle.
 class CVpfx035Dsp : public CVpfxPANDsp {
 public:
-    CVpfx035Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxPANDsp(block, eventCapacity, 35) {}
-    CVpfx035Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxPANDsp(block, sharedQueue, 35) {}
+    CVpfx035Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxPANDsp(block, queue, 35) {}
 };

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::int32_t kInvertBits = INT32_MIN;  // the bits of -0.0f
 
+const char* const kLabels[6] = {"", "", "", "Hz", "", ""};
 const char* const kNames[6] = {"Dry/Wet Mix", "Footswitch", "Center", "Lfo Rate", "Lfo Depth", "Feedback"};
 
 const FxToneTypeData& DataOf(int type) { return FxToneTypeOf(type == 32 ? 32 : 31); }
@@ -27,25 +28,19 @@ float CurvePoint(int v) { return static_cast<float>(FxDryWetCurve[v]) / 512.0f; 
 
 }  // namespace
 
-CVpfxPHASERDsp::CVpfxPHASERDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type == 32 ? 32 : 31), data_(&DataOf(type))
+CVpfxPHASERDsp::CVpfxPHASERDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type == 32 ? 32 : 31, DataOf(type).params, DataOf(type).paramCount, kNames, kLabels),
+      data_(&DataOf(type))
 {
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    loadDefaults();
-}
-
-CVpfxPHASERDsp::CVpfxPHASERDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type == 32 ? 32 : 31), data_(&DataOf(type))
-{
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet();
+    setRouteNames("Lfo Rate", "Lfo Depth");
+    loadOwnDefaults();
     loadDefaults();
 }
 
 void CVpfxPHASERDsp::loadDefaults()
 {
-    state_ = std::launder(reinterpret_cast<State*>(workBlock()->familyState));
+    state_ = familyState<State>();
     footswitchEnable_ = data_->params[1].def;
     center_ = data_->params[2].def;
     rate_ = data_->params[3].def;
@@ -81,16 +76,6 @@ void CVpfxPHASERDsp::reset()
     for (auto& stage : s.w)
         stage[0] = stage[1] = 0.0f;
     s.y[0] = s.y[1] = 0.0f;
-}
-
-float CVpfxPHASERDsp::valueToNormalized(int index, int value) const
-{
-    return index < 20 ? CVpfxDsp::valueToNormalized(index, value) : FxToneToNormalized(*data_, index, value);
-}
-
-int CVpfxPHASERDsp::normalizedToValue(int index, float x) const
-{
-    return index < 20 ? CVpfxDsp::normalizedToValue(index, x) : FxToneToValue(*data_, index, x);
 }
 
 // As the distortion's: fully wet unless enabled and off; a fading effect keeps its fade.
@@ -159,23 +144,20 @@ void CVpfxPHASERDsp::updateRate(int sampleOffset)
     pushEventInt(sampleOffset, &state_->phaseInc, inc);
 }
 
-float CVpfxPHASERDsp::setParameter(int index, float x, int sampleOffset)
+void CVpfxPHASERDsp::commonChanged(int index, int sampleOffset)
 {
-    if (index < 20) {
-        const float set = CVpfxDsp::setParameter(index, x, sampleOffset);
-        if (index == 2) {
-            applyFootswitch(sampleOffset);
-        } else if (index >= 8 && index <= 10) {
-            updateRate(sampleOffset);
-            updateCenterMod(sampleOffset);
-        } else if (index >= 12 && index <= 14) {
-            updateDepth(sampleOffset);
-        }
-        return set;
+    if (index == 2) {
+        applyFootswitch(sampleOffset);
+    } else if (index >= 8 && index <= 10) {
+        updateRate(sampleOffset);
+        updateCenterMod(sampleOffset);
+    } else if (index >= 12 && index <= 14) {
+        updateDepth(sampleOffset);
     }
-    if (!FxToneIsOwn(*data_, index))
-        return x;
-    const int v = normalizedToValue(index, x);
+}
+
+float CVpfxPHASERDsp::setOwn(int index, int v, int sampleOffset)
+{
     State& s = *state_;
     switch (index) {
     case 20: {
@@ -215,15 +197,7 @@ float CVpfxPHASERDsp::setParameter(int index, float x, int sampleOffset)
     }
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
-}
-
-float CVpfxPHASERDsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return FxToneIsOwn(*data_, index) ? params_[index - 20] : 0.0f;
+    return storeOwn(index, v);
 }
 
 float CVpfxPHASERDsp::getParameterDefault(int index) const
@@ -232,49 +206,22 @@ float CVpfxPHASERDsp::getParameterDefault(int index) const
     return d >= 0.0f ? d : CVpfxDsp::getParameterDefault(index);
 }
 
-void CVpfxPHASERDsp::getParameterLabel(int index, char* text) const
+void CVpfxPHASERDsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(index == 23 ? "Hz" : "", text);
-}
-
-void CVpfxPHASERDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index >= 3 && index <= 6) {
-        CopyFxText("N/A", text);
-    } else if (index < 20) {
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    } else if (index == 20) {
-        const int v = normalizedToValue(index, x);
+    if (index == 20) {
         if (v <= -10)
             CopyFxText("-WET", text);
         else if (v >= 0)
             FormatFxMix(v, 0, 10, text);
-        else if (text != nullptr)
+        else
             std::snprintf(text, kFxTextLength, "%d/%d", -10 - v, -v);
     } else if (index == 21) {
-        CopyFxText(normalizedToValue(index, x) != 0 ? "ENABLE" : "DISABLE", text);
+        CopyFxText(v != 0 ? "ENABLE" : "DISABLE", text);
     } else if (index == 23) {
-        FormatLfoRate(normalizedToValue(index, x), text);
-    } else if (FxToneIsOwn(*data_, index)) {
-        FormatFxInt(normalizedToValue(index, x), text);
+        FormatLfoRate(v, text);
     } else {
-        CopyFxText("", text);
+        FormatFxInt(v, text);
     }
-}
-
-void CVpfxPHASERDsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (FormatFxRouteName(index, "Lfo Rate", "Lfo Depth", text))
-        return;
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(FxToneIsOwn(*data_, index) ? kNames[index - 20] : "", text);
 }
 
 template <bool Accumulate>

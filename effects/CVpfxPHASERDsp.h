@@ -5,13 +5,13 @@
 // sweeps with the inverted triangle. The members only choose their tables.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxDspBlocks.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxPHASERDsp : public CVpfxDsp {
+class CVpfxPHASERDsp : public CVpfxFamilyDsp {
 public:
     static constexpr float kCoefTop = 0.9765625f;  // centre plus depth stay below this
 
@@ -62,19 +62,11 @@ public:
     }
 
     // type 31 or 32 (another gives 31)
-    CVpfxPHASERDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxPHASERDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxPHASERDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
     float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void pushWetLevel(int sampleOffset) override;
     void reset() override;
     void reinit() override;
@@ -85,6 +77,9 @@ public:
     float depthCeiling() const { return dmax_; }
 
 private:
+    void commonChanged(int index, int sampleOffset) override;
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void loadDefaults();
@@ -102,19 +97,16 @@ private:
     int footswitchEnable_ = 0;
     float d0_ = 0.0f;
     float dmax_ = 0.0f;
-    float params_[6] = {};
 };
 
 // "Stereo phaser 1": both channels sweep together.
 class CVpfx031Dsp : public CVpfxPHASERDsp {
 public:
-    CVpfx031Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxPHASERDsp(block, eventCapacity, 31) {}
-    CVpfx031Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxPHASERDsp(block, sharedQueue, 31) {}
+    CVpfx031Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxPHASERDsp(block, queue, 31) {}
 };
 
 // "Stereo phaser 2": the right channel sweeps with the inverted triangle.
 class CVpfx032Dsp : public CVpfxPHASERDsp {
 public:
-    CVpfx032Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxPHASERDsp(block, eventCapacity, 32) {}
-    CVpfx032Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxPHASERDsp(block, sharedQueue, 32) {}
+    CVpfx032Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxPHASERDsp(block, queue, 32) {}
 };

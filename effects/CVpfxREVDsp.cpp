@@ -21,6 +21,23 @@ const FxReverbTypeData& DataOf(int type)
     return FxReverbTypes[type - 1];
 }
 
+// The type's ranges and defaults as rows of the family base.
+struct ReverbRows {
+    FxParamRow rows[9][6];
+    ReverbRows()
+    {
+        for (int t = 0; t < 9; ++t)
+            for (int i = 0; i < 6; ++i)
+                rows[t][i] = {FxReverbTypes[t].paramMin[i], FxReverbTypes[t].paramMax[i], FxReverbTypes[t].paramDefault[i]};
+    }
+};
+
+const FxParamRow* RowsOf(int type)
+{
+    static const ReverbRows table;
+    return table.rows[&DataOf(type) - FxReverbTypes];
+}
+
 int Row(int v)
 {
     const int j = (164 * v) >> 10;
@@ -58,26 +75,19 @@ CVpfxREVDsp::State CVpfxREVDsp::MakeTemplate(const FxReverbTypeData& d)
     return s;
 }
 
-CVpfxREVDsp::CVpfxREVDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxREVDsp::CVpfxREVDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, RowsOf(type), 6, kNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-}
-
-CVpfxREVDsp::CVpfxREVDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < 6; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    setDryWetDefault(data_->dryWetDefault);
+    loadOwnDefaults();
     placeState();
 }
 
 void CVpfxREVDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     pre_ = b->delay;
     allpassRing_ = pre_ + kPreRingFloats;
     lines_ = allpassRing_ + kAllpassRingFloats;
@@ -94,7 +104,7 @@ void CVpfxREVDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxREVDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }
@@ -109,35 +119,9 @@ void CVpfxREVDsp::reset()
     state_->stateSpare[1] = 0.0f;
 }
 
-float CVpfxREVDsp::valueToNormalized(int index, int value) const
+float CVpfxREVDsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!ownParam(index))
-        return 0.0f;
-    const int i = index - 20;
-    return ValueToNormalized(static_cast<float>(value), data_->paramMin[i], data_->paramMax[i]);
-}
-
-int CVpfxREVDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!ownParam(index))
-        return 0;
-    const int i = index - 20;
-    return NormalizedToIndex(x, data_->paramMax[i] - data_->paramMin[i] + 1, data_->paramMin[i]);
-}
-
-float CVpfxREVDsp::setParameter(int index, float x, int sampleOffset)
-{
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!ownParam(index))
-        return x;
-    const int i = index - 20;
-    const int v = normalizedToValue(index, x);
-    params_[i] = ValueToNormalized(static_cast<float>(v), data_->paramMin[i], data_->paramMax[i]);
+    storeOwn(index, v);
     State& s = *state_;
     switch (index) {
     case 20: {
@@ -172,70 +156,11 @@ float CVpfxREVDsp::setParameter(int index, float x, int sampleOffset)
         }
         break;
     }
-    case 24:
-    case 25: {
-        float p, q, r;
-        if (index == 24) {
-            CalcLowShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-            pushEvent(sampleOffset, &s.lowQ, q);
-            pushEvent(sampleOffset, &s.lowP, p * kFxPoleScale);
-            pushEvent(sampleOffset, &s.lowR, r + 1.0f);
-        } else {
-            CalcHighShelfCoefs(p, q, r, v, kFxEqCorner1kHz);
-            pushEvent(sampleOffset, &s.highQ, q);
-            pushEvent(sampleOffset, &s.highP, p * kFxPoleScale);
-            pushEvent(sampleOffset, &s.highR, r + 1.0f);
-        }
-        break;
-    }
+    case 24: pushShelf(false, v, &s.lowQ, &s.lowP, &s.lowR, 1, sampleOffset); break;
+    case 25: pushShelf(true, v, &s.highQ, &s.highP, &s.highR, 1, sampleOffset); break;
     default: break;
     }
-    return params_[i];
-}
-
-float CVpfxREVDsp::getParameter(int index) const
-{
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return ownParam(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxREVDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return ValueToNormalized(static_cast<float>(data_->dryWetDefault), 0.0f, 100.0f);
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!ownParam(index))
-        return 0.0f;
-    const int i = index - 20;
-    return ValueToNormalized(data_->paramDefault[i], data_->paramMin[i], data_->paramMax[i]);
-}
-
-void CVpfxREVDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(ownParam(index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfxREVDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterDisplay(index, text, x);
-    else if (ownParam(index))
-        FormatFxInt(normalizedToValue(index, x), text);
-    else
-        CopyFxText("", text);
-}
-
-void CVpfxREVDsp::getParameterName(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(ownParam(index) ? kNames[index - 20] : "", text);
+    return ownValue(index);
 }
 
 template <bool Accumulate>
@@ -261,11 +186,8 @@ void CVpfxREVDsp::run(float** in, float** out, int sampleCount, int channel)
 
         // Input shelves; P[1] is the previous sample's h.
         const std::uint32_t pm = s.preMask[0];
-        const float sum = xl + xr;
-        const float y = RoundDenormal((sum + s.lowQ * s.x1) * s.lowR + s.lowP * s.y1);
-        const float h = RoundDenormal((y + s.highQ * s.y1) * s.highR + s.highP * P[(w + 1u) & pm]);
-        s.x1 = sum;
-        s.y1 = y;
+        float highPrev = P[(w + 1u) & pm];
+        const float h = ShelfPair(xl + xr, s.x1, s.y1, highPrev, s.lowQ, s.lowR, s.lowP, s.highQ, s.highR, s.highP);
         P[w & pm] = h;
 
         const float n = P[(w + static_cast<std::uint32_t>(s.preTap[0])) & pm] * s.networkGain;

@@ -5,12 +5,12 @@
 // their tables.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxREVDsp : public CVpfxDsp {
+class CVpfxREVDsp : public CVpfxFamilyDsp {
 public:
     // Family state in the work block; the template fills everything up to
     // and including the write index.
@@ -41,19 +41,10 @@ public:
     static constexpr int kLineRingFloats = 4 * 8192;
 
     // type 1..9 (clamped)
-    CVpfxREVDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxREVDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxREVDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -66,11 +57,11 @@ public:
     static State MakeTemplate(const FxReverbTypeData& data);
 
 private:
+    float setOwn(int index, int v, int sampleOffset) override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
     void initWords();
-    bool ownParam(int index) const { return index >= 20 && index <= 25; }
 
     const FxReverbTypeData* data_;
     State template_;
@@ -78,61 +69,51 @@ private:
     float* pre_ = nullptr;
     float* allpassRing_ = nullptr;
     float* lines_ = nullptr;
-    float params_[6];  // stored normalized values of 20..25
 };
 
 // "Small hall reverb", "Medium hall reverb", "Large hall reverb", "Small room reverb", "Large room reverb", "Live Stage", "Wet plate reverb", "Dry plate reverb", "Spring reverb".
 
 class CVpfx001Dsp : public CVpfxREVDsp {
 public:
-    CVpfx001Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 1) {}
-    CVpfx001Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 1) {}
+    CVpfx001Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxREVDsp(block, queue, 1) {}
 };
 
 class CVpfx002Dsp : public CVpfxREVDsp {
 public:
-    CVpfx002Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 2) {}
-    CVpfx002Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 2) {}
+    CVpfx002Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxREVDsp(block, queue, 2) {}
 };
 
 class CVpfx003Dsp : public CVpfxREVDsp {
 public:
-    CVpfx003Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 3) {}
-    CVpfx003Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 3) {}
+    CVpfx003Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxREVDsp(block, queue, 3) {}
 };
 
 class CVpfx004Dsp : public CVpfxREVDsp {
 public:
-    CVpfx004Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 4) {}
-    CVpfx004Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 4) {}
+    CVpfx004Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxREVDsp(block, queue, 4) {}
 };
 
 class CVpfx005Dsp : public CVpfxREVDsp {
 public:
-    CVpfx005Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 5) {}
-    CVpfx005Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 5) {}
+    CVpfx005Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxREVDsp(block, queue, 5) {}
 };
 
 class CVpfx006Dsp : public CVpfxREVDsp {
 public:
-    CVpfx006Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 6) {}
-    CVpfx006Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 6) {}
+    CVpfx006Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxREVDsp(block, queue, 6) {}
 };
 
 class CVpfx007Dsp : public CVpfxREVDsp {
 public:
-    CVpfx007Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 7) {}
-    CVpfx007Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 7) {}
+    CVpfx007Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxREVDsp(block, queue, 7) {}
 };
 
 class CVpfx008Dsp : public CVpfxREVDsp {
 public:
-    CVpfx008Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 8) {}
-    CVpfx008Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 8) {}
+    CVpfx008Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxREVDsp(block, queue, 8) {}
 };
 
 class CVpfx009Dsp : public CVpfxREVDsp {
 public:
-    CVpfx009Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxREVDsp(block, eventCapacity, 9) {}
-    CVpfx009Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxREVDsp(block, sharedQueue, 9) {}
+    CVpfx009Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxREVDsp(block, queue, 9) {}
 };

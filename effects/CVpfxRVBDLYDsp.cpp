@@ -2,6 +2,7 @@
 
 #include "FxDisplay.h"
 #include "FxDspBlocks.h"
+#include "FxToneParams.h"
 #include "ValueScaling.h"
 
 #include <cstdio>
@@ -65,20 +66,12 @@ CVpfxRVBDLYDsp::State MakeTemplate(const FxDelayReverbTypeData& d)
 
 }  // namespace
 
-CVpfxRVBDLYDsp::CVpfxRVBDLYDsp(FxWorkBlock* block, int eventCapacity, int type)
-    : CVpfxDsp(block, eventCapacity, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
+CVpfxRVBDLYDsp::CVpfxRVBDLYDsp(FxWorkBlock* block, QueueSource queue, int type)
+    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, kOwnParams, kNames, kLabels),
+      data_(&DataOf(type)), template_(MakeTemplate(*data_))
 {
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
-    placeState();
-    common().inputGain[0] = common().inputGain[1] = 1.0f;
-}
-
-CVpfxRVBDLYDsp::CVpfxRVBDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type)
-    : CVpfxDsp(block, sharedQueue, type), data_(&DataOf(type)), template_(MakeTemplate(*data_))
-{
-    for (int i = 0; i < kOwnParams; ++i)
-        params_[i] = getParameterDefault(20 + i);
+    reserveDryWet(true);
+    loadOwnDefaults();
     placeState();
     common().inputGain[0] = common().inputGain[1] = 1.0f;
 }
@@ -86,7 +79,7 @@ CVpfxRVBDLYDsp::CVpfxRVBDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, in
 void CVpfxRVBDLYDsp::placeState()
 {
     FxWorkBlock* b = workBlock();
-    state_ = std::launder(reinterpret_cast<State*>(b->familyState));
+    state_ = familyState<State>();
     pre_ = b->delay;
     diffuser_ = pre_ + kPreFloats;
     comb_ = diffuser_ + kDiffuserFloats;
@@ -103,7 +96,7 @@ void CVpfxRVBDLYDsp::attachWorkBlock(FxWorkBlock* block)
 void CVpfxRVBDLYDsp::reinit()
 {
     CVpfxDsp::reinit();
-    std::memcpy(workBlock()->familyState, &template_, sizeof template_);
+    loadFamilyState(template_);
     placeState();
     reset();
 }
@@ -117,33 +110,8 @@ void CVpfxRVBDLYDsp::reset()
     s.cleared62[0] = s.cleared62[1] = 0.0f;
 }
 
-float CVpfxRVBDLYDsp::valueToNormalized(int index, int value) const
+float CVpfxRVBDLYDsp::setOwn(int index, int v, int sampleOffset)
 {
-    if (index < 20)
-        return CVpfxDsp::valueToNormalized(index, value);
-    if (!isOwn(index))
-        return 0.0f;
-    const FxParamRow& r = data_->params[index - 20];
-    return ValueToNormalized(static_cast<float>(value), r.min, r.max);
-}
-
-int CVpfxRVBDLYDsp::normalizedToValue(int index, float x) const
-{
-    if (index < 20)
-        return CVpfxDsp::normalizedToValue(index, x);
-    if (!isOwn(index))
-        return 0;
-    const FxParamRow& r = data_->params[index - 20];
-    return NormalizedToIndex(x, r.max - r.min + 1, r.min);
-}
-
-float CVpfxRVBDLYDsp::setParameter(int index, float x, int sampleOffset)
-{
-    if (index < 20)
-        return CVpfxDsp::setParameter(index, x, sampleOffset);
-    if (!isOwn(index))
-        return x;
-    const int v = normalizedToValue(index, x);
     State& s = *state_;
     switch (index) {
     case 20: pushEvent(sampleOffset, &s.mixA, static_cast<float>(FxDryWetCurve[v - 1 < 0 ? 0 : (v > 11 ? 10 : v - 1)]) / 512.0f); break;
@@ -172,69 +140,17 @@ float CVpfxRVBDLYDsp::setParameter(int index, float x, int sampleOffset)
     }
     default: break;
     }
-    params_[index - 20] = valueToNormalized(index, v);
-    return params_[index - 20];
+    return storeOwn(index, v);
 }
 
-float CVpfxRVBDLYDsp::getParameter(int index) const
+void CVpfxRVBDLYDsp::ownDisplay(int index, int v, char* text) const
 {
-    if (index < 20)
-        return CVpfxDsp::getParameter(index);
-    return isOwn(index) ? params_[index - 20] : 0.0f;
-}
-
-float CVpfxRVBDLYDsp::getParameterDefault(int index) const
-{
-    if (index == 3)
-        return 1.0f;
-    if (index < 20)
-        return CVpfxDsp::getParameterDefault(index);
-    if (!isOwn(index))
-        return 0.0f;
-    return valueToNormalized(index, data_->params[index - 20].def);
-}
-
-void CVpfxRVBDLYDsp::getParameterLabel(int index, char* text) const
-{
-    if (index < 20)
-        CVpfxDsp::getParameterLabel(index, text);
-    else
-        CopyFxText(isOwn(index) ? kLabels[index - 20] : "", text);
-}
-
-void CVpfxRVBDLYDsp::getParameterDisplay(int index, char* text, float x) const
-{
-    if (index < 20) {
-        CVpfxDsp::getParameterDisplay(index, text, x);
-        return;
-    }
-    if (!isOwn(index)) {
-        CopyFxText("", text);
-        return;
-    }
-    const int v = normalizedToValue(index, x);
-    if (text == nullptr)
-        return;
-    if (index == 20 && (v == 1 || v == 11))
-        CopyFxText(v == 1 ? "DRY" : "WET", text);
-    else if (index == 20)
-        std::snprintf(text, kFxTextLength, "%d/%d", 11 - v, v - 1);
-    else if (index == 23 && (v == 0 || v == 100))
-        CopyFxText(v == 0 ? "DRY" : "WET", text);
+    if (index == 20)
+        FormatFxMix(v, 1, 11, text);
     else if (index == 23)
-        std::snprintf(text, kFxTextLength, "%d/%d", 100 - v, v);
+        FormatFxMix(v, 0, 100, text);
     else
         FormatFxInt(v, text);
-}
-
-void CVpfxRVBDLYDsp::getParameterName(int index, char* text) const
-{
-    if (index >= 3 && index <= 6)
-        CopyFxText("(Reserved)", text);
-    else if (index < 20)
-        CVpfxDsp::getParameterName(index, text);
-    else
-        CopyFxText(isOwn(index) ? kNames[index - 20] : "", text);
 }
 
 template <bool Accumulate>

@@ -5,12 +5,12 @@
 // only choose their tables.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxRVBDLYDsp : public CVpfxDsp {
+class CVpfxRVBDLYDsp : public CVpfxFamilyDsp {
 public:
     static constexpr int kOwnParams = 7;  // 20 to 26
     static constexpr int kPreFloats = 16384;
@@ -50,19 +50,10 @@ public:
     static_assert(sizeof(State) == 72 * 4);
 
     // type 39..40 (clamped)
-    CVpfxRVBDLYDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxRVBDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxRVBDLYDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -72,10 +63,11 @@ public:
     const float* rings() const { return pre_; }
 
 private:
+    float setOwn(int index, int v, int sampleOffset) override;
+    void ownDisplay(int index, int v, char* text) const override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
 
     const FxDelayReverbTypeData* data_;
     State template_;
@@ -84,19 +76,16 @@ private:
     float* diffuser_ = nullptr;
     float* comb_ = nullptr;
     float* delay_ = nullptr;
-    float params_[kOwnParams];
 };
 
 // "Delay/hall"
 class CVpfx039Dsp : public CVpfxRVBDLYDsp {
 public:
-    CVpfx039Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxRVBDLYDsp(block, eventCapacity, 39) {}
-    CVpfx039Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxRVBDLYDsp(block, sharedQueue, 39) {}
+    CVpfx039Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxRVBDLYDsp(block, queue, 39) {}
 };
 
 // "Delay/room"
 class CVpfx040Dsp : public CVpfxRVBDLYDsp {
 public:
-    CVpfx040Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxRVBDLYDsp(block, eventCapacity, 40) {}
-    CVpfx040Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxRVBDLYDsp(block, sharedQueue, 40) {}
+    CVpfx040Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxRVBDLYDsp(block, queue, 40) {}
 };

@@ -4,19 +4,18 @@
 // every repeat. The members differ only in their two band sets.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxVocoderDsp.h"
 #include "FxTables.h"
 #include "FxWorkBlock.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class CVpfxVCDLYDsp : public CVpfxDsp {
+class CVpfxVCDLYDsp : public CVpfxVocoderDsp {
 public:
     static constexpr int kOwnParams = 9;  // 20 to 28
     static constexpr int kDiffPairs = 128;
     static constexpr int kDelayPairs = 32768;
-    static constexpr int kSibilanceDelay = 64;
 
     struct State {
         float bandWeight1[4], bandWeight2[4];
@@ -59,19 +58,10 @@ public:
     static_assert(kDelayRingOffset + 2 * kDelayPairs <= kFxDelayFloats);
 
     // type 54 or 55 (clamped)
-    CVpfxVCDLYDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxVCDLYDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxVCDLYDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -83,25 +73,21 @@ private:
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
-    void pushSibilanceTarget(int sampleOffset);
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
+    InputWords inputWords() override { return {state_->modMask, state_->carMask, &state_->modSens, &state_->carSens}; }
+    void pushFamilyParameter(int index, int v, int sampleOffset) override;
 
     State image_;
     State* state_ = nullptr;
-    float params_[kOwnParams];
-    int sibilance_ = 0;
 };
 
 // "Stereo vocoder - delay 1": the bands of small vocoders 1 (right) and 2 (left).
 class CVpfx054Dsp : public CVpfxVCDLYDsp {
 public:
-    CVpfx054Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxVCDLYDsp(block, eventCapacity, 54) {}
-    CVpfx054Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxVCDLYDsp(block, sharedQueue, 54) {}
+    CVpfx054Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxVCDLYDsp(block, queue, 54) {}
 };
 
 // "Stereo vocoder - delay 2": the bands of small vocoders 3 (right) and 4 (left).
 class CVpfx055Dsp : public CVpfxVCDLYDsp {
 public:
-    CVpfx055Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxVCDLYDsp(block, eventCapacity, 55) {}
-    CVpfx055Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxVCDLYDsp(block, sharedQueue, 55) {}
+    CVpfx055Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxVCDLYDsp(block, queue, 55) {}
 };

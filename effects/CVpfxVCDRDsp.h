@@ -4,17 +4,16 @@
 // modulator 64 samples late. The members differ only in their band filters.
 #pragma once
 
-#include "CVpfxDsp.h"
+#include "CVpfxVocoderDsp.h"
 #include "FxTables.h"
 #include "FxWorkBlock.h"
 
 #include <cstdint>
 
-class CVpfxVCDRDsp : public CVpfxDsp {
+class CVpfxVCDRDsp : public CVpfxVocoderDsp {
 public:
     static constexpr int kOwnParams = 5;  // 20 to 24
     static constexpr int kRingPairs = 128;
-    static constexpr int kSibilanceDelay = 64;
 
     struct State {
         float bandWeight[4];
@@ -38,19 +37,10 @@ public:
     static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
 
     // type 50..53 (clamped)
-    CVpfxVCDRDsp(FxWorkBlock* block, int eventCapacity, int type);
-    CVpfxVCDRDsp(FxWorkBlock* block, FxEventQueue* sharedQueue, int type);
+    CVpfxVCDRDsp(FxWorkBlock* block, QueueSource queue, int type);
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
-    float valueToNormalized(int index, int value) const override;
-    int normalizedToValue(int index, float x) const override;
-    float setParameter(int index, float x, int sampleOffset) override;
-    float getParameter(int index) const override;
-    float getParameterDefault(int index) const override;
-    void getParameterLabel(int index, char* text) const override;
-    void getParameterDisplay(int index, char* text, float x) const override;
-    void getParameterName(int index, char* text) const override;
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
@@ -62,40 +52,33 @@ private:
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();
-    void pushSibilanceTarget(int sampleOffset);
-    bool isOwn(int index) const { return index >= 20 && index < 20 + kOwnParams; }
+    InputWords inputWords() override { return {state_->modMask, state_->carMask, &state_->modSens, &state_->carSens}; }
 
     const FxVocoderBands* bands_;
     State image_;
     State* state_ = nullptr;
-    float params_[kOwnParams];
-    int sibilance_ = 0;
 };
 
 // "Small vocoder 1"
 class CVpfx050Dsp : public CVpfxVCDRDsp {
 public:
-    CVpfx050Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxVCDRDsp(block, eventCapacity, 50) {}
-    CVpfx050Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxVCDRDsp(block, sharedQueue, 50) {}
+    CVpfx050Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxVCDRDsp(block, queue, 50) {}
 };
 
 // "Small vocoder 2"
 class CVpfx051Dsp : public CVpfxVCDRDsp {
 public:
-    CVpfx051Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxVCDRDsp(block, eventCapacity, 51) {}
-    CVpfx051Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxVCDRDsp(block, sharedQueue, 51) {}
+    CVpfx051Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxVCDRDsp(block, queue, 51) {}
 };
 
 // "Small vocoder 3"
 class CVpfx052Dsp : public CVpfxVCDRDsp {
 public:
-    CVpfx052Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxVCDRDsp(block, eventCapacity, 52) {}
-    CVpfx052Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxVCDRDsp(block, sharedQueue, 52) {}
+    CVpfx052Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxVCDRDsp(block, queue, 52) {}
 };
 
 // "Small vocoder 4"
 class CVpfx053Dsp : public CVpfxVCDRDsp {
 public:
-    CVpfx053Dsp(FxWorkBlock* block, int eventCapacity) : CVpfxVCDRDsp(block, eventCapacity, 53) {}
-    CVpfx053Dsp(FxWorkBlock* block, FxEventQueue* sharedQueue) : CVpfxVCDRDsp(block, sharedQueue, 53) {}
+    CVpfx053Dsp(FxWorkBlock* block, QueueSource queue) : CVpfxVCDRDsp(block, queue, 53) {}
 };

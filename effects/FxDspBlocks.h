@@ -99,6 +99,31 @@ float LfoLookupQuadrature(const std::int16_t* table, std::uint32_t phase);
 void CalcLowShelfCoefs(float& p, float& q, float& r, int gainDb, int corner);
 void CalcHighShelfCoefs(float& p, float& q, float& r, int gainDb, int corner);
 
+// One sample through a low then a high shelf (coefficients as
+// CalcLowShelfCoefs and CalcHighShelfCoefs give them, pole scaled), the high
+// one fed from the low one's last two outputs. lowIn, lowOut and highOut are
+// the history; returns the high shelf's output.
+inline float ShelfPair(float x, float& lowIn, float& lowOut, float& highOut, float lowZero, float lowGain, float lowPole,
+                       float highZero, float highGain, float highPole)
+{
+    const float u1 = lowOut;
+    const float u = RoundDenormal((x + lowZero * lowIn) * lowGain + lowPole * u1);
+    lowIn = x;
+    const float e = RoundDenormal((u + highZero * u1) * highGain + highPole * highOut);
+    lowOut = u;
+    highOut = e;
+    return e;
+}
+
+// The same on channel ch of a state holding the pair per channel in the
+// delay families' words (lowZero, lowPole, lowGain, lowIn, lowOut and high*).
+template <class State>
+inline float ShelfPairOf(State& s, int ch, float x)
+{
+    return ShelfPair(x, s.lowIn[ch], s.lowOut[ch], s.highOut[ch], s.lowZero[ch], s.lowGain[ch], s.lowPole[ch],
+                     s.highZero[ch], s.highGain[ch], s.highPole[ch]);
+}
+
 // Level of a mix or the wet signal from the Dry/Wet S-curve: x 0..1 over
 // ten intervals (x clamped).
 float FxDryWetLevel(float x);
