@@ -17,18 +17,6 @@ namespace {
 constexpr float kRate = 31250.0f;
 constexpr int kBlock = 512;
 
-vst::VstMidiEvent Midi(int frame, int status, int data1, int data2)
-{
-    vst::VstMidiEvent e{};
-    e.type = vst::kVstMidiType;
-    e.byteSize = sizeof e;
-    e.deltaFrames = frame;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(data1);
-    e.midiData[2] = static_cast<char>(data2);
-    return e;
-}
-
 class FactoryPerformances : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
@@ -46,7 +34,7 @@ TEST_P(FactoryPerformances, EveryPerformanceSoundsAndFallsSilent)
 {
     const int bank = GetParam();
     // Bank select reaches the core while a block renders; programs then come from that bank.
-    host.Render(kBlock, kBlock, {Midi(0, 0xB0, 32, bank)});  // bank select (controller 32)
+    host.Render(kBlock, kBlock, {CPluginHarness::MidiEvent(0, 0xB0, 32, bank)});  // bank select (controller 32)
     const int chord[] = {36, 48, 60, 64, 67, 72};
     for (int program = 0; program < 50; ++program) {
         SCOPED_TRACE("bank " + std::to_string(bank) + " performance " + std::to_string(program));
@@ -55,8 +43,8 @@ TEST_P(FactoryPerformances, EveryPerformanceSoundsAndFallsSilent)
 
         std::vector<vst::VstMidiEvent> on, off;
         for (int key : chord) {
-            on.push_back(Midi(0, 0x90, key, 100));
-            off.push_back(Midi(0, 0x80, key, 0));
+            on.push_back(CPluginHarness::MidiEvent(0, 0x90, key, 100));
+            off.push_back(CPluginHarness::MidiEvent(0, 0x80, key, 0));
         }
         const auto held = host.Render(static_cast<int>(kRate * 0.4f), kBlock, on);
         float peak = 0.0f;
@@ -95,17 +83,17 @@ TEST(FactoryPerformancesByMidi, BankSelectAndProgramChangeSelectAndPlay)
         CPluginHarness reference{testpaths::kPlugin};
         ASSERT_NE(reference.Create(), nullptr);
         reference.Start(kRate, kBlock);
-        reference.Render(kBlock, kBlock, {Midi(0, 0xB0, 32, 2)});
+        reference.Render(kBlock, kBlock, {CPluginHarness::MidiEvent(0, 0xB0, 32, 2)});
         reference.Dispatch(vst::effSetProgram, 0, 10);
         expectedName = reference.Text(vst::effGetProgramName);
     }
     CPluginHarness host{testpaths::kPlugin};
     ASSERT_NE(host.Create(), nullptr);
     host.Start(kRate, kBlock);
-    host.Render(kBlock, kBlock, {Midi(0, 0xB3, 32, 20), Midi(0, 0xC3, 60, 0)});
+    host.Render(kBlock, kBlock, {CPluginHarness::MidiEvent(0, 0xB3, 32, 20), CPluginHarness::MidiEvent(0, 0xC3, 60, 0)});
     EXPECT_EQ(host.Dispatch(vst::effGetProgram), 10);
     EXPECT_EQ(host.Text(vst::effGetProgramName), expectedName);
-    const auto held = host.Render(static_cast<int>(kRate * 0.4f), kBlock, {Midi(0, 0x90, 60, 100)});
+    const auto held = host.Render(static_cast<int>(kRate * 0.4f), kBlock, {CPluginHarness::MidiEvent(0, 0x90, 60, 100)});
     float peak = 0.0f;
     for (const auto& channel : held)
         peak = std::max(peak, CAudioMeasure::Peak(channel, 0, channel.size()));

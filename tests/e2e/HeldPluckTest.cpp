@@ -31,18 +31,6 @@ constexpr int kNameLength = 16;
 constexpr int kFxBlock = 16;
 constexpr int kNoEffectCode = 2;   // effect type 0 + 2
 
-vst::VstMidiEvent Midi(int frame, int status, int data1, int data2)
-{
-    vst::VstMidiEvent e{};
-    e.type = vst::kVstMidiType;
-    e.byteSize = sizeof e;
-    e.deltaFrames = frame;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(data1);
-    e.midiData[2] = static_cast<char>(data2);
-    return e;
-}
-
 // The factory performance of that name, copied into RAM1 performance 0 with
 // both effects set to No Effect, so the wave is heard alone.
 bool CopyWithoutEffects(CPluginHarness& host, const char* name)
@@ -87,12 +75,12 @@ TEST(HeldPluck, FactoryFingerBassFallsSteadilyAndSustainsWhileHeld)
     ASSERT_NE(host.Create(), nullptr);
     host.Start(kRate, kBlock);
     ASSERT_TRUE(CopyWithoutEffects(host, "Finger Bass"));
-    host.Render(kBlock, kBlock, {Midi(0, 0xB0, 32, 0)});   // bank select: RAM1
+    host.Render(kBlock, kBlock, {CPluginHarness::MidiEvent(0, 0xB0, 32, 0)});   // bank select: RAM1
     host.Dispatch(vst::effSetProgram, 0, 0);
     ASSERT_EQ(host.Text(vst::effGetProgramName).rfind("Finger Bass", 0), 0u);
     host.Render(static_cast<int>(kRate * 0.2f), kBlock);   // the effect switch settles
 
-    const auto out = host.Render(static_cast<int>(kRate * 1.5f), kBlock, {Midi(0, 0x90, 60, 100)});
+    const auto out = host.Render(static_cast<int>(kRate * 1.5f), kBlock, {CPluginHarness::MidiEvent(0, 0x90, 60, 100)});
     ASSERT_GE(out.size(), 2u);
     // Level of both main channels in 10 ms windows (three periods of C4 and more).
     const std::size_t window = static_cast<std::size_t>(kRate * 0.01f);

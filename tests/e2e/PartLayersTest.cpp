@@ -36,18 +36,6 @@ constexpr int kOffPatch = 0xFF;
 constexpr int kNoEffectCode = 2;
 constexpr int kLegato = 3;
 
-vst::VstMidiEvent Midi(int frame, int status, int data1, int data2)
-{
-    vst::VstMidiEvent e{};
-    e.type = vst::kVstMidiType;
-    e.byteSize = sizeof e;
-    e.deltaFrames = frame;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(data1);
-    e.midiData[2] = static_cast<char>(data2);
-    return e;
-}
-
 struct Part {
     int level, pan;
 };
@@ -86,10 +74,10 @@ std::vector<std::vector<float>> Play(const std::vector<Part>& parts)
         }
     }
     host.Dispatch(vst::effSetChunk, 0, size, chunk.data());
-    host.Render(kBlock, kBlock, {Midi(0, 0xB0, 32, 0)});
+    host.Render(kBlock, kBlock, {CPluginHarness::MidiEvent(0, 0xB0, 32, 0)});
     host.Dispatch(vst::effSetProgram, 0, 0);
     host.Render(static_cast<int>(kRate * 0.2f), kBlock);
-    return host.Render(static_cast<int>(kRate * 0.4f), kBlock, {Midi(0, 0x90, 60, 100)});
+    return host.Render(static_cast<int>(kRate * 0.4f), kBlock, {CPluginHarness::MidiEvent(0, 0x90, 60, 100)});
 }
 
 double Rms(const std::vector<float>& x) { return CAudioMeasure::Rms(x, 0, x.size()); }

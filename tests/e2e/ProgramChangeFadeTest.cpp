@@ -25,18 +25,6 @@ constexpr int kBlock = 32;
 // level moves by at most 0.005 of its span from one sample to the next.
 constexpr double kFadeStep = 1.0 - 0.995;
 
-vst::VstMidiEvent Midi(int frame, int status, int data1, int data2)
-{
-    vst::VstMidiEvent e{};
-    e.type = vst::kVstMidiType;
-    e.byteSize = sizeof e;
-    e.deltaFrames = frame;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(data1);
-    e.midiData[2] = static_cast<char>(data2);
-    return e;
-}
-
 // The bank chunk holds the RAM banks' 150 performance records from byte 16 on,
 // 181 bytes each, with the effect block at byte 16 of a record.
 constexpr int kChunkPerformances = 16;
@@ -98,7 +86,7 @@ TEST(ProgramChangeFade, ChangingBetweenRoutingsWithKeysHeldStepsNoFurtherThanThe
     }
     chunk[kSubOutputs] = 1;
     host.Dispatch(vst::effSetChunk, 0, size, chunk.data());
-    host.Render(kBlock, kBlock, {Midi(0, 0xB0, 32, 0)});  // bank select: RAM1
+    host.Render(kBlock, kBlock, {CPluginHarness::MidiEvent(0, 0xB0, 32, 0)});  // bank select: RAM1
 
     // One held key: its steady sample-to-sample change is small beside a
     // path switched at full level.
@@ -108,7 +96,7 @@ TEST(ProgramChangeFade, ChangingBetweenRoutingsWithKeysHeldStepsNoFurtherThanThe
     // Between the routings both ways, then to a performance as the factory made it.
     const int order[] = {parallel, series, parallel, 2, series};
     host.Dispatch(vst::effSetProgram, 0, order[0]);
-    host.Render(settle, kBlock, {Midi(0, 0x90, 48, 100)});
+    host.Render(settle, kBlock, {CPluginHarness::MidiEvent(0, 0x90, 48, 100)});
     for (std::size_t k = 1; k < std::size(order); ++k) {
         SCOPED_TRACE("RAM1 performance " + std::to_string(order[k - 1]) + " to " + std::to_string(order[k]));
         std::vector<std::vector<float>> run;

@@ -163,3 +163,15 @@ vst::intptr CPluginHarness::Answer(vst::int32 opcode, vst::int32 index, vst::int
     default: return 0;
     }
 }
+
+vst::VstMidiEvent CPluginHarness::MidiEvent(int frame, int status, int data1, int data2)
+{
+    vst::VstMidiEvent e{};
+    e.type = vst::kVstMidiType;
+    e.byteSize = sizeof e;
+    e.deltaFrames = frame;
+    e.midiData[0] = static_cast<char>(status);
+    e.midiData[1] = static_cast<char>(data1);
+    e.midiData[2] = static_cast<char>(data2);
+    return e;
+}

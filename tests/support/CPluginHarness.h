@@ -34,6 +34,8 @@ public:
     std::string Text(vst::int32 opcode, vst::int32 index = 0);
     // Starts processing as a host does: rate, block size, resume.
     void Start(float rate, int block);
+    // A three-byte MIDI event at a frame of the next block.
+    static vst::VstMidiEvent MidiEvent(int frame, int status, int data1, int data2);
     // Renders frames into four channels (replacing), optionally with MIDI events.
     std::vector<std::vector<float>> Render(int frames, int block, const std::vector<vst::VstMidiEvent>& events = {});
 
