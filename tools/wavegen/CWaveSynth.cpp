@@ -328,8 +328,15 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
     base.p1 = 5000;
     const int q = BaseDivisor(base);
     const double f = CWaveSynth::KeyFrequency(root) / q;
-    const int L = NextPow2(static_cast<int>(r.seconds * CWaveSynth::kRate * 0.75));
-    const int c = std::max(2, static_cast<int>(std::lrint(f * L / CWaveSynth::kRate)));
+    // A high root read about one sample per sample leaves strong interpolation
+    // images of the partials that are always kept (the fundamental, the key's
+    // own pitch): such a zone is stored octaves lower, its loop as many times
+    // longer, so the motion keeps its pace at the root.
+    int stretch = 1;
+    while (InterpolationImage(CWaveSynth::KeyFrequency(root) / stretch / CWaveSynth::kRate) > kSpurLimit)
+        stretch *= 2;
+    const int L = stretch * NextPow2(static_cast<int>(r.seconds * CWaveSynth::kRate * 0.75));
+    const int c = std::max(2, static_cast<int>(std::lrint(f * L / (stretch * CWaveSynth::kRate))));
     const double fs = c * CWaveSynth::kRate / L;
     ZoneSound z;
     z.pitchDelta = PitchDelta(f, fs);
