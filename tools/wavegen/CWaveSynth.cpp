@@ -358,6 +358,7 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
     for (int k = 1; k <= maxK && k * fs < limit; ++k)
         aMax = std::max(aMax, std::fabs(CWaveSynth::SpectrumAmplitude(base, k, k * fs)));
     Rng rng(r.seed);
+    const int maxRate = std::max(1, static_cast<int>(4.0 * L / (stretch * CWaveSynth::kRate)));
     std::vector<double> x(static_cast<std::size_t>(L), 0.0);
     const int steps = L / kControlStep;
     for (int v = 0; v < voices; ++v) {
@@ -370,7 +371,9 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
             // The motion lifts a partial up to 1.75 times its level.
             if (a == 0 || (k > 1 && k != q && !KeepPartial(freq, 1.75 * a, aMax, rateTop)))
                 continue;
-            const int rate = 1 + static_cast<int>(rng.Uniform() * 3);
+            // At most about four motions a second at the root: faster, a
+            // partial's level flutters and its sidebands stand off the note.
+            const int rate = std::min(1 + static_cast<int>(rng.Uniform() * 3), maxRate);
             const double phase = rng.Uniform() * 2 * kPi;
             std::vector<double> amp(static_cast<std::size_t>(steps) + 1);
             for (int s = 0; s <= steps; ++s) {
@@ -549,7 +552,7 @@ double Env(double t, double rise, double decay)
 constexpr double kTailFade = 150.0;     // dB per second
 constexpr double kMaxFall = 160.0;      // dB per second: 6.4 dB in 40 ms
 constexpr double kTailDepth = 58.0;     // dB
-constexpr double kTailSeconds = 0.3;    // room rendered past the nominal length
+constexpr double kTailSeconds = 0.45;   // room past the nominal length: the fade reaches kTailDepth in it
 
 void RingOut(std::vector<double>& x, int nominal)
 {
