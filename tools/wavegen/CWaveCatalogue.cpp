@@ -266,9 +266,14 @@ std::vector<std::pair<int, int>> CWaveCatalogue::Zones(const Recipe& r)
         return zones;
     }
     const int span = r.zoneSpan;
+    // A static spectrum's top zone is stored so that its top key reads four
+    // samples a step; over a wide zone its lower keys then read the fundamental
+    // at a tenth of a cycle a sample, where the oscillator's images stand out.
+    // Its zones go on up to key 120 instead; their loops are short.
+    const int last = r.source == Source::Spectrum ? 121 : 115;
     int lo = 0, hi = 23 + span;
     for (;;) {
-        if (hi >= 115)
+        if (hi >= last)
             hi = 127;
         const int root = lo == 0 ? hi - span / 2 : lo + span / 2;
         zones.push_back({root, hi});
