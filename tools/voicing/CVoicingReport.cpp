@@ -212,7 +212,7 @@ void CVoicingReport::Print(std::FILE* out) const
             return;
         std::sort(v.begin(), v.end(), [&](const auto* a, const auto* b) { return value(*a) > value(*b); });
         std::fprintf(out, "\n%s (%zu):", title, v.size());
-        for (std::size_t i = 0; i < v.size() && i < 40; ++i)
+        for (std::size_t i = 0; i < v.size() && i < 8; ++i)
             if (detail != nullptr)
                 std::fprintf(out, "%s %s (%.1f at %.0f)", i ? "," : "", Who(*v[i]).c_str(), value(*v[i]), detail(*v[i]));
             else

@@ -107,13 +107,6 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
         r.c7NoteDb = lines.noteDb;
         r.c7OffDb = lines.offDb;
         r.c7OffHz = lines.offHz;
-        if (const char* d = std::getenv("VOICING_DUMP")) {   // TEMP
-            const Stereo x = dry.Hold({kC7}, 100, facts.c7From + 0.45 + 1.0);
-            const std::string n = std::string(d) + "/" + CFactoryReader::BankName(facts.bank) + "_" + std::to_string(facts.program) + "_c7.f32";
-            if (FILE* f = std::fopen(n.c_str(), "wb")) { for (std::size_t i = 0; i < x.left.size(); ++i) { std::fwrite(&x.left[i], 4, 1, f); std::fwrite(&x.right[i], 4, 1, f);} std::fclose(f); }
-            const std::string m = std::string(d) + "/" + CFactoryReader::BankName(facts.bank) + "_" + std::to_string(facts.program) + "_c4.f32";
-            if (FILE* f = std::fopen(m.c_str(), "wb")) { for (std::size_t i = 0; i < c4.left.size(); ++i) { std::fwrite(&c4.left[i], 4, 1, f); std::fwrite(&c4.right[i], 4, 1, f);} std::fclose(f); }
-        }
     }
     return r;
 }
