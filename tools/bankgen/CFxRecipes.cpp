@@ -299,7 +299,9 @@ FxSetup CFxRecipes::ModulationShowcase(int k)
         s.fx2 = Reverb(6, 20, 25, 40, 8, 30, -1, -1);
         break;
     case 4:
-        s.fx1 = ModDelay(38, 0, 10, 50, -90, 50, 400, 60);
+        // Half the feedback: the flanger takes both sides as one, and with a
+        // pair detuned across the sides its notches cut a held pad off.
+        s.fx1 = ModDelay(38, 0, 10, 50, -50, 50, 400, 60);
         s.fx2 = Reverb(4, 15, 10, 15, 7, 20, 0, -2);
         break;
     case 5:

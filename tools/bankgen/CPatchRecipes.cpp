@@ -212,7 +212,7 @@ const Recipe kVectors[] = {
     {"Glass Orbit", A::Pad, {"Glass Pad", "Sine Chord", "Pad Glass", "Shimmer"}, {0, 12, 0, 12}, M::Orbit},
     {"Reso Vector", A::Sfx, {"Reso*", "Comb*", "Reso*", "Comb*"}, {0, 0, 0, 12}, M::Orbit},
     {"Pulse Vector", A::Lead, {"Pulse*", "Saw *", "Pulse*", "Tri*"}, {0, 0, 12, 0}, M::Orbit},
-    {"Drone Orbit", A::Sfx, {"Drone", "Noise Band", "Drone Wide", "Noise Air"}, {0, 0, -12, 0}, M::Orbit},
+    {"Drone Orbit", A::Pad, {"Drone", "Noise Band", "Drone Wide", "Noise Air"}, {0, 0, -12, 0}, M::Orbit},
     {"Choir Orbit", A::Choir, {"Choir Ah", "Formant*", "Choir Oo", "Vox *"}, {0, 0, 0, 12}, M::Orbit},
     {"Harmonic Orbit", A::Pad, {"Harm*", "Sine Oct", "Harm*", "Sine Fifth"}, {0, 12, 0, 0}, M::Orbit},
     {"Formant Morph", A::Choir, {"Formant*", "Formant*", "Formant*", "Formant*"}, {0, 12, 0, -12}, M::Orbit},

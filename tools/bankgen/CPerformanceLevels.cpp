@@ -167,7 +167,14 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
     for (std::size_t i = 0; i < n; ++i) {
         const Layout& l = lay[i];
         const PartDesc& p = d.parts[i];
-        const int level = std::clamp(static_cast<int>(std::lround(99.0 * l.want / factor(l))), 1, 99);
+        // A part with no room left for its level holds back the others that
+        // play its patch at its pitch and time: a pair detuned at equal levels
+        // would beat to silence.
+        double over = 1.0;
+        for (std::size_t j = 0; j < n; ++j)
+            if (d.parts[j].patch == p.patch && d.parts[j].transpose == p.transpose && d.parts[j].delay == p.delay)
+                over = std::max(over, lay[j].want / factor(lay[j]));
+        const int level = std::clamp(static_cast<int>(std::lround(99.0 * l.want / factor(l) / over)), 1, 99);
         for (int c = 0; c < l.copies; ++c)
             for (int s = 0; s < l.sides; ++s) {
                 PartDesc q = p;

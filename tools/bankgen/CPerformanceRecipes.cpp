@@ -3,6 +3,7 @@
 #include "CPatchWriter.h"
 #include "CPerformanceLevels.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -174,10 +175,18 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             a.detune = -6, b.detune = 6, a.level = 88, b.level = 76;   // unequal: pure tones never beat to silence
             name = "Wide " + Fit(p.name, 10, true);
             break;
-        case 1:
+        case 1: {
             b.transpose = 12, b.level = 72;
+            // The octave stops where its highest wave would pass key 119: above
+            // it the single-cycle tables hold four samples a cycle, whose
+            // images stand out.
+            int up = 0;
+            for (int w = 0; w < (p.structure == 0 ? 1 : (p.structure == 1 ? 3 : 4)); w += p.structure == 1 ? 2 : 1)
+                up = std::max(up, p.waves[w].coarse);
+            b.keyHigh = std::min(127, 119 - b.transpose - up);
             name = Fit(p.name, 11, true) + " Oct";
             break;
+        }
         default:
             b.delay = kEchoDelay, b.level = 55;
             name = Fit(p.name, 10, true) + " Echo";

@@ -186,19 +186,19 @@ std::vector<WaveDef> Set0()
         l.Shape(Numbered("Reso", i), 12, 0, i);
     for (int i = 1; i <= 8; ++i)
         l.Shape(Numbered("Comb", i), 14, 0, 0.25 + 0.33 * i);
-    // Evolving textures (short loops here; the long ones live in the second section and on cards).
-    l.Tex("Pad Sweep", 0, 0, 0, 0, 0.15);
-    l.Tex("Shimmer", 1, 0, 0, 0, 0.15);
-    l.Tex("Ensemble", 2, 0, 0, 2, 0.15);
-    l.Tex("Choir Ah", 3, 6, 0, 2, 0.15);
-    l.Tex("Choir Oo", 3, 6, 4, 2, 0.15);
-    l.Tex("Str Ensmbl", 2, 11, 0, 3, 0.15);
-    l.Tex("Glass Pad", 1, 10, 0b1000100101, 0, 0.15);
-    l.Tex("Drone", 1, 8, 0.5, 0, 0.15);
-    l.Tex("Air Pad", 0, 13, 0.4, 0, 0.15);
-    l.Tex("Vox Pad", 3, 6, 5, 1, 0.15);
-    l.Tex("Brass Ens", 2, 7, 0.8, 2, 0.15);
-    l.Tex("Organ Ens", 2, 5, 888000000, 1, 0.15);
+    // Evolving textures (quarter-second loops here; the long ones live in the second section and on cards).
+    l.Tex("Pad Sweep", 0, 0, 0, 0, 0.3);
+    l.Tex("Shimmer", 1, 0, 0, 0, 0.3);
+    l.Tex("Ensemble", 2, 0, 0, 2, 0.3);
+    l.Tex("Choir Ah", 3, 6, 0, 2, 0.3);
+    l.Tex("Choir Oo", 3, 6, 4, 2, 0.3);
+    l.Tex("Str Ensmbl", 2, 11, 0, 3, 0.3);
+    l.Tex("Glass Pad", 1, 10, 0b1000100101, 0, 0.3);
+    l.Tex("Drone", 1, 8, 0.5, 0, 0.3);
+    l.Tex("Air Pad", 0, 13, 0.4, 0, 0.3);
+    l.Tex("Vox Pad", 3, 6, 5, 1, 0.3);
+    l.Tex("Brass Ens", 2, 7, 0.8, 2, 0.3);
+    l.Tex("Organ Ens", 2, 5, 888000000, 1, 0.3);
     // Plucked and struck one-shots.
     l.Pluck("Nylon Gtr", 0, 0.2, 2.2, 1.0, 0.2);
     l.Pluck("Steel Gtr", 0, 0.12, 1.6, 0.7, 0.2);
@@ -266,9 +266,14 @@ std::vector<std::pair<int, int>> CWaveCatalogue::Zones(const Recipe& r)
         return zones;
     }
     const int span = r.zoneSpan;
+    // A static spectrum's top zone is stored so that its top key reads four
+    // samples a step; over a wide zone its lower keys then read the fundamental
+    // at a tenth of a cycle a sample, where the oscillator's images stand out.
+    // Its zones go on up to key 120 instead; their loops are short.
+    const int last = r.source == Source::Spectrum ? 121 : 115;
     int lo = 0, hi = 23 + span;
     for (;;) {
-        if (hi >= 115)
+        if (hi >= last)
             hi = 127;
         const int root = lo == 0 ? hi - span / 2 : lo + span / 2;
         zones.push_back({root, hi});

@@ -328,8 +328,15 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
     base.p1 = 5000;
     const int q = BaseDivisor(base);
     const double f = CWaveSynth::KeyFrequency(root) / q;
-    const int L = NextPow2(static_cast<int>(r.seconds * CWaveSynth::kRate * 0.75));
-    const int c = std::max(2, static_cast<int>(std::lrint(f * L / CWaveSynth::kRate)));
+    // A high root read about one sample per sample leaves strong interpolation
+    // images of the partials that are always kept (the fundamental, the key's
+    // own pitch): such a zone is stored octaves lower, its loop as many times
+    // longer, so the motion keeps its pace at the root.
+    int stretch = 1;
+    while (InterpolationImage(CWaveSynth::KeyFrequency(root) / stretch / CWaveSynth::kRate) > kSpurLimit)
+        stretch *= 2;
+    const int L = stretch * NextPow2(static_cast<int>(r.seconds * CWaveSynth::kRate * 0.75));
+    const int c = std::max(2, static_cast<int>(std::lrint(f * L / (stretch * CWaveSynth::kRate))));
     const double fs = c * CWaveSynth::kRate / L;
     ZoneSound z;
     z.pitchDelta = PitchDelta(f, fs);
@@ -351,6 +358,7 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
     for (int k = 1; k <= maxK && k * fs < limit; ++k)
         aMax = std::max(aMax, std::fabs(CWaveSynth::SpectrumAmplitude(base, k, k * fs)));
     Rng rng(r.seed);
+    const int maxRate = std::max(1, static_cast<int>(4.0 * L / (stretch * CWaveSynth::kRate)));
     std::vector<double> x(static_cast<std::size_t>(L), 0.0);
     const int steps = L / kControlStep;
     for (int v = 0; v < voices; ++v) {
@@ -363,7 +371,9 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
             // The motion lifts a partial up to 1.75 times its level.
             if (a == 0 || (k > 1 && k != q && !KeepPartial(freq, 1.75 * a, aMax, rateTop)))
                 continue;
-            const int rate = 1 + static_cast<int>(rng.Uniform() * 3);
+            // At most about four motions a second at the root: faster, a
+            // partial's level flutters and its sidebands stand off the note.
+            const int rate = std::min(1 + static_cast<int>(rng.Uniform() * 3), maxRate);
             const double phase = rng.Uniform() * 2 * kPi;
             std::vector<double> amp(static_cast<std::size_t>(steps) + 1);
             for (int s = 0; s <= steps; ++s) {
@@ -542,7 +552,7 @@ double Env(double t, double rise, double decay)
 constexpr double kTailFade = 150.0;     // dB per second
 constexpr double kMaxFall = 160.0;      // dB per second: 6.4 dB in 40 ms
 constexpr double kTailDepth = 58.0;     // dB
-constexpr double kTailSeconds = 0.3;    // room rendered past the nominal length
+constexpr double kTailSeconds = 0.45;   // room past the nominal length: the fade reaches kTailDepth in it
 
 void RingOut(std::vector<double>& x, int nominal)
 {
