@@ -27,6 +27,17 @@
 
 namespace {
 
+// The catalogue's one-shot waves that are drums or transients.
+std::vector<WaveDef> DrumAndTransientOneShots()
+{
+    std::vector<WaveDef> out;
+    for (const SetDef& set : CWaveCatalogue::Build())
+        for (const WaveDef& wave : set.waves)
+            if (wave.kind == 0 && (wave.recipe.source == Source::Drum || wave.recipe.source == Source::Burst))
+                out.push_back(wave);
+    return out;
+}
+
 #ifndef _WIN32   // the generator is a build-machine tool; cross builds use the native one
 
 namespace fs = std::filesystem;
@@ -88,30 +99,25 @@ TEST(WaveGen, FadeOutFallsSteadilyToZero)
 TEST(WaveGen, EveryOneShotFadesOutToItsEnd)
 {
     int zones = 0;
-    for (const SetDef& set : CWaveCatalogue::Build()) {
-        for (const WaveDef& wave : set.waves) {
-            const Source s = wave.recipe.source;
-            if (wave.kind != 0 || (s != Source::Drum && s != Source::Burst))
-                continue;
-            for (const auto& [root, top] : CWaveCatalogue::Zones(wave.recipe)) {
-                SCOPED_TRACE(wave.name + ", zone rooted at " + std::to_string(root));
-                const ZoneSound z = CWaveSynth::RenderZone(wave.recipe, root, top);
-                ASSERT_FALSE(z.samples.empty());
-                ASSERT_EQ(z.loopLength, 0);
-                EXPECT_EQ(z.samples.back(), 0);
-                const std::size_t window = 156;
-                const std::size_t n = z.samples.size();
-                double lowest = 1e9;
-                for (std::size_t start = n - std::min(n, std::max(n / 4, window)); start < n; start += window) {
-                    int peak = 0;
-                    for (std::size_t i = start; i < std::min(n, start + window); ++i)
-                        peak = std::max(peak, std::abs(static_cast<int>(z.samples[i])));
-                    // A few steps of the 16-bit scale are as good as silence.
-                    EXPECT_LE(peak, std::max(2.0 * lowest, 8.0)) << "swells back at sample " << start << " of " << n;
-                    lowest = std::min(lowest, static_cast<double>(peak));
-                }
-                ++zones;
+    for (const WaveDef& wave : DrumAndTransientOneShots()) {
+        for (const auto& [root, top] : CWaveCatalogue::Zones(wave.recipe)) {
+            SCOPED_TRACE(wave.name + ", zone rooted at " + std::to_string(root));
+            const ZoneSound z = CWaveSynth::RenderZone(wave.recipe, root, top);
+            ASSERT_FALSE(z.samples.empty());
+            ASSERT_EQ(z.loopLength, 0);
+            EXPECT_EQ(z.samples.back(), 0);
+            const std::size_t window = 156;
+            const std::size_t n = z.samples.size();
+            double lowest = 1e9;
+            for (std::size_t start = n - std::min(n, std::max(n / 4, window)); start < n; start += window) {
+                int peak = 0;
+                for (std::size_t i = start; i < std::min(n, start + window); ++i)
+                    peak = std::max(peak, std::abs(static_cast<int>(z.samples[i])));
+                // A few steps of the 16-bit scale are as good as silence.
+                EXPECT_LE(peak, std::max(2.0 * lowest, 8.0)) << "swells back at sample " << start << " of " << n;
+                lowest = std::min(lowest, static_cast<double>(peak));
             }
+            ++zones;
         }
     }
     EXPECT_GT(zones, 50);
@@ -172,33 +178,28 @@ TEST(WaveGen, EveryStruckOrPluckedZoneHoldsItsLevelInALoop)
 TEST(WaveGen, EveryOneShotRingsOutWithoutAnAbruptFall)
 {
     int zones = 0;
-    for (const SetDef& set : CWaveCatalogue::Build()) {
-        for (const WaveDef& wave : set.waves) {
-            const Source s = wave.recipe.source;
-            if (wave.kind != 0 || (s != Source::Drum && s != Source::Burst))
-                continue;
-            SCOPED_TRACE(wave.name);
-            const ZoneSound z = CWaveSynth::RenderZone(wave.recipe, -1, 127);
-            const std::size_t frame = static_cast<std::size_t>(0.01 * CWaveSynth::kRate);
-            std::vector<double> db;
-            for (std::size_t start = 0; start + frame <= z.samples.size(); start += frame) {
-                double sum = 0;
-                for (std::size_t i = start; i < start + frame; ++i)
-                    sum += static_cast<double>(z.samples[i]) * z.samples[i];
-                db.push_back(sum > 0 ? 10 * std::log10(sum / static_cast<double>(frame)) : -300.0);
-            }
-            ASSERT_GT(db.size(), 4u);
-            const double loudest = *std::max_element(db.begin(), db.end());
-            for (std::size_t i = 0; i < db.size(); ++i) {
-                if (db[i] < loudest - 40)
-                    continue;
-                for (std::size_t k = i + 1; k <= i + 4; ++k) {
-                    const double next = k < db.size() ? db[k] : -300.0;
-                    ASSERT_LE(db[i] - next, 13.0) << "frame " << i << " at " << db[i] - loudest << " dB, " << k - i << " frames on";
-                }
-            }
-            ++zones;
+    for (const WaveDef& wave : DrumAndTransientOneShots()) {
+        SCOPED_TRACE(wave.name);
+        const ZoneSound z = CWaveSynth::RenderZone(wave.recipe, -1, 127);
+        const std::size_t frame = static_cast<std::size_t>(0.01 * CWaveSynth::kRate);
+        std::vector<double> db;
+        for (std::size_t start = 0; start + frame <= z.samples.size(); start += frame) {
+            double sum = 0;
+            for (std::size_t i = start; i < start + frame; ++i)
+                sum += static_cast<double>(z.samples[i]) * z.samples[i];
+            db.push_back(sum > 0 ? 10 * std::log10(sum / static_cast<double>(frame)) : -300.0);
         }
+        ASSERT_GT(db.size(), 4u);
+        const double loudest = *std::max_element(db.begin(), db.end());
+        for (std::size_t i = 0; i < db.size(); ++i) {
+            if (db[i] < loudest - 40)
+                continue;
+            for (std::size_t k = i + 1; k <= i + 4; ++k) {
+                const double next = k < db.size() ? db[k] : -300.0;
+                ASSERT_LE(db[i] - next, 13.0) << "frame " << i << " at " << db[i] - loudest << " dB, " << k - i << " frames on";
+            }
+        }
+        ++zones;
     }
     EXPECT_GT(zones, 80);
 }
