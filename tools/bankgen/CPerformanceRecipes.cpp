@@ -1,9 +1,11 @@
 #include "CPerformanceRecipes.h"
 
+#include "CFxRecipes.h"
 #include "CPatchWriter.h"
 #include "CPerformanceLevels.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -47,6 +49,58 @@ const Combo kCombos[] = {
     {"Stack %1+%2", {{A::Bass, 0, 47, 1, 127, 0, 0, 99, 0}, {A::Pad, 48, 127, 1, 127, 0, 0, 80, 0},
                      {A::Strings, 48, 127, 1, 127, 0, 4, 75, 0}, {A::Bell, 48, 127, 100, 127, 12, 0, 70, 0}}, 1},
 };
+
+// The effect setups that suit each archetype, besides its own style: the
+// reflection, gated and multi-tap setups (R), the modulated ones (M), the tone
+// ones (T) and the stereo-modulation ones (P), by number. A single-patch
+// performance takes its style or one of these in turn, so every effect type
+// has a place in the banks where it flatters the sound.
+enum class FxFamily { Style, Reflect, Mod, Tone, Pan };
+struct FxPick {
+    FxFamily family;
+    int k;
+};
+constexpr FxFamily R = FxFamily::Reflect, M = FxFamily::Mod, T = FxFamily::Tone, P = FxFamily::Pan;
+
+const std::vector<FxPick>& FittingFx(A arch)
+{
+    static const std::vector<FxPick> kFits[static_cast<int>(A::Count)] = {
+        /* Pad     */ {{M, 0}, {M, 4}, {M, 6}, {T, 4}, {P, 0}, {P, 1}, {R, 1}, {M, 1}},
+        /* Strings */ {{R, 1}, {M, 0}, {T, 4}, {T, 5}},
+        /* Keys    */ {{R, 0}, {R, 2}, {M, 0}, {M, 3}, {M, 8}, {T, 4}, {P, 0}},
+        /* Bell    */ {{R, 2}, {R, 5}, {M, 5}, {P, 0}},
+        /* Bass    */ {{T, 0}, {T, 2}, {T, 6}},
+        /* Lead    */ {{R, 5}, {R, 7}, {M, 1}, {M, 3}, {M, 5}, {T, 1}, {T, 2}, {T, 3}, {P, 2}},
+        /* Organ   */ {{M, 7}, {M, 8}, {T, 2}},
+        /* Pluck   */ {{R, 0}, {R, 5}, {R, 6}, {M, 3}, {M, 5}, {T, 3}, {P, 2}},
+        /* Choir   */ {{R, 1}, {M, 6}, {T, 5}, {P, 1}},
+        /* Sfx     */ {{R, 4}, {R, 7}, {M, 1}, {M, 2}, {M, 4}, {P, 1}},
+        /* Rhythm  */ {{R, 3}, {R, 4}, {R, 6}, {M, 2}, {P, 2}},
+        /* Brass   */ {{R, 0}, {T, 0}, {T, 5}},
+        /* Wind    */ {{R, 0}, {T, 5}},
+        /* Perc    */ {{R, 3}, {R, 4}, {T, 6}},
+    };
+    return kFits[static_cast<int>(arch)];
+}
+
+// The n-th choice for a sound of `arch`: its own style first, then the
+// setups that suit it.
+FxSetup FxFor(A arch, int n)
+{
+    const std::vector<FxPick>& fits = FittingFx(arch);
+    const int choices = static_cast<int>(fits.size()) + 1;
+    const int c = ((n % choices) + choices) % choices;
+    if (c == 0)
+        return CFxRecipes::Style(CPatchWriter::StyleOf(arch));
+    const FxPick pick = fits[static_cast<std::size_t>(c - 1)];
+    switch (pick.family) {
+    case FxFamily::Reflect: return CFxRecipes::Showcase(pick.k);
+    case FxFamily::Mod: return CFxRecipes::ModulationShowcase(pick.k);
+    case FxFamily::Tone: return CFxRecipes::ToneShowcase(pick.k);
+    case FxFamily::Pan: return CFxRecipes::PanPhaserShowcase(pick.k);
+    default: return CFxRecipes::Style(CPatchWriter::StyleOf(arch));
+    }
+}
 
 // The patch a layer plays: the next patch of the archetype not yet used by
 // this combination, from a rotating place; -1 when the bank has none left.
@@ -199,25 +253,16 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         out.push_back(d);
     }
     // Every patch on its own, named after it.
+    std::map<A, int> sameArch;
     for (std::size_t i = 0; i < patches.size(); ++i) {
         PerformanceDesc d;
         PartDesc part;
         part.patch = static_cast<int>(i);
         part.voiceMode = CPatchWriter::VoiceModeOf(patches[i].arch);
         d.parts.push_back(part);
-        // Every fourth one shows off a reflection, gated or multi-tap effect.
-        d.fx = i % 4 == 3 ? CFxRecipes::Showcase(static_cast<int>(i / 4))
-                          : CFxRecipes::Style(CPatchWriter::StyleOf(patches[i].arch));
-        // And every fourth from the second one a modulated delay effect,
-        // every fourth from the third one a tone effect.
-        if (i % 4 == 1)
-            d.fx = CFxRecipes::ModulationShowcase(static_cast<int>(i / 4));
-        if (i % 4 == 2)
-            d.fx = CFxRecipes::ToneShowcase(static_cast<int>(i / 4));
-        // And every eighth from the fifth one a stereo or quadrature
-        // modulation or the delay/phaser.
-        if (i % 8 == 4)
-            d.fx = CFxRecipes::PanPhaserShowcase(static_cast<int>(i / 8));
+        // The effects suit the sound: its archetype's style or a setup that
+        // fits it, in turn over the patches of the archetype and the banks.
+        d.fx = FxFor(patches[i].arch, sameArch[patches[i].arch]++ + bank);
         d.name = Unique(patches[i].name, used);
         CPerformanceLevels::Apply(d, patches, CPerformanceLevels::TrimOf(bank, d.name));
         out.push_back(d);
