@@ -27,6 +27,10 @@
 
 namespace {
 
+#ifndef _WIN32   // the generator is a build-machine tool; cross builds use the native one
+
+namespace fs = std::filesystem;
+
 // The catalogue's one-shot waves that are drums or transients.
 std::vector<WaveDef> DrumAndTransientOneShots()
 {
@@ -37,10 +41,6 @@ std::vector<WaveDef> DrumAndTransientOneShots()
                 out.push_back(wave);
     return out;
 }
-
-#ifndef _WIN32   // the generator is a build-machine tool; cross builds use the native one
-
-namespace fs = std::filesystem;
 
 std::vector<char> ReadAll(const fs::path& path)
 {
