@@ -637,16 +637,7 @@ void CVPLayerUpperLcd::OpenPatchWriteList(int bank, int number)
         number = 0;
     patchWriteBank_ = bank;
     patchWriteNumber_ = number;
-    ListRequest request;
-    request.client = this;
-    request.kind = CVPLayerList::kPatchWrite;
-    request.bankCount = kRamBanks;
-    request.bank = bank;
-    request.itemCount = kPatchSlots;
-    request.selectedItem = number;
-    for (std::int32_t& state : request.buttonStates)
-        state = kWriteListButtonState;
-    editor_->RequestList(request);
+    RequestWriteList(CVPLayerList::kPatchWrite, bank, kPatchSlots, number);
 }
 
 void CVPLayerUpperLcd::OpenWaveSeqWriteList(int bank, int number)
@@ -663,12 +654,17 @@ void CVPLayerUpperLcd::OpenWaveSeqWriteList(int bank, int number)
         number = 0;
     waveSeqWriteBank_ = bank;
     waveSeqWriteNumber_ = number;
+    RequestWriteList(CVPLayerList::kWaveSeqWrite, bank, kWaveSeqSlots, number);
+}
+
+void CVPLayerUpperLcd::RequestWriteList(int kind, int bank, int slots, int number)
+{
     ListRequest request;
     request.client = this;
-    request.kind = CVPLayerList::kWaveSeqWrite;
+    request.kind = kind;
     request.bankCount = kRamBanks;
     request.bank = bank;
-    request.itemCount = kWaveSeqSlots;
+    request.itemCount = slots;
     request.selectedItem = number;
     for (std::int32_t& state : request.buttonStates)
         state = kWriteListButtonState;

@@ -327,20 +327,20 @@ public:
 
     bool Percussive(int number) const { return m_p.Wave(m_group, number).character == WaveCharacter::Percussive; }
 
-    int Take(const std::string& spec)
+    int Take(const std::string& wanted)
     {
-        if (spec.empty() || spec.back() != '*') {
-            const int number = m_p.Find(m_group, spec);
+        if (wanted.empty() || wanted.back() != '*') {
+            const int number = m_p.Find(m_group, wanted);
             ++m_uses[number];
             return number;
         }
-        auto it = m_families.find(spec);
+        auto it = m_families.find(wanted);
         if (it == m_families.end())
-            it = m_families.emplace(spec, Family(spec.substr(0, spec.size() - 1))).first;
+            it = m_families.emplace(wanted, Family(wanted.substr(0, wanted.size() - 1))).first;
         // The member used least so far, from the family's cursor on: families
         // that share waves ("Saw *" and "Saw Bright") spread over them too.
         const std::vector<PaletteWave>& family = it->second;
-        int& next = m_next[spec];
+        int& next = m_next[wanted];
         std::size_t best = 0;
         for (std::size_t j = 1; j < family.size(); ++j)
             if (m_uses[family[(static_cast<std::size_t>(next) + j) % family.size()].number] <
