@@ -30,7 +30,7 @@ constexpr int kPerformanceSize = 181;
 constexpr int kPatchSize = 426;
 constexpr int kFxBlock = 16;
 constexpr int kParts = 37, kPartSize = 18, kPartCount = 8;
-constexpr int kPatchNumber = 1, kLevel = 2, kPan = 3, kMode = 4, kKeyLow = 5, kKeyHigh = 6, kDetune = 10;
+constexpr int kPatchNumber = 1, kLevel = 2, kPan = 3, kMode = 4, kKeyLow = 5, kKeyHigh = 6, kDetune = 10, kDelay = 16;
 constexpr int kPatchStructure = 86;   // 0 one wave, 1 two, 2 four
 constexpr int kOffPatch = 0xFF;
 constexpr int kNoEffectCode = 2;
@@ -123,7 +123,7 @@ TEST(PartLayers, IdenticalPartsAddUpAndASidePartPlaysInItsChannelAlone)
 
 // A factory performance's parts, as the voice allocator sees them.
 struct FactoryPart {
-    int patch, level, pan, mode, keyLow, keyHigh, detune;
+    int patch, level, pan, mode, keyLow, keyHigh, detune, delay;
 };
 
 std::vector<FactoryPart> PartsOf(int bank, int program)
@@ -135,7 +135,7 @@ std::vector<FactoryPart> PartsOf(int bank, int program)
         if (q[kPatchNumber] >= kPatchesPerBank)
             continue;
         out.push_back({q[kPatchNumber], q[kLevel], q[kPan], q[kMode] >> 2 & 3, q[kKeyLow], q[kKeyHigh],
-                       static_cast<signed char>(q[kDetune])});
+                       static_cast<signed char>(q[kDetune]), q[kDelay] << 8 | q[kDelay + 1]});
     }
     return out;
 }
@@ -159,8 +159,9 @@ TEST(PartLayers, FactoryPerformancesLayerWithinTheVoicesOfAChord)
             }
             for (const FactoryPart& p : parts) {
                 EXPECT_TRUE(p.pan == 0 || p.pan == 50 || p.pan == 100) << "pan " << p.pan;
-                left += p.pan == 0;
-                right += p.pan == 100;
+                // A delayed part may answer from one side on its own.
+                left += p.pan == 0 && p.delay == 0;
+                right += p.pan == 100 && p.delay == 0;
             }
             // Sides come in pairs, detuned against each other.
             EXPECT_EQ(left, right);

@@ -2,6 +2,7 @@
 // program's constant tables by itself (not through the loader's table code),
 // walks every wave of every group and measures the sound the oscillators would
 // play: pitch at the root key, loop seams and aliasing at the top of each zone.
+#include "CAudioMeasure.h"
 #include "WaveRomConstants.h"
 #include "WaveRomLayout.h"
 #include "WaveRomTestFolder.h"
@@ -366,31 +367,6 @@ TEST(WaveRomValidator, EveryPitchedZoneSoundsItsRootKeyWithinTwoCents)
     RecordProperty("WorstSecondSetCents", std::to_string(worstKind2));
 }
 
-void Fft(std::vector<std::complex<double>>& a)
-{
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> wl = std::polar(1.0, -2 * kPi / static_cast<double>(len));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> u(1);
-            for (std::size_t j = 0; j < len / 2; ++j) {
-                const auto a0 = a[i + j], a1 = a[i + j + len / 2] * u;
-                a[i + j] = a0 + a1;
-                a[i + j + len / 2] = a0 - a1;
-                u *= wl;
-            }
-        }
-    }
-}
-
 // Share of a zone's energy above `cutoff` Hz (at its stored rate).
 double EnergyAbove(const Walk& w, const Zone& z, double cutoff)
 {
@@ -422,7 +398,7 @@ double EnergyAbove(const Walk& w, const Zone& z, double cutoff)
     std::vector<std::complex<double>> a(size);
     for (std::size_t i = 0; i < n; ++i)
         a[i] = x[i];
-    Fft(a);
+    CAudioMeasure::Fft(a);
     for (std::size_t b = 0; b <= size / 2; ++b) {
         const double e = std::norm(a[b]) * (b == 0 || b == size / 2 ? 1 : 2);
         total += e;

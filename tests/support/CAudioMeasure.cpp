@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 double CAudioMeasure::Frequency(const std::vector<float>& samples, double sampleRate, std::size_t begin, std::size_t end)
 {
@@ -62,4 +63,29 @@ bool CAudioMeasure::AllFinite(const std::vector<float>& samples)
 double CAudioMeasure::Dbfs(double rms)
 {
     return rms > 0.0 ? 20.0 * std::log10(rms) : -std::numeric_limits<double>::infinity();
+}
+
+void CAudioMeasure::Fft(std::vector<std::complex<double>>& a)
+{
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> wl = std::polar(1.0, -2 * 3.14159265358979323846 / static_cast<double>(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> u(1);
+            for (std::size_t j = 0; j < len / 2; ++j) {
+                const auto a0 = a[i + j], a1 = a[i + j + len / 2] * u;
+                a[i + j] = a0 + a1;
+                a[i + j + len / 2] = a0 - a1;
+                u *= wl;
+            }
+        }
+    }
 }

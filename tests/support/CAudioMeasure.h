@@ -1,6 +1,7 @@
 // What a listener would measure in rendered audio: pitch, level, onset.
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -19,4 +20,6 @@ public:
     static bool AllFinite(const std::vector<float>& samples);
     // Level in dBFS of an RMS value (-inf for 0).
     static double Dbfs(double rms);
+    // Forward transform in place; the size must be a power of two.
+    static void Fft(std::vector<std::complex<double>>& a);
 };

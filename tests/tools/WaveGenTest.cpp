@@ -1,6 +1,7 @@
 // The wave generator as the build runs it: a second run, with its threads
 // finishing in another order, writes the same data file and tables; and the
 // ends of its one-shot sounds and the loops of its plucked and struck ones.
+#include "CAudioMeasure.h"
 #include "TestPaths.h"
 
 #ifndef _WIN32
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <map>
 #include <cstdlib>
 #include <filesystem>
@@ -277,6 +279,125 @@ TEST(WaveGen, EverySingleCycleZoneKeepsItsReadImages40DbDown)
         }
     }
     EXPECT_GT(zones, 2000);
+}
+
+double CrestDb(const std::vector<std::int16_t>& x)
+{
+    double peak = 0, sum = 0;
+    for (std::int16_t v : x) {
+        peak = std::max(peak, std::fabs(static_cast<double>(v)));
+        sum += static_cast<double>(v) * v;
+    }
+    return 20 * std::log10(peak / std::sqrt(sum / static_cast<double>(x.size())));
+}
+
+// Every harmonic of a harmonic wave stays in sine phase, so that a loop starts
+// at 0 and a note without an attack does not click; some harmonics are turned
+// over so that the peaks spread. All upright, rich and peaky spectra rose to
+// 15 dB over their RMS; normalised to one peak, such a wave carried little
+// level. Every one now stays within 10 dB.
+TEST(WaveGen, HarmonicWavesStartAtZeroAndPeakWithin10DbOfTheirRms)
+{
+    constexpr int kLength = 256;
+    constexpr double kPi = 3.14159265358979323846;
+    int cycles = 0, loops = 0;
+    for (const SetDef& set : CWaveCatalogue::Build())
+        for (const WaveDef& wave : set.waves) {
+            SCOPED_TRACE(wave.name);
+            if (wave.kind == waverom::kKindMultisample) {
+                if (wave.recipe.source != Source::Spectrum)
+                    continue;
+                const ZoneSound z = CWaveSynth::RenderZone(wave.recipe, 60, 66);
+                ASSERT_FALSE(z.samples.empty());
+                EXPECT_EQ(z.samples[0], 0);
+                EXPECT_LE(CrestDb(z.samples), 10.0);
+                ++loops;
+                continue;
+            }
+            const std::vector<std::int16_t> x = CWaveSynth::RenderCycle(wave.recipe, kLength, 0.9 * kLength / 2);
+            ASSERT_EQ(x.size(), static_cast<std::size_t>(kLength));
+            EXPECT_EQ(x[0], 0);
+            EXPECT_LE(CrestDb(x), 10.0);
+            for (int k = 1; k < kLength / 2; ++k) {
+                double re = 0, im = 0;
+                for (int n = 0; n < kLength; ++n) {
+                    re += x[static_cast<std::size_t>(n)] * std::cos(2 * kPi * k * n / kLength);
+                    im += x[static_cast<std::size_t>(n)] * std::sin(2 * kPi * k * n / kLength);
+                }
+                EXPECT_LE(std::fabs(re), 0.01 * std::fabs(im) + kLength) << "harmonic " << k << " off sine phase";
+            }
+            ++cycles;
+        }
+    EXPECT_EQ(cycles, 272);
+    EXPECT_GT(loops, 300);
+}
+
+// Power of each bin of a loop a power of two long.
+std::vector<double> PowerSpectrum(const std::vector<std::int16_t>& x)
+{
+    const std::size_t n = x.size();
+    std::vector<std::complex<double>> a(x.begin(), x.end());
+    CAudioMeasure::Fft(a);
+    std::vector<double> p(n / 2);
+    for (std::size_t i = 0; i < n / 2; ++i)
+        p[i] = std::norm(a[i]);
+    return p;
+}
+
+// A noise loop's peaks are lowered without touching its colour: octave by
+// octave its power follows the colour's law (white, pink, brown, a band), and
+// it peaks at most 7.5 dB over its RMS, where noise of random phases would
+// peak 11 dB or more over it.
+TEST(WaveGen, NoiseLoopsFollowTheirColourWithLowPeaks)
+{
+    const double limit = 0.9 * CWaveSynth::kNyquist;
+    int loops = 0;
+    for (const SetDef& set : CWaveCatalogue::Build())
+        for (const WaveDef& wave : set.waves) {
+            const Recipe& r = wave.recipe;
+            if (wave.kind != waverom::kKindMultisample || r.source != Source::Noise || r.shape > 3)
+                continue;
+            SCOPED_TRACE(wave.name);
+            const ZoneSound z = CWaveSynth::RenderZone(r, -1, 127);
+            ASSERT_EQ(z.loopLength, static_cast<int>(z.samples.size()));
+            EXPECT_LE(CrestDb(z.samples), 7.5);
+            const auto law = [&](double f) {
+                if (f < 20 || f > limit)
+                    return 0.0;
+                switch (r.shape) {
+                case 0: return 1.0;
+                case 1: return 100 / f;   // the square of the magnitude
+                case 2: return 1e4 / (f * f);
+                default: {
+                    const double o = std::log2(f / r.p1) / r.p2;
+                    return std::exp(-o * o * 4);
+                }
+                }
+            };
+            const std::vector<double> power = PowerSpectrum(z.samples);
+            const double binHz = CWaveSynth::kRate / static_cast<double>(z.samples.size());
+            std::vector<double> got, want;
+            for (double lo = 125; 2 * lo <= limit; lo *= 2) {
+                double g = 0, w = 0;
+                for (std::size_t b = 1; b < power.size(); ++b)
+                    if (b * binHz >= lo && b * binHz < 2 * lo) {
+                        g += power[b];
+                        w += law(b * binHz);
+                    }
+                got.push_back(g);
+                want.push_back(w);
+            }
+            const double gotTop = *std::max_element(got.begin(), got.end());
+            const double wantTop = *std::max_element(want.begin(), want.end());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                if (want[i] > 1e-3 * wantTop) {   // octaves within 30 dB of the loudest
+                    EXPECT_NEAR(10 * std::log10(got[i] / gotTop), 10 * std::log10(want[i] / wantTop), 0.5)
+                        << "octave from " << 125 * (1 << i) << " Hz";
+                }
+            }
+            ++loops;
+        }
+    EXPECT_GE(loops, 15);
 }
 #endif
 

@@ -13,7 +13,7 @@ namespace {
 using A = Archetype;
 
 constexpr int kLegato = 3;
-constexpr int kPanLeft = 0, kPanCentre = 50, kPanRight = 100;
+constexpr int kPanLeft = 0, kPanRight = 100;
 // A part panned to one side plays at full level in that channel, one in the
 // middle at 181/255 of it in both.
 constexpr double kSideGain = 255.0 / 181.0;
@@ -183,7 +183,7 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
                     q.pan = s == 0 ? kPanLeft : kPanRight;
                     q.detune = std::clamp(p.detune + (s == 0 ? -1 : 1) * SpreadOf(l.patch->arch), -99, 99);
                 } else {
-                    q.pan = kPanCentre;
+                    q.pan = p.pan;
                 }
                 out.push_back(q);
             }

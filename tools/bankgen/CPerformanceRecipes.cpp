@@ -72,7 +72,9 @@ const std::vector<FxPick>& FittingFx(A arch)
         /* Bass    */ {{T, 0}, {T, 2}, {T, 6}},
         /* Lead    */ {{R, 5}, {R, 7}, {M, 1}, {M, 3}, {M, 5}, {T, 1}, {T, 2}, {T, 3}, {P, 2}},
         /* Organ   */ {{M, 7}, {M, 8}, {T, 2}},
-        /* Pluck   */ {{R, 0}, {R, 5}, {R, 6}, {M, 3}, {M, 5}, {T, 3}, {P, 2}},
+        // Not multi-tap 1 for plucks: they ring on as steady tones, which its
+        // strong taps comb into deep notches while the key is held.
+        /* Pluck   */ {{R, 0}, {R, 6}, {M, 3}, {M, 5}, {T, 3}, {P, 2}},
         /* Choir   */ {{R, 1}, {M, 6}, {T, 5}, {P, 1}},
         /* Sfx     */ {{R, 4}, {R, 7}, {M, 1}, {M, 2}, {M, 4}, {P, 1}},
         /* Rhythm  */ {{R, 3}, {R, 4}, {R, 6}, {M, 2}, {P, 2}},
@@ -243,6 +245,10 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         }
         default:
             b.delay = kEchoDelay, b.level = 55;
+            // A hit's echo answers from one side: in the middle, its tail
+            // would beat against the hit's own and notch the sound.
+            if (unpitched)
+                b.pan = 100;
             name = Fit(p.name, 10, true) + " Echo";
             break;
         }

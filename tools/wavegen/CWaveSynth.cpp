@@ -63,6 +63,58 @@ std::vector<std::int16_t> Quantise(const std::vector<double>& x, double peak = k
     return out;
 }
 
+// A loop of L samples holding `cycles` cycles of the harmonics `amps` (harmonic
+// i + 1 at amps[i], none where 0), every one in sine phase so that the loop
+// starts at 0, some of them inverted. All upright, a rich or peaky spectrum
+// piles up into one tall spike per cycle: normalised to its peak, such a wave
+// carries little level. Of plain sines and the two Rudin-Shapiro sign
+// patterns, which spread the peaks over the cycle, the lowest peak is kept;
+// saws, squares and triangles stay upright, where they are lowest already.
+std::vector<double> SumHarmonics(int L, int cycles, const std::vector<double>& amps)
+{
+    std::vector<double> table(static_cast<std::size_t>(L));
+    for (int m = 0; m < L; ++m)
+        table[static_cast<std::size_t>(m)] = std::sin(2 * kPi * m / L);
+    // The Rudin-Shapiro pair grows as a' = a b, b' = a -b.
+    std::vector<int> a{1}, b{1};
+    while (a.size() < amps.size()) {
+        std::vector<int> na = a, nb = a;
+        na.insert(na.end(), b.begin(), b.end());
+        for (int v : b)
+            nb.push_back(-v);
+        a = std::move(na);
+        b = std::move(nb);
+    }
+    std::vector<int> upright(std::max<std::size_t>(amps.size(), 1), 1);
+    std::vector<double> best;
+    double bestPeak = 0;
+    for (const std::vector<int>* signs : {&upright, &a, &b}) {
+        std::vector<double> x(static_cast<std::size_t>(L), 0.0);
+        for (std::size_t i = 0; i < amps.size(); ++i) {
+            if (amps[i] == 0)
+                continue;
+            const double g = amps[i] * (*signs)[i];
+            const long long step = static_cast<long long>(i + 1) * cycles % L;
+            long long m = 0;
+            for (int n = 0; n < L; ++n) {
+                x[static_cast<std::size_t>(n)] += g * table[static_cast<std::size_t>(m)];
+                m += step;
+                if (m >= L)
+                    m -= L;
+            }
+        }
+        double peak = 0;
+        for (double v : x)
+            peak = std::max(peak, std::fabs(v));
+        // Only a clearly lower peak turns harmonics over.
+        if (best.empty() || peak < 0.9 * bestPeak) {
+            best = std::move(x);
+            bestPeak = peak;
+        }
+    }
+    return best;
+}
+
 double Tilt(double freq, double corner)
 {
     if (corner <= 0)
@@ -160,6 +212,35 @@ std::vector<double> ShapedNoise(int n, int color, double p1, double p2, double l
     for (int i = 0; i < n; ++i)
         x[static_cast<std::size_t>(i)] = a[static_cast<std::size_t>(i)].real();
     return x;
+}
+
+// A noise loop is heard for its spectrum, not for its waveform, yet its
+// random phases pile up into a few tall peaks, so that a loop normalised to
+// its peak carries little level. Clipping the peaks and giving the loop its
+// spectrum back, a few times over, lowers them while every bin keeps its
+// magnitude. `x` is periodic and a power of two long.
+void FlattenPeaks(std::vector<double>& x)
+{
+    const std::size_t n = x.size();
+    std::vector<std::complex<double>> a(x.begin(), x.end());
+    Fft(a, false);
+    std::vector<double> mags(n);
+    for (std::size_t i = 0; i < n; ++i)
+        mags[i] = std::abs(a[i]);
+    for (int round = 0; round < 16; ++round) {
+        double sum = 0;
+        for (double v : x)
+            sum += v * v;
+        const double clip = 1.8 * std::sqrt(sum / static_cast<double>(n));
+        for (std::size_t i = 0; i < n; ++i)
+            a[i] = std::clamp(x[i], -clip, clip);
+        Fft(a, false);
+        for (std::size_t i = 0; i < n; ++i)
+            a[i] = std::abs(a[i]) > 0 ? a[i] * (mags[i] / std::abs(a[i])) : std::complex<double>(mags[i], 0.0);
+        Fft(a, true);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = a[i].real() / static_cast<double>(n);
+    }
 }
 
 int NextPow2(int n)
@@ -295,25 +376,15 @@ ZoneSound RenderSpectrum(const Recipe& r, int root, int top)
     double aMax = 0;
     for (int k = 1; k * fs * rateTop < kBandMargin * CWaveSynth::kNyquist; ++k)
         aMax = std::max(aMax, std::fabs(CWaveSynth::SpectrumAmplitude(r, k, k * fs * sounding)));
-    std::vector<double> table(static_cast<std::size_t>(L));
-    for (int m = 0; m < L; ++m)
-        table[static_cast<std::size_t>(m)] = std::sin(2 * kPi * m / L);
-    std::vector<double> x(static_cast<std::size_t>(L), 0.0);
+    std::vector<double> amps;
     for (int k = 1; k * fs * rateTop < kBandMargin * CWaveSynth::kNyquist; ++k) {
         const double a = CWaveSynth::SpectrumAmplitude(r, k, k * fs * sounding);
         // The fundamental, the key's own pitch (the 8' of a drawbar set) and the
         // loudest partial carry the pitch: always kept.
-        if (a == 0 || (k > 1 && k != q && std::fabs(a) < aMax && !KeepPartial(k * fs, a, aMax, rateTop)))
-            continue;
-        const long long stepM = static_cast<long long>(k) * cycles % L;
-        long long m = 0;
-        for (int n = 0; n < L; ++n) {
-            x[static_cast<std::size_t>(n)] += a * table[static_cast<std::size_t>(m)];
-            m += stepM;
-            if (m >= L)
-                m -= L;
-        }
+        const bool keep = a != 0 && !(k > 1 && k != q && std::fabs(a) < aMax && !KeepPartial(k * fs, a, aMax, rateTop));
+        amps.push_back(keep ? a : 0.0);
     }
+    const std::vector<double> x = SumHarmonics(L, cycles, amps);
     z.samples = Quantise(x);
     z.loopLength = L;
     return z;
@@ -531,7 +602,9 @@ ZoneSound RenderNoise(const Recipe& r)
     ZoneSound z;
     z.tonal = false;
     const double limit = BandLimit(-1, 0, 0);
-    z.samples = Quantise(ShapedNoise(L, r.shape, r.p1, r.p2, limit, r.seed), 12000);
+    std::vector<double> x = ShapedNoise(L, r.shape, r.p1, r.p2, limit, r.seed);
+    FlattenPeaks(x);
+    z.samples = Quantise(x, 12000);
     z.loopLength = L;
     return z;
 }
@@ -778,10 +851,6 @@ ZoneSound CWaveSynth::RenderZone(const Recipe& r, int rootKey, int topKey)
 
 std::vector<std::int16_t> CWaveSynth::RenderCycle(const Recipe& r, int length, double maxHarmonic)
 {
-    std::vector<double> x(static_cast<std::size_t>(length), 0.0);
-    std::vector<double> table(static_cast<std::size_t>(length));
-    for (int m = 0; m < length; ++m)
-        table[static_cast<std::size_t>(m)] = std::sin(2 * kPi * m / length);
     // The zone's top key plays the cycle `rateTop` times faster than its stored rate.
     const double rateTop = 0.5 * length / maxHarmonic * kBandMargin;
     // The short cycles of the top zones are read about one sample per sample,
@@ -794,15 +863,14 @@ std::vector<std::int16_t> CWaveSynth::RenderCycle(const Recipe& r, int length, d
     for (int k = 1; k < maxHarmonic; ++k)
         if (clean(k))
             aMax = std::max(aMax, std::fabs(SpectrumAmplitude(r, BaseDivisor(r) * k, 100.0 * k)));
+    std::vector<double> amps;
     for (int k = 1; k < maxHarmonic; ++k) {
         // A cycle repeats once per loop, so drawbar sets lose their sub pipes and
         // count from the 8' pipe. Frequency-shaped spectra take the cycle as 100 Hz.
         const int h = BaseDivisor(r) * k;
         const double a = SpectrumAmplitude(r, h, 100.0 * k);
-        if (a == 0 || (k > 1 && !(std::fabs(a) >= aMax && clean(k)) && !KeepPartial(k * kRate / length, a, aMax, rateTop)))
-            continue;
-        for (int n = 0; n < length; ++n)
-            x[static_cast<std::size_t>(n)] += a * table[static_cast<std::size_t>((static_cast<long long>(k) * n) % length)];
+        const bool keep = a != 0 && !(k > 1 && !(std::fabs(a) >= aMax && clean(k)) && !KeepPartial(k * kRate / length, a, aMax, rateTop));
+        amps.push_back(keep ? a : 0.0);
     }
-    return Quantise(x);
+    return Quantise(SumHarmonics(length, 1, amps));
 }
