@@ -65,8 +65,30 @@ void FreeImage(PngImage* image)
     image->pixels = nullptr;
 }
 
+// Every chunk that the header reading meets (those before the first image
+// data) must lie within the data. The decoder sizes its buffer for an
+// ancillary chunk from the length the chunk claims, whatever its limits say,
+// so a 100-byte file claiming a 2 GB palette would cost 2 GB before it
+// failed for want of data.
+bool HeaderChunksFit(const unsigned char* data, std::size_t size)
+{
+    std::size_t pos = 8;
+    while (pos + 8 <= size) {
+        const std::uint32_t length = static_cast<std::uint32_t>(data[pos]) << 24 | static_cast<std::uint32_t>(data[pos + 1]) << 16 |
+                                     static_cast<std::uint32_t>(data[pos + 2]) << 8 | data[pos + 3];
+        if (length > size - pos - 8 || size - pos - 8 - length < 4)
+            return false;
+        if (std::memcmp(data + pos + 4, "IDAT", 4) == 0 || std::memcmp(data + pos + 4, "IEND", 4) == 0)
+            return true;
+        pos += 12 + static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
 bool DecodePng(const unsigned char* data, std::size_t size, PngImage* image)
 {
+    if (!HeaderChunksFit(data, size))
+        return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (png == nullptr)
         return false;

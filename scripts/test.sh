@@ -204,7 +204,8 @@ run_fuzz_target() {
   name="$(basename "$target")"
   corpus="$(mktemp -d)"
   [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
-  "$target" -max_total_time="$seconds" -print_final_stats=1 \
+  # No input needs a single allocation of 512 MB: one that asks for it is a fault.
+  "$target" -max_total_time="$seconds" -malloc_limit_mb=512 -print_final_stats=1 \
     -artifact_prefix="$BUILD_ROOT/fuzz/$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1
   rc=$?
   rm -rf "$corpus"

@@ -212,6 +212,12 @@ TEST(CBrnBmp, BadPngDataIsRefusedAndLeavesTheBitmapEmpty)
     bad.push_back({"zero width", HeaderOnly(0, 5)});
     bad.push_back({"not a PNG", std::vector<unsigned char>{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}});
     bad.push_back({"zeros", std::vector<unsigned char>(64, 0)});
+    // A palette chunk before the image data that claims 1.9 GB of a short file:
+    // refused before any buffer is sized from it.
+    std::vector<unsigned char> claim(good.begin(), good.begin() + 33);
+    claim.insert(claim.end(), {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T', 'p', 'a', 'l', 0});
+    claim.insert(claim.end(), good.begin() + 33, good.end());
+    bad.push_back({"a chunk longer than the data", claim});
 
     for (const auto& [name, bytes] : bad) {
         SCOPED_TRACE(name);
