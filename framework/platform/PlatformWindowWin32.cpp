@@ -732,22 +732,33 @@ bool SetFakeClock(bool, std::uint32_t) { return false; }
 void AdvanceFakeClock(std::uint32_t) {}
 
 // How the window's own device context answers: the number of its pixels that
-// are not black, and whether they equal what the window last received.
+// are not black, and whether they equal what the window last received. A
+// change may be composed but not painted yet (a press just released, a timer
+// tick): the pending paints are let through and the comparison repeated for
+// up to half a second before the two count as different.
 int WindowDcProbe(void* window)
 {
-    std::vector<std::uint32_t> screen, received;
-    int w = 0, h = 0, w2 = 0, h2 = 0;
-    if (!CopyClient(static_cast<HWND>(window), false, &screen, &w, &h) ||
-        !CopyClient(static_cast<HWND>(window), true, &received, &w2, &h2))
-        return -1;
-    int n = 0;
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-        if ((screen[i] & 0xFFFFFFu) != 0)
-            ++n;
-        if (i >= received.size() || ((screen[i] ^ received[i]) & 0xFFFFFFu) != 0)
+    const HWND hwnd = static_cast<HWND>(window);
+    for (int attempt = 0;; ++attempt) {
+        UpdateWindow(hwnd);
+        std::vector<std::uint32_t> screen, received;
+        int w = 0, h = 0, w2 = 0, h2 = 0;
+        if (!CopyClient(hwnd, false, &screen, &w, &h) || !CopyClient(hwnd, true, &received, &w2, &h2))
+            return -1;
+        int n = 0;
+        bool same = received.size() == screen.size();
+        for (std::size_t i = 0; same && i < screen.size(); ++i) {
+            if ((screen[i] & 0xFFFFFFu) != 0)
+                ++n;
+            same = ((screen[i] ^ received[i]) & 0xFFFFFFu) == 0;
+        }
+        if (same)
+            return n;
+        if (attempt == 20)
             return -2;  // the screen differs from the composed buffer
+        PumpMessages();
+        ::Sleep(25);
     }
-    return n;
 }
 
 }  // namespace platform
