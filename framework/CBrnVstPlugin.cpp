@@ -110,6 +110,6 @@ void CBrnVstPlugin::OnParameterAutomated(CBrnAudioPlugin*, int, int index, float
 
 void CBrnVstPlugin::OnProgramChanged(CBrnAudioPlugin*, int program)
 {
-    curProgram_ = program;
+    curProgram_.store(program, std::memory_order_relaxed);
     SetDisplayUpdate();
 }

@@ -5,6 +5,8 @@
 
 #include "VstAbi.h"
 
+#include <atomic>
+
 class AEffEditor;
 
 class AudioEffect {
@@ -23,8 +25,8 @@ public:
     virtual void close() {}
     virtual void suspend() {}
     virtual void resume() {}
-    virtual void setProgram(vst::int32 program) { curProgram_ = program; }
-    virtual vst::int32 getProgram() { return curProgram_; }
+    virtual void setProgram(vst::int32 program) { curProgram_.store(program, std::memory_order_relaxed); }
+    virtual vst::int32 getProgram() { return curProgram_.load(std::memory_order_relaxed); }
     virtual void setProgramName(char*) {}
     virtual void getProgramName(char* name) { *name = 0; }
     virtual void setParameter(vst::int32, float) {}
@@ -58,7 +60,8 @@ protected:
     AEffEditor* editor_ = nullptr;
     float sampleRate_ = 44100.0f;
     vst::int32 blockSize_ = 1024;
-    vst::int32 curProgram_ = 0;
+    // A program change arrives from the host and, by MIDI, from the audio thread.
+    std::atomic<vst::int32> curProgram_{0};
     vst::int32 numPrograms_;
     vst::int32 numParams_;
 };
