@@ -74,8 +74,6 @@ public:
     // oscillator's wave sequence); the list opens at the editor's next idle.
     void OpenPatchWriteList(int bank, int number);
     void OpenWaveSeqWriteList(int bank, int number);
-    // The write list of a kind over the RAM banks, `slots` entries, `number` selected.
-    void RequestWriteList(int kind, int bank, int slots, int number);
     // Stores and points the current part (oscillator) at the stored copy;
     // false, with nothing changed, when the store failed.
     bool WritePatch(int bank, int number);
@@ -128,6 +126,8 @@ protected:
     void ApplyBankChanged(int bank) override;
 
 private:
+    // The write list of a kind over the RAM banks, `slots` entries, `number` selected.
+    void RequestWriteList(int kind, int bank, int slots, int number);
     bool ShowPhraseMenu();
     void RefreshPerformanceFields();
     void ReadPerformanceFields(int bank, int number);

@@ -206,6 +206,19 @@ TEST(WaveGen, EveryOneShotRingsOutWithoutAnAbruptFall)
     EXPECT_GT(zones, 80);
 }
 
+// Harmonic k of a stored cycle: the cosine and sine parts of its DFT, unscaled.
+std::complex<double> HarmonicOf(const std::vector<std::int16_t>& cycle, int k)
+{
+    const std::size_t n = cycle.size();
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double phase = 2 * 3.14159265358979323846 * k * static_cast<double>(i) / static_cast<double>(n);
+        re += cycle[i] * std::cos(phase);
+        im += cycle[i] * std::sin(phase);
+    }
+    return {re, im};
+}
+
 // The quadratic read of the oscillators: its kernel over [-2, 1) (three
 // pieces through s0, s1, s2) and the magnitude of its spectrum at nu cycles
 // per stored sample.
@@ -259,13 +272,7 @@ TEST(WaveGen, EverySingleCycleZoneKeepsItsReadImages40DbDown)
                 ASSERT_EQ(cycle.size(), static_cast<std::size_t>(c.length));
                 double strongest = 0, worstImage = 0;
                 for (int k = 1; k < c.length / 2; ++k) {
-                    double re = 0, im = 0;
-                    for (int n = 0; n < c.length; ++n) {
-                        const double phase = 2 * 3.14159265358979 * k * n / c.length;
-                        re += cycle[static_cast<std::size_t>(n)] * std::cos(phase);
-                        im += cycle[static_cast<std::size_t>(n)] * std::sin(phase);
-                    }
-                    const double a = 2 * std::hypot(re, im) / c.length;
+                    const double a = 2 * std::abs(HarmonicOf(cycle, k)) / c.length;
                     if (a < 1.0)   // under one step of the 16-bit scale
                         continue;
                     strongest = std::max(strongest, a);
@@ -299,7 +306,6 @@ double CrestDb(const std::vector<std::int16_t>& x)
 TEST(WaveGen, HarmonicWavesStartAtZeroAndPeakWithin10DbOfTheirRms)
 {
     constexpr int kLength = 256;
-    constexpr double kPi = 3.14159265358979323846;
     int cycles = 0, loops = 0;
     for (const SetDef& set : CWaveCatalogue::Build())
         for (const WaveDef& wave : set.waves) {
@@ -319,12 +325,8 @@ TEST(WaveGen, HarmonicWavesStartAtZeroAndPeakWithin10DbOfTheirRms)
             EXPECT_EQ(x[0], 0);
             EXPECT_LE(CrestDb(x), 10.0);
             for (int k = 1; k < kLength / 2; ++k) {
-                double re = 0, im = 0;
-                for (int n = 0; n < kLength; ++n) {
-                    re += x[static_cast<std::size_t>(n)] * std::cos(2 * kPi * k * n / kLength);
-                    im += x[static_cast<std::size_t>(n)] * std::sin(2 * kPi * k * n / kLength);
-                }
-                EXPECT_LE(std::fabs(re), 0.01 * std::fabs(im) + kLength) << "harmonic " << k << " off sine phase";
+                const std::complex<double> h = HarmonicOf(x, k);
+                EXPECT_LE(std::fabs(h.real()), 0.01 * std::fabs(h.imag()) + kLength) << "harmonic " << k << " off sine phase";
             }
             ++cycles;
         }

@@ -55,7 +55,7 @@ const Combo kCombos[] = {
 // ones (T) and the stereo-modulation ones (P), by number. A single-patch
 // performance takes its style or one of these in turn, so every effect type
 // has a place in the banks where it flatters the sound.
-enum class FxFamily { Style, Reflect, Mod, Tone, Pan };
+enum class FxFamily { Reflect, Mod, Tone, Pan };
 struct FxPick {
     FxFamily family;
     int k;
@@ -100,8 +100,8 @@ FxSetup FxFor(A arch, int n)
     case FxFamily::Mod: return CFxRecipes::ModulationShowcase(pick.k);
     case FxFamily::Tone: return CFxRecipes::ToneShowcase(pick.k);
     case FxFamily::Pan: return CFxRecipes::PanPhaserShowcase(pick.k);
-    default: return CFxRecipes::Style(CPatchWriter::StyleOf(arch));
     }
+    throw std::logic_error("unknown effect family");
 }
 
 // The patch a layer plays: the next patch of the archetype not yet used by
