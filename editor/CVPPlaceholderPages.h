@@ -35,4 +35,4 @@ CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvModLfo1, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvModLfo2, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditFx, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditWaveSeq, CVPPlaceholderEditBase);
-CVP_PLACEHOLDER_PAGE(CVPLayerGlobal, CVPLayerLowerLcd);
+#include "CVPLayerGlobal.h"
