@@ -1,7 +1,9 @@
-// The editor's GUI tick with nothing to do, and one full composition of the
-// panel with its copy to the window, on the headless platform.
+// The editor's GUI tick with nothing to do, one full composition of the panel
+// with its copy to the window, and the global page's refresh and menus, on the
+// headless platform.
 #include <benchmark/benchmark.h>
 
+#include "editor/CVPLayerGlobal.h"
 #include "editor/CVPVstEditor.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
@@ -60,5 +62,49 @@ void BM_EditorComposeAndBlitPanel(benchmark::State& state)
     state.SetLabel("792x452: clear, blend the panel layer, copy to the window");
 }
 BENCHMARK(BM_EditorComposeAndBlitPanel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// --- The global page ---------------------------------------------------------------------------
+
+namespace {
+
+CVPLayerGlobal* OpenGlobalPage(OpenPanel& panel)
+{
+    panel.editor->RequestPage(nullptr, CVPEditorBase::kPageGlobal);
+    panel.editor->idle();
+    panel.editor->idle();
+    return dynamic_cast<CVPLayerGlobal*>(panel.editor->GetPage());
+}
+
+void BM_GlobalPageFullRefresh(benchmark::State& state)
+{
+    OpenPanel panel;
+    CVPLayerGlobal* page = OpenGlobalPage(panel);
+    if (page == nullptr) {
+        state.SkipWithError("no global page");
+        return;
+    }
+    for (auto _ : state)
+        page->UpdateValues();
+    state.SetLabel("labels, keyboard picture and 32 fields read and drawn (target < 1 ms)");
+}
+BENCHMARK(BM_GlobalPageFullRefresh)->Unit(benchmark::kMicrosecond);
+
+void BM_GlobalPageBuildMenus(benchmark::State& state)
+{
+    OpenPanel panel;
+    CVPLayerGlobal* page = OpenGlobalPage(panel);
+    if (page == nullptr) {
+        state.SkipWithError("no global page");
+        return;
+    }
+    for (auto _ : state)
+        if (!page->CreateMenus())
+            state.SkipWithError("menus not built");
+    state.SetItemsProcessed(state.iterations() * (96 + 6 + 13 + 12));
+    state.SetLabel("controller, voices, bend-range and scale menus dropped and built again (target < 1 ms)");
+}
+BENCHMARK(BM_GlobalPageBuildMenus)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

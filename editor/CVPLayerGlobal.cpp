@@ -50,7 +50,7 @@ struct Row {
     std::span<const double> cycle;  // what a cycle field steps through
 };
 
-constexpr L::Point Cell(int row, int column)
+L::Point Cell(int row, int column)
 {
     return {CVPLayerLowerLcd::CellX(column), CVPLayerLowerLcd::CellY(row)};
 }
@@ -385,6 +385,7 @@ void CVPLayerGlobal::DestroyFields()
 
 bool CVPLayerGlobal::CreateMenus()
 {
+    DestroyMenus();
     for (int m = 0; m < kMenuCount; ++m) {
         const MenuSpec& spec = kMenus[static_cast<std::size_t>(m)];
         CBrnPopupMenu*& menu = menus_[static_cast<std::size_t>(m)];

@@ -66,11 +66,14 @@ public:
     // The text a menu field shows for a setting (the field's own formatter).
     static void FormatMenuChoice(int field, double setting, char* text, std::size_t size);
 
+    // The four menus built afresh (any built before are dropped first); on a
+    // failure none is left.
+    bool CreateMenus();
+    void DestroyMenus();
+
 private:
     bool CreateFields();
     void DestroyFields();
-    bool CreateMenus();
-    void DestroyMenus();
     void DrawLabels();
 
     // Index of a page field (the control's identifier checked), else -1.

@@ -15,8 +15,10 @@
 #include "engine/CVpStateChunk.h"
 #include "engine/CVoiceEngine.h"
 #include "framework/CBrnCtrlCharEditText.h"
+#include "framework/CBrnBmp.h"
 #include "framework/CBrnPngWriter.h"
 #include "framework/platform/PlatformDialogs.h"
+#include "tests/framework/PixelTestSupport.h"
 #include "tests/plugin/SinePatchRig.h"
 
 #include <gtest/gtest.h>
@@ -338,8 +340,10 @@ TEST(CVPLayerGlobal, VoicesMenuSetsTheLaneCount)
     }
     // The menu opens at the field's corner.
     const BrnRect& r = page.Field(kVoices)->GetRect();
-    EXPECT_EQ(asked[0].screenX, L::kLowerLcd.x + r.left);
-    EXPECT_EQ(asked[0].screenY, L::kLowerLcd.y + r.top);
+    int x = L::kLowerLcd.x + r.left, y = L::kLowerLcd.y + r.top;
+    ASSERT_TRUE(platform::WindowClientToScreen(panel.editor->GetHandle(), &x, &y));
+    EXPECT_EQ(asked[0].screenX, x);
+    EXPECT_EQ(asked[0].screenY, y);
     EXPECT_EQ(panel.core->getVoiceNum(), 128);
     EXPECT_EQ(page.Text(kVoices), "128");
     panel.Render(64);
@@ -609,4 +613,37 @@ TEST(CVPLayerGlobal, TypedTuneUnderADecimalCommaLocale)
     page.TypeInto(CVPLayerGlobal::kTuneField, "440.05");
     EXPECT_EQ(host->GetMasterTune(), 440.05f);
     EXPECT_EQ(page.Text(CVPLayerGlobal::kTuneField), "440.05");
+}
+
+// USER 2 with a few notes set and Output 3/4 on, as the window shows it; kept
+// for a person to look at and compared with its golden picture.
+TEST(CVPLayerGlobal, PictureOfUserTwoWithOutputsOn)
+{
+    Panel panel;
+    CVpHost* host = panel.core->GetInstrument();
+    const int notes[12] = {0, -12, 25, 3, -40, 99, -99, 7, 0, 14, -3, 50};
+    for (int n = 0; n < 12; ++n)
+        ASSERT_TRUE(host->SetUserScaleNote(1, n, notes[n]));
+    GlobalDriver page{panel.editor};
+    ASSERT_TRUE(page.OpenGlobalPage());
+    page.ChooseNext(1);
+    page.Click(page.At(CVPLayerGlobal::kScaleField));
+    page.Click(page.At(CVPLayerGlobal::kSubOutputField));
+    ASSERT_EQ(panel.core->getSubOutputs(), 1);
+    ASSERT_EQ(page.Text(CVPLayerGlobal::kScaleField), "USER 2");
+    page.Tick(2);
+    const std::vector<std::uint32_t> pixels = panel.Screen();
+    CBrnBmp shot;
+    ASSERT_TRUE(shot.Create(L::kEditor.w, L::kEditor.h));
+    for (int y = 0; y < L::kEditor.h; ++y)
+        for (int x = 0; x < L::kEditor.w; ++x)
+            shot.SetPixel(x, y, pixels[static_cast<std::size_t>(y) * L::kEditor.w + x] | 0xFF000000u);
+    editortest::SaveScreenshot(pixels, L::kEditor.w, L::kEditor.h, "global");
+    CBrnBmp lcd;
+    ASSERT_TRUE(lcd.Create(L::kLowerLcd.w, L::kLowerLcd.h));
+    for (int y = 0; y < L::kLowerLcd.h; ++y)
+        for (int x = 0; x < L::kLowerLcd.w; ++x)
+            lcd.SetPixel(x, y, shot.GetPixel(L::kLowerLcd.x + x, L::kLowerLcd.y + y));
+    std::string why;
+    EXPECT_TRUE(pixeltest::MatchesGolden(lcd, "global-page", &why)) << why;
 }
