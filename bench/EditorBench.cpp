@@ -71,6 +71,10 @@ namespace {
 
 CVPLayerGlobal* OpenGlobalPage(OpenPanel& panel)
 {
+    // The editor's tick does its work only once the host has resumed the plug-in.
+    panel.vst->setSampleRate(44100.0f);
+    panel.vst->setBlockSize(512);
+    panel.vst->resume();
     panel.editor->RequestPage(nullptr, CVPEditorBase::kPageGlobal);
     panel.editor->idle();
     panel.editor->idle();

@@ -329,7 +329,10 @@ TEST(CVPLayerGlobal, VoicesMenuSetsTheLaneCount)
     EXPECT_EQ(page.Text(kVoices), " 24");
     platform::TakePopupMenuRecords();
     page.ChooseNext(4);
+    // The host's standard output is the host's: the plug-in writes nothing there.
+    testing::internal::CaptureStdout();
     page.Click(page.At(kVoices));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     const std::vector<platform::PopupMenuRecord> asked = platform::TakePopupMenuRecords();
     ASSERT_EQ(asked.size(), 1u);
     const char* items[] = {"8", "16", "32", "64", "128", "256"};
