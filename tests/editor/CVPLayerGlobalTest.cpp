@@ -416,6 +416,8 @@ TEST(CVPLayerGlobal, NoChangeWhereNothingWasChanged)
     }
     // Typed into the bend range and the voices: nothing is written, the text comes back.
     for (int field : {4, 31}) {
+        // The first press of the double-click opens the field's menu: no choice.
+        platform::ScriptPopupMenuAnswers({0});
         page.TypeInto(field, "9");
         EXPECT_FALSE(page.Field(field)->IsEditing());
         EXPECT_EQ(settings(), before) << "field " << field;
