@@ -82,6 +82,15 @@ bool CVPVst::CreateEditor()
     return true;
 }
 
+bool CVPVst::AttachEditor()
+{
+    if (editor_ == nullptr) {
+        editor_ = new CVPVstEditor(this);
+        core_->SetEditor(editor_);
+    }
+    return true;
+}
+
 void CVPVst::setSampleRate(float rate) { converter_->setSampleRate(rate); }
 void CVPVst::setBlockSize(vst::int32 frames) { converter_->setBlockSize(frames); }
 

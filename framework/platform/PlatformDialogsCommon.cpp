@@ -13,9 +13,14 @@ std::mutex& DialogMutex()
     static std::mutex m;
     return m;
 }
-std::deque<int>& MenuAnswers()
+// An identifier, or (path not empty) item positions resolved when the menu opens.
+struct MenuAnswer {
+    int identifier = 0;
+    std::vector<int> path;
+};
+std::deque<MenuAnswer>& MenuAnswers()
 {
-    static std::deque<int> q;
+    static std::deque<MenuAnswer> q;
     return q;
 }
 std::vector<PopupMenuRecord>& MenuRecords()
@@ -56,21 +61,41 @@ std::vector<std::pair<std::string, std::string>> ParseFilter(const char* filter)
     return out;
 }
 
+// The identifier of the enabled item the path reaches, 0 when it reaches none.
+int ResolveMenuPath(void* menu, const std::vector<int>& path)
+{
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        menu = MenuGetSubMenu(menu, path[i]);
+        if (menu == nullptr)
+            return 0;
+    }
+    const std::vector<MenuItemRecord> items = DescribeMenu(menu);
+    const int last = path.back();
+    if (last < 0 || static_cast<std::size_t>(last) >= items.size())
+        return 0;
+    const MenuItemRecord& item = items[static_cast<std::size_t>(last)];
+    if (item.separator || item.hasSubMenu || (item.state & kMenuItemDisabled) != 0)
+        return 0;
+    return item.identifier;
+}
+
 }  // namespace
 
 bool TakeScriptedMenuAnswer(void* menu, void* ownerWindow, int screenX, int screenY, int* identifier)
 {
     PopupMenuRecord record{screenX, screenY, ownerWindow, DescribeMenu(menu)};
     std::function<void(const PopupMenuRecord&)> hook;
+    MenuAnswer answer;
     {
         std::lock_guard<std::mutex> guard(DialogMutex());
         MenuRecords().push_back(record);
         if (MenuAnswers().empty())
             return false;
-        *identifier = MenuAnswers().front();
+        answer = MenuAnswers().front();
         MenuAnswers().pop_front();
         hook = MenuOpenHook();
     }
+    *identifier = answer.path.empty() ? answer.identifier : ResolveMenuPath(menu, answer.path);
     if (hook)
         hook(record);
     return true;
@@ -79,7 +104,15 @@ bool TakeScriptedMenuAnswer(void* menu, void* ownerWindow, int screenX, int scre
 void ScriptPopupMenuAnswers(const std::vector<int>& identifiers)
 {
     std::lock_guard<std::mutex> guard(DialogMutex());
-    MenuAnswers().assign(identifiers.begin(), identifiers.end());
+    MenuAnswers().clear();
+    for (int id : identifiers)
+        MenuAnswers().push_back({id, {}});
+}
+
+void ScriptPopupMenuPath(const std::vector<int>& positions)
+{
+    std::lock_guard<std::mutex> guard(DialogMutex());
+    MenuAnswers().push_back({0, positions.empty() ? std::vector<int>{-1} : positions});
 }
 
 std::vector<PopupMenuRecord> TakePopupMenuRecords()
