@@ -141,7 +141,7 @@ const char* CHostProgram::Usage()
            "          editor SECONDS FILE.png | editor-open | editor-idle SECONDS | editor-click X Y\n"
            "          editor-press X Y | editor-release X Y | editor-drag X1 Y1 X2 Y2 | editor-screenshot FILE.png\n"
            "          editor-close | editor-cycles N | editor-dblclick X Y | editor-rclick X Y\n"
-           "          editor-type TEXT | editor-key enter|escape | editor-menu P[/Q...]\n"
+           "          editor-type TEXT | editor-key enter|escape|backspace | editor-menu P[/Q...]\n"
            "          (click, press, release, drag, dblclick and rclick take ctrl and shift before X)\n";
 }
 
@@ -388,8 +388,10 @@ bool CHostProgram::ParseCommand(const std::vector<std::string>& args, std::size_
             c.integer = 13;
         else if (arg(1) == "escape")
             c.integer = 27;
+        else if (arg(1) == "backspace")
+            c.integer = 8;
         else {
-            *error = "bad key (enter or escape): " + arg(1);
+            *error = "bad key (enter, escape or backspace): " + arg(1);
             return false;
         }
         c.kind = Kind::EditorKey;
