@@ -4,6 +4,7 @@
 #include "CVPLayerList.h"
 #include "CVPLayerListener.h"
 #include "CVPPanelLayout.h"
+#include "ValueFieldRow.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnOffscreenContext.h"
@@ -92,21 +93,11 @@ bool CVPLayerUpperLcd::OnCreate()
     title_.SetListener(this);
     for (int i = 0; i < kFields; ++i) {
         const L::UpperField& f = L::kUpperFields[static_cast<std::size_t>(i)];
-        BrnCharEditParam p;
-        p.x = p.backgroundX = f.at.x;
-        p.y = p.backgroundY = f.at.y;
-        p.bitmap = bitmaps_[f.font];
-        p.editFont = bitmaps_[f.editFont];
-        p.lines = 1;
-        p.columns = f.columns;
-        p.min = f.min;
-        p.max = f.max;
-        p.step = f.step;
-        CBrnCtrlCharEditText& field = fields_[static_cast<std::size_t>(i)];
-        if (!field.Create(&p, kFieldId, i) || !AddControl(&field, false))
+        const ValueFieldRow row = {f.at.x, f.at.y, 0, 0, nullptr, nullptr, f.at.x, f.at.y, 0, 0, 1, f.columns,
+                                   f.min, f.max, f.step, nullptr, BrnCharEditParam{}.colour, 0};
+        if (!CreateValueField(&fields_[static_cast<std::size_t>(i)], row, GetBitmap(f.font), GetBitmap(f.editFont),
+                              kFieldId, i, this, this))
             return false;
-        field.Show(false);
-        field.SetListener(this);
     }
 
     if (!bankMenu_.Create() || !phraseMenu_.Create() || !loadMenu_.Create() || !saveMenu_.Create())
