@@ -73,10 +73,11 @@ TEST(EditorCommandsThroughTheHost, ARightClickOpensThePhraseMenuThatEditorMenuAn
     };
     const std::string first = play("");
     ASSERT_FALSE(first.empty());
-    // Phrase 2 plays something else; an answer with no menu to answer changes nothing.
+    // Phrase 2 plays something else; a path to no item closes the menu with
+    // nothing chosen; an answer with no menu to answer changes nothing.
     EXPECT_NE(play("editor-menu 2 editor-rclick " + zone + " "), first);
+    EXPECT_EQ(play("editor-menu 99 editor-rclick " + zone + " "), first);
     EXPECT_EQ(play("editor-menu 2 "), first);
-    EXPECT_EQ(play("editor-rclick " + zone + " "), first);
 }
 
 TEST(EditorCommandsThroughTheHost, EditorMenuCountsSeparatorsAsPositions)
