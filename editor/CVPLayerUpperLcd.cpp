@@ -955,16 +955,21 @@ bool CVPLayerUpperLcd::OnLButtonDown(CBrnControl* control, int x, int y, int mod
         }
         return true;
     }
-    if (control == &fields_[kVolumeField])
-        core_->beginEdit(0, 0);
     return false;
 }
 
-bool CVPLayerUpperLcd::OnLButtonUp(CBrnControl* control, int, int, int)
+// The volume drag is one host gesture, closed however it ends: release, lost
+// capture, or the field destroyed with the editor.
+void CVPLayerUpperLcd::OnBeginEdit(CBrnControl* control)
 {
-    if (control == &fields_[kVolumeField])
+    if (control == &fields_[kVolumeField] && core_ != nullptr)
+        core_->beginEdit(0, 0);
+}
+
+void CVPLayerUpperLcd::OnEndEdit(CBrnControl* control)
+{
+    if (control == &fields_[kVolumeField] && core_ != nullptr)
         core_->endEdit(0, 0);
-    return false;
 }
 
 bool CVPLayerUpperLcd::OnLButtonDblClk(CBrnControl* control, int, int, int modifiers)
