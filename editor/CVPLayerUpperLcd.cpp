@@ -4,6 +4,7 @@
 #include "CVPLayerList.h"
 #include "CVPLayerListener.h"
 #include "CVPPanelLayout.h"
+#include "CVPWaveDataNotice.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnOffscreenContext.h"
@@ -262,6 +263,9 @@ void CVPLayerUpperLcd::UpdateValues()
         field.Update(true, false);
     context->DrawCellText(L::kUpperVolumeLabel.x, L::kUpperVolumeLabel.y, "Master Volume:", 14,
                           bitmaps_[L::kUpperVolumeLabelFont], 0, 0);
+    if (CVPWaveDataNotice::IsMissing(engine_))
+        context->DrawCellText(L::kUpperWaveDataNote.x, L::kUpperWaveDataNote.y, CVPWaveDataNotice::kLcdNote,
+                              CVPWaveDataNotice::kLcdNoteLength, bitmaps_[L::kUpperTitleFont], 0, 0);
 }
 
 void CVPLayerUpperLcd::RefreshPerformanceFields()
