@@ -4,6 +4,7 @@
 #include "CVPLayerList.h"
 #include "CVPLayerListener.h"
 #include "CVPPanelLayout.h"
+#include "CVPWaveDataNotice.h"
 #include "ValueFieldRow.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
@@ -253,6 +254,9 @@ void CVPLayerUpperLcd::UpdateValues()
         field.Update(true, false);
     context->DrawCellText(L::kUpperVolumeLabel.x, L::kUpperVolumeLabel.y, "Master Volume:", 14,
                           bitmaps_[L::kUpperVolumeLabelFont], 0, 0);
+    if (CVPWaveDataNotice::IsMissing(engine_))
+        context->DrawCellText(L::kUpperWaveDataNote.x, L::kUpperWaveDataNote.y, CVPWaveDataNotice::kLcdNote,
+                              CVPWaveDataNotice::kLcdNoteLength, bitmaps_[L::kUpperTitleFont], 0, 0);
 }
 
 void CVPLayerUpperLcd::RefreshPerformanceFields()
@@ -946,16 +950,21 @@ bool CVPLayerUpperLcd::OnLButtonDown(CBrnControl* control, int x, int y, int mod
         }
         return true;
     }
-    if (control == &fields_[kVolumeField])
-        core_->beginEdit(0, 0);
     return false;
 }
 
-bool CVPLayerUpperLcd::OnLButtonUp(CBrnControl* control, int, int, int)
+// The volume drag is one host gesture, closed however it ends: release, lost
+// capture, or the field destroyed with the editor.
+void CVPLayerUpperLcd::OnBeginEdit(CBrnControl* control)
 {
-    if (control == &fields_[kVolumeField])
+    if (control == &fields_[kVolumeField] && core_ != nullptr)
+        core_->beginEdit(0, 0);
+}
+
+void CVPLayerUpperLcd::OnEndEdit(CBrnControl* control)
+{
+    if (control == &fields_[kVolumeField] && core_ != nullptr)
         core_->endEdit(0, 0);
-    return false;
 }
 
 bool CVPLayerUpperLcd::OnLButtonDblClk(CBrnControl* control, int, int, int modifiers)

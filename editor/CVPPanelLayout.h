@@ -362,6 +362,8 @@ public:
     static constexpr Point kUpperNameField = {132, 17};
     static constexpr Point kUpperEditedMark = {312, 17};
     static constexpr Point kUpperVolumeLabel = {382, 5};
+    // The note shown while the wave data is missing: between the title and the volume.
+    static constexpr Point kUpperWaveDataNote = {250, 5};
     static constexpr Point kUpperVolumeField = {472, 5};
     // The upper LCD's value fields: bank, number, name, volume, edited mark.
     struct UpperField {

@@ -85,6 +85,11 @@ struct FileDialogSetup {
     char* fileTitle = nullptr;
     std::size_t fileTitleCapacity = 0;
     FileDialogEvents* events = nullptr;
+    // Given (non-null), a save dialog gives a name typed without an extension
+    // the selected filter's (its first pattern's, when that names one), else
+    // this one (without the dot; a pattern with wildcards gives none). Null:
+    // the name is taken as typed.
+    const char* defaultExtension = nullptr;
 };
 enum class FileDialogOutcome { Chosen, Cancelled, Failed };
 // Runs the dialog modally. The process's current folder is never changed.
@@ -97,6 +102,7 @@ struct FileDialogRecord {
     std::vector<std::pair<std::string, std::string>> filters;  // description, pattern
     std::string initialName;
     std::vector<std::string> kept;  // listed entries the owner kept
+    std::string defaultExtension;   // empty when none was given
 };
 struct FileDialogAnswer {
     FileDialogOutcome outcome = FileDialogOutcome::Cancelled;

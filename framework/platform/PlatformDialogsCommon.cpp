@@ -129,10 +129,35 @@ void SetPopupMenuOpenHook(std::function<void(const PopupMenuRecord&)> hook)
     MenuOpenHook() = std::move(hook);
 }
 
+namespace {
+
+bool NamesOneExtension(const std::string& extension)
+{
+    return !extension.empty() && extension.find_first_of("*?.") == std::string::npos;
+}
+
+}  // namespace
+
+std::string TypedNameExtension(const FileDialogSetup& setup, int filterIndex)
+{
+    if (!setup.save || setup.defaultExtension == nullptr)
+        return "";
+    const auto filters = ParseFilter(setup.filter);
+    if (filterIndex >= 0 && static_cast<std::size_t>(filterIndex) < filters.size()) {
+        const std::string& patterns = filters[static_cast<std::size_t>(filterIndex)].second;
+        const std::string first = patterns.substr(0, patterns.find(';'));
+        const std::size_t dot = first.find('.');
+        if (dot != std::string::npos && NamesOneExtension(first.substr(dot + 1)))
+            return first.substr(dot + 1);
+    }
+    const std::string fallback = setup.defaultExtension;
+    return NamesOneExtension(fallback) ? fallback : "";
+}
+
 bool TakeScriptedFileDialogAnswer(const FileDialogSetup& setup, FileDialogOutcome* outcome)
 {
     FileDialogRecord record{setup.save, setup.ownerWindow, setup.title ? setup.title : "", ParseFilter(setup.filter),
-                            "", {}};
+                            "", {}, setup.defaultExtension ? setup.defaultExtension : ""};
     if (setup.file != nullptr && setup.fileCapacity > 0)
         record.initialName.assign(setup.file, strnlen(setup.file, setup.fileCapacity));
     FileDialogAnswer answer;
@@ -161,6 +186,13 @@ bool TakeScriptedFileDialogAnswer(const FileDialogSetup& setup, FileDialogOutcom
         return false;
     *outcome = answer.outcome;
     if (answer.outcome == FileDialogOutcome::Chosen) {
+        // A name typed without an extension gets one, as the real save dialog gives it.
+        const std::size_t slash = answer.path.find_last_of("/\\");
+        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+        const std::string extension = TypedNameExtension(setup, answer.filterIndex);
+        if (!extension.empty() && nameStart < answer.path.size() &&
+            answer.path.find('.', nameStart) == std::string::npos)
+            answer.path += "." + extension;
         // A path that does not fit fails the dialog, as a too small buffer does.
         if (setup.file == nullptr || answer.path.size() + 1 > setup.fileCapacity) {
             *outcome = FileDialogOutcome::Failed;

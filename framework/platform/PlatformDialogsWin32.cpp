@@ -308,6 +308,11 @@ FileDialogOutcome FileDialogRun(const FileDialogSetup& setup)
     record.Flags |= setup.save ? (OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST) : OFN_FILEMUSTEXIST;
     record.lCustData = reinterpret_cast<LPARAM>(setup.events);
     record.lpfnHook = HookProc;
+    // The dialog takes the selected filter's extension when the default is set;
+    // a default with wildcards stands for that alone (an empty one adds nothing else).
+    const std::string defaultExtension = TypedNameExtension(setup, -1);
+    if (setup.save && setup.defaultExtension != nullptr)
+        record.lpstrDefExt = defaultExtension.c_str();
     const BOOL chosen = setup.save ? GetSaveFileNameA(&record) : GetOpenFileNameA(&record);
     setup.file[setup.fileCapacity - 1] = '\0';
     if (chosen)

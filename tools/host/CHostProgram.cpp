@@ -133,7 +133,7 @@ const char* CHostProgram::Usage()
 {
     return "usage: calderaphon-host [options] PLUGIN [commands...]\n"
            "options: --rate HZ --block N --tempo BPM --no-tempo --no-timeinfo --version-answer N\n"
-           "         --product TEXT --trace-callbacks\n"
+           "         --product TEXT --trace-callbacks --channels N (render writes the first N outputs)\n"
            "commands: info | program N | get-program | program-name TEXT | get-program-name\n"
            "          param I V | get-param I | save-chunk FILE | save-chunk-preset FILE\n"
            "          load-chunk FILE | load-chunk-preset FILE | midi FRAME B1 B2 [B3] | smf FILE\n"
@@ -203,6 +203,15 @@ bool CHostProgram::Parse(const std::vector<std::string>& args, std::string* erro
                     return false;
                 }
                 m_options.versionAnswer = static_cast<vst::intptr>(n);
+            } else if (a == "--channels") {
+                std::int64_t n = 0;
+                if (!value(&v))
+                    return false;
+                if (!ParseInt(v, 1, 1024, &n)) {
+                    *error = "bad channel count: " + v;
+                    return false;
+                }
+                m_renderChannels = static_cast<int>(n);
             } else if (a == "--product") {
                 if (!value(&m_options.product))
                     return false;
@@ -607,14 +616,20 @@ int CHostProgram::Render(const Command& c)
         Fail(c.flag ? "the plug-in has no accumulating process function" : "the plug-in has no process function");
         return kExitPlugin;
     }
+    // The first outputs only when asked (the main stereo pair: --channels 2).
+    if (m_renderChannels > e->numOutputs) {
+        Fail("the plug-in has only " + std::to_string(e->numOutputs) + " outputs");
+        return kExitUsage;
+    }
+    const int channels = m_renderChannels > 0 ? m_renderChannels : e->numOutputs;
     const double exact = std::ceil(c.number * m_options.sampleRate);
-    if (exact > static_cast<double>(CWavWriter::MaxFrames(e->numOutputs))) {
+    if (exact > static_cast<double>(CWavWriter::MaxFrames(channels))) {
         Fail("render too long for a WAV file");
         return kExitUsage;
     }
     const auto frames = static_cast<std::uint64_t>(exact);
     CWavWriter writer;
-    if (!writer.Open(c.text, e->numOutputs, static_cast<std::uint32_t>(m_options.sampleRate), &error)) {
+    if (!writer.Open(c.text, channels, static_cast<std::uint32_t>(m_options.sampleRate), &error)) {
         Fail(error);
         return kExitFile;
     }

@@ -47,6 +47,7 @@ private:
     void CloseEditor();
 
     CVstHost::Options m_options;
+    int m_renderChannels = 0;  // outputs a render writes; 0: all
     std::string m_pluginPath;
     std::vector<Command> m_commands;
     CVstHost* m_host = nullptr;
