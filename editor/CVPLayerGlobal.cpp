@@ -7,7 +7,6 @@
 #include "LcdText.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
-#include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnCtrlCharEditText.h"
 #include "framework/CBrnOffscreenContext.h"
 #include "framework/CBrnPopupMenu.h"
@@ -422,21 +421,12 @@ CBrnPopupMenu* CVPLayerGlobal::GetMenu(int menu) const
 
 // --- Reading, writing, showing --------------------------------------------------------------
 
-template <typename Write>
-void CVPLayerGlobal::Locked(Write&& write)
-{
-    if (core_ == nullptr || engine_ == nullptr)
-        return;
-    CBrnLockGuard guard(core_->EngineLock());
-    write();
-}
-
 double CVPLayerGlobal::ReadSetting(int index)
 {
     const Row& row = kRows[static_cast<std::size_t>(index)];
     double setting = 0.0;
     // Chunk and file loads (and the audio thread's RPN) write under the lock.
-    Locked([&] { setting = row.get(*this, row.arg); });
+    WriteLocked([&](CVpHost&) { setting = row.get(*this, row.arg); });
     return setting;
 }
 
@@ -444,7 +434,7 @@ bool CVPLayerGlobal::WriteSetting(int index, double setting)
 {
     const Row& row = kRows[static_cast<std::size_t>(index)];
     bool written = false;
-    Locked([&] { written = row.set(*this, row.arg, setting); });
+    WriteLocked([&](CVpHost&) { written = row.set(*this, row.arg, setting); });
     return written;
 }
 
@@ -513,7 +503,7 @@ void CVPLayerGlobal::UpdateValues()
     CVPLayerLowerLcd::UpdateValues();
     DrawLabels();
     std::array<double, kFieldCount> settings{};
-    Locked([&] {
+    WriteLocked([&](CVpHost&) {
         for (int i = 0; i < kFieldCount; ++i) {
             const Row& row = kRows[static_cast<std::size_t>(i)];
             settings[static_cast<std::size_t>(i)] = row.get(*this, row.arg);

@@ -78,9 +78,6 @@ private:
 
     // Index of a page field (the control's identifier checked), else -1.
     int FieldIndex(const CBrnControl* control) const;
-    // Every write of the page runs here, under the engine lock.
-    template <typename Write>
-    void Locked(Write&& write);
     double ReadSetting(int index);
     bool WriteSetting(int index, double setting);
     // Shows a setting in its field: value and text, marked dirty when asked.

@@ -4,6 +4,7 @@
 // user asks for and nothing more, and the tuning it sets is what a rendered
 // note then plays.
 #include "FrontPanelRig.h"
+#include "LcdReader.h"
 
 #include "CAudioMeasure.h"
 #include "DecimalCommaLocale.h"
@@ -651,4 +652,85 @@ TEST(CVPLayerGlobal, PictureOfUserTwoWithOutputsOn)
             lcd.SetPixel(x, y, shot.GetPixel(L::kLowerLcd.x + x, L::kLowerLcd.y + y));
     std::string why;
     EXPECT_TRUE(pixeltest::MatchesGolden(lcd, "global-page", &why)) << why;
+}
+
+// The labels read back from the page in the fonts they are drawn in, and the
+// keyboard picture lies at (226, 162) wherever no note field covers it.
+TEST(CVPLayerGlobal, LabelsAndTheKeyboardReadBackWhereTheyAreDrawn)
+{
+    Panel panel;
+    GlobalDriver page{panel.editor};
+    ASSERT_TRUE(page.OpenGlobalPage());
+    const CVPLayerGlobal* global = page.Page();
+    const CBrnBmp& drawn = *global->GetOffscreen()->GetBitmap();
+    CBrnBmp** art = CVPEditorBase::GetSharedBitmaps();
+    constexpr int kItem = 0, kHeading = 7;
+    const struct {
+        int row, column, font;
+        std::string text;
+    } labels[] = {
+        {0, 3, kHeading, "MIDI Controller"},
+        // The controller rows are one label each, 52 characters, with the
+        // fields drawn over its blanks: the user reads the two ends.
+        {1, 3, kItem, "MIDI Controller 1:"},
+        {1, 44, kItem, "Polarity 1:"},
+        {2, 3, kItem, "MIDI Controller 2:"},
+        {2, 44, kItem, "Polarity 2:"},
+        {3, 3, kHeading, "Joystick"},
+        {4, 3, kItem, "Joystick-X:"},
+        {5, 3, kItem, "Joystick-Y:"},
+        {5, 44, kItem, "Polarity:"},
+        {7, 3, kHeading, "MIDI Filter"},
+        {7, 37, kHeading, "Tuning"},
+        {8, 3, kItem, "Control Change:"},
+        {8, 37, kItem, "Master Tune:"},
+        {9, 3, kItem, "Program Change:"},
+        {9, 37, kItem, "Transpose:"},
+        {10, 3, kItem, "Aftertouch:"},
+        {10, 37, kItem, "Scale:"},
+        {12, 3, kHeading, "Pitch Bend Range:"},
+        {13, 3, kHeading, "Wave Sequence Sync:"},
+        {14, 3, kHeading, "Voices:"},
+        {15, 3, kHeading, "Output 3/4:"},
+        {16, 3, kHeading, "Output Gain:"},
+        {16, 27, kItem, "dB"},
+    };
+    for (const auto& label : labels) {
+        // Only the label's own font may match.
+        std::vector<CBrnBmp*> only(static_cast<std::size_t>(L::kBitmapCount), nullptr);
+        only[static_cast<std::size_t>(L::kLcdChar0 + label.font)] = art[L::kLcdChar0 + label.font];
+        const int length = static_cast<int>(label.text.size());
+        EXPECT_EQ(lcdreader::ReadCells(drawn, 6 * label.column + 4, 12 * label.row + 29, length,
+                                       lcdreader::Cell::Small, only.data()),
+                  label.text)
+            << "row " << label.row << " column " << label.column;
+    }
+    // What the fields show reads back too.
+    EXPECT_EQ(lcdreader::ReadLcd(global, 8, 50, 13), "A4= 440.00 Hz");
+    // Between the two ends of a controller row, nothing but the field.
+    EXPECT_EQ(lcdreader::ReadLcd(global, 1, 21, 2), "  ");
+    EXPECT_EQ(lcdreader::ReadLcd(global, 2, 41, 3), "   ");
+
+    // The keyboard: every pixel the note fields leave free is the picture's,
+    // drawn into the clear page; the row above it and the column left of it are clear.
+    const CBrnBmp& keys = *art[L::kMicroTuneKeyboard];
+    int differing = 0, covered = 0;
+    for (int y = 0; y < keys.GetHeight(); ++y)
+        for (int x = 0; x < keys.GetWidth(); ++x) {
+            const int px = 226 + x, py = 162 + y;
+            bool underField = false;
+            for (int f = 0; f < 12; ++f) {
+                const BrnRect& r = page.Field(CVPLayerGlobal::kFirstNoteField + f)->GetRect();
+                underField = underField || (px >= r.left && px < r.right && py >= r.top && py < r.bottom);
+            }
+            covered += underField;
+            if (!underField)
+                differing += ((drawn.GetPixel(px, py) ^ guitest::Blend(keys.GetPixel(x, y), 0)) & 0x00FFFFFFu) != 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(covered, 12 * 18 * 9);
+    for (int y = 161; y < 162 + keys.GetHeight(); ++y)
+        EXPECT_EQ(drawn.GetPixel(225, y) >> 24, 0u) << y;
+    for (int x = 226; x < 226 + keys.GetWidth(); ++x)
+        EXPECT_EQ(drawn.GetPixel(x, 161) >> 24, 0u) << x;
 }
