@@ -5,7 +5,8 @@
 // laid over a keyboard octave).
 //
 // The page keeps no copy of any setting: its 32 value fields are one table of
-// rows, each naming where its setting is read and written, and every write
+// rows (GlobalPageFields.h), each naming where its setting is read and
+// written, and the page's handlers act on a row's kind; every write
 // goes to the instrument or the core under the engine lock, after which the
 // field shows what they hold.
 #pragma once

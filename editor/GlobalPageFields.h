@@ -1,0 +1,68 @@
+// The global page's 32 value fields as one table of rows: where each sits,
+// how it takes input (its kind), the range its control drags in, how its
+// setting maps to the control's value, and the accessors that read, write and
+// format the setting behind it; and the page's four menus as data.
+#pragma once
+
+#include "CVPPanelLayout.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+class CVPLayerGlobal;
+
+namespace globalpage {
+
+using L = CVPPanelLayout;
+
+// How a field takes input. Menus and toggles answer a press themselves; a
+// cycle steps on a press and still lets the field drag (the page ignores the
+// proposals); numbers and signed fields are dragged and typed; a label forwards
+// typing to the field it names.
+enum class Kind { kMenu, kToggle, kCycle, kNumber, kSigned, kLabel };
+
+using Getter = double (*)(CVPLayerGlobal& page, int arg);
+using Setter = bool (*)(CVPLayerGlobal& page, int arg, double setting);
+using Formatter = void (*)(double setting, char* text, std::size_t size);
+
+struct Row {
+    L::Point at;
+    int chars;
+    int min, max, step;
+    int font;
+    Kind kind;
+    int scale, offset;  // field value = setting x scale + offset, to the hundredth
+    int lo, hi;         // what typing may set (numbers and signed fields)
+    int menu;           // CVPLayerGlobal::Menu
+    bool typeable;      // a menu field that still opens for typing (which writes nothing)
+    int arg;            // controller, filter or note the accessors address; a label's field
+    Getter get;
+    Setter set;
+    Formatter format;
+    std::span<const double> cycle;  // what a cycle field steps through
+};
+
+// A menu: item p stands for a setting and says it in its text.
+struct MenuSpec {
+    int items;
+    int first;     // the setting of item 0
+    bool doubles;  // item p stands for first << p, else for first + p
+    void (*text)(int setting, char* text, std::size_t size);
+};
+
+inline constexpr int kFieldCount = 32;
+inline constexpr int kMenuCount = 4;
+// What a field shows for a setting it cannot show.
+inline constexpr const char* kErr = "err";
+
+const std::array<Row, kFieldCount>& Rows();
+// In the order the page builds them (CVPLayerGlobal::Menu).
+const std::array<MenuSpec, kMenuCount>& Menus();
+// The control's value for a setting: setting x scale + offset, to the hundredth.
+int ValueOf(const Row& row, double setting);
+int ItemSetting(const MenuSpec& menu, int item);
+// The item that stands for a setting, -1 for none.
+int ItemOf(const MenuSpec& menu, double setting);
+
+}  // namespace globalpage
