@@ -5,6 +5,7 @@
 // note then plays.
 #include "FrontPanelRig.h"
 #include "LcdReader.h"
+#include "WaveRomTestFolder.h"
 
 #include "CAudioMeasure.h"
 #include "DecimalCommaLocale.h"
@@ -625,6 +626,8 @@ TEST(CVPLayerGlobal, TypedTuneUnderADecimalCommaLocale)
 // for a person to look at and compared with its golden picture.
 TEST(CVPLayerGlobal, PictureOfUserTwoWithOutputsOn)
 {
+    WaveRomTestFolder rom;  // installed, as a musician has it: no missing-data note
+    rom.InstallGenerated();
     Panel panel;
     CVpHost* host = panel.core->GetInstrument();
     const int notes[12] = {0, -12, 25, 3, -40, 99, -99, 7, 0, 14, -3, 50};
