@@ -95,7 +95,7 @@ struct Pair {
 
 double SecondsPerBlock(CVpfx& fx, Buses& b)
 {
-    constexpr int kWarm = 64, kBlocks = 512, kRuns = 5;
+    constexpr int kWarm = 64, kBlocks = 512, kRuns = 7;
     for (int i = 0; i < kWarm; ++i)
         fx.processReplacing(b.in, b.o, kBlock);
     double best = 1e9;
@@ -120,7 +120,7 @@ double PairCost(CVpfx& fx, Buses& b, int fx1, int fx2)
 
 Pair MeasureWorstPair(int routing)
 {
-    constexpr int kFinalists = 4;
+    constexpr int kFinalists = 6;
     auto fx = std::make_unique<CVpfx>();
     Buses b;
     fx->setParameterValue(CVpfx::kUnitSection, 2, routing, 0);
