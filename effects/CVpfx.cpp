@@ -507,6 +507,12 @@ void CVpfx::installEffect(int slot)
             if (fx.getModSource(r) == j)
                 fx.setParameter(6 + 4 * r, modSource_[j], 0);
     setSlotGainTargets(slot, kTargetOne);
+    // In SERIES the sub pair's gains belong to no slot. A routing request that
+    // kept the routing (a chunk or program in SERIES while in SERIES) lowered
+    // them with the rest; raised only by a change of routing, they would keep
+    // buses C and D off the sub pair for good.
+    if (routing_ == kSeries)
+        block_->gainTarget[2] = block_->gainTarget[3] = FxSmoothTarget(kTargetOne);
     pushMixLevels(0, 0);
     pushMixLevels(1, 0);
 }
