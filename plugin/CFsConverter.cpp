@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #if defined(__SSE__) || defined(_M_X64)
@@ -30,6 +31,15 @@ inline std::uint32_t FloatBitsOf(float x)
     std::uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     return bits;
+}
+
+// 2^k for the exponents of normal floats.
+inline double PowerOfTwo(int k)
+{
+    const std::uint64_t bits = static_cast<std::uint64_t>(k + 1023) << 52;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
 }
 
 }  // namespace
@@ -155,7 +165,7 @@ float CFsConverter::SoftClip(float x)
 float CFsConverter::AdvancePosition(float position, float ratio, std::int32_t n)
 {
     float p = position;
-    if (!(p > 0.0f) || !(ratio > 0.0f) || !std::isfinite(p) || !std::isfinite(ratio)) {
+    if (!(p >= std::numeric_limits<float>::min()) || !(ratio > 0.0f) || !std::isfinite(p) || !std::isfinite(ratio)) {
         for (std::int32_t i = 0; i < n; ++i) {
             p += ratio;
         }
@@ -165,10 +175,10 @@ float CFsConverter::AdvancePosition(float position, float ratio, std::int32_t n)
     // rounds by the same step (a multiple of the binade's ulp), unless ratio
     // sits exactly halfway between two multiples, where the tie goes to even.
     while (n > 0) {
-        int e = 0;
-        (void)std::frexp(p, &e);
-        const double top = std::ldexp(1.0, e);
-        const double ulp = std::ldexp(1.0, e - 24);
+        // p lies in [2^(e - 1), 2^e), where its ulp is 2^(e - 24).
+        const int e = static_cast<int>((FloatBitsOf(p) >> 23) & 0xFFu) - 126;
+        const double top = PowerOfTwo(e);
+        const double ulp = PowerOfTwo(e - 24);
         const double inUlps = static_cast<double>(ratio) / ulp;
         const float next = p + ratio;
         const double step = static_cast<double>(next) - static_cast<double>(p);
@@ -488,8 +498,12 @@ void CFsConverter::RenderSlice(float** outputs, std::int32_t offset, std::int32_
                 continue;
             }
             float* o = out[c];
-            for (std::int32_t j = i; j < frames; ++j) {
-                o[j] = add ? o[j] + 0.0f : 0.0f;
+            if (add) {
+                for (std::int32_t j = i; j < frames; ++j) {
+                    o[j] += 0.0f;
+                }
+            } else {
+                std::memset(o + i, 0, sizeof(float) * static_cast<std::size_t>(frames - i));
             }
         }
         position = AdvancePosition(position, w.ratio, frames - i);
