@@ -425,8 +425,9 @@ void CFsConverter::RenderSlice(float** outputs, std::int32_t offset, std::int32_
     // slice; render far enough for where the reads really go. An empty block reads
     // nothing and so renders nothing.
     std::int32_t needIndex = endIndex;
+    float last = w.readPosition;  // where the slice's last frame reads
     if (frames > 0) {
-        const float last = AdvancePosition(w.readPosition, w.ratio, frames - 1);
+        last = AdvancePosition(w.readPosition, w.ratio, frames - 1);
         if (static_cast<std::int32_t>(last) > needIndex) {
             needIndex = static_cast<std::int32_t>(last);
         }
@@ -506,7 +507,8 @@ void CFsConverter::RenderSlice(float** outputs, std::int32_t offset, std::int32_
                 std::memset(o + i, 0, sizeof(float) * static_cast<std::size_t>(frames - i));
             }
         }
-        position = AdvancePosition(position, w.ratio, frames - i);
+        // From the slice's start the walk to its last frame is already done.
+        position = i == 0 ? last + w.ratio : AdvancePosition(position, w.ratio, frames - i);
     }
     w.readPosition = position;
 
