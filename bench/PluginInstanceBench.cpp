@@ -1,7 +1,7 @@
 // Making and freeing a whole plug-in instance (core, VST object with its rate
 // converter) as a host does, and the heap one instance holds. The wave data
-// is loaded by the first instance of the process and shared after that; the
-// first creation is timed once, before the repeated ones.
+// is loaded by the first living instance and shared by the others; the first
+// creation is timed once, before the repeated ones.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -30,34 +30,31 @@ CVPVst* MakeInstance()
     return vst;
 }
 
-double g_firstCreationMs = -1.0;
-
 void PluginInstanceCreation(benchmark::State& state)
 {
     if (!benchsupport::InstallWaveData()) {
         state.SkipWithError("no wave data");
         return;
     }
-    // Keeps the wave data loaded between the timed instances.
-    static CVPVst* keeper = nullptr;
-    if (keeper == nullptr) {
-        const auto start = std::chrono::steady_clock::now();
-        keeper = MakeInstance();
-        g_firstCreationMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
+    // The first instance loads the wave data (when no other instance holds
+    // it) and keeps it loaded while the later ones are timed.
+    const auto start = std::chrono::steady_clock::now();
+    CVPVst* first = MakeInstance();
+    const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (auto _ : state) {
         CVPVst* vst = MakeInstance();
         state.PauseTiming();
         delete vst;
         state.ResumeTiming();
     }
-    state.counters["first_instance_ms"] = g_firstCreationMs;
+    state.counters["first_instance_ms"] = firstMs;
 #if defined(__GLIBC__)
     const std::size_t before = benchsupport::HeapInUse();
     CVPVst* measured = MakeInstance();
     state.counters["instance_heap_bytes"] = static_cast<double>(benchsupport::HeapInUse() - before);
     delete measured;
 #endif
+    delete first;
 }
 BENCHMARK(PluginInstanceCreation)->Unit(benchmark::kMillisecond)->Iterations(20);
 
