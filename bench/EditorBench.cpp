@@ -50,6 +50,23 @@ void BM_EditorIdleTickNothingDirty(benchmark::State& state)
 }
 BENCHMARK(BM_EditorIdleTickNothingDirty)->Unit(benchmark::kMicrosecond);
 
+// The tick as it runs in a host: the instrument is running, so every tick
+// takes the editor's full idle pass (recorded broadcasts, notifications, each
+// layer's tick, the dirty rectangles) even when nothing has changed.
+void BM_EditorIdleTickRunning(benchmark::State& state)
+{
+    OpenPanel panel;
+    panel.vst->setSampleRate(44100.0f);
+    panel.vst->setBlockSize(512);
+    panel.vst->resume();
+    for (int i = 0; i < 50; ++i)
+        panel.editor->OnTimerTick();
+    for (auto _ : state)
+        panel.editor->OnTimerTick();
+    state.SetLabel("one GUI tick of a running instance, nothing changed");
+}
+BENCHMARK(BM_EditorIdleTickRunning)->Unit(benchmark::kMicrosecond);
+
 void BM_EditorComposeAndBlitPanel(benchmark::State& state)
 {
     OpenPanel panel;
