@@ -664,6 +664,68 @@ TEST(PerfEditZones, HostNotesWhileAnotherThreadTypesTheFieldAreShownByTheTick)
     EXPECT_EQ(panel.Param(0, kKeyHighParam), 79);
 }
 
+// Part 3 (index 2) current, parts 2 and 7 muted, windows of several parts; every bar
+// where its formula puts it. The picture is left in <build>/screenshots.
+TEST(PerfEditZones, BarsOfEveryPartStandWhereTheirWindowsSay)
+{
+    PerfPage panel;
+    ASSERT_TRUE(panel.opened);
+    struct Window {
+        int keyLow, keyHigh, velocityLow, velocityHigh;
+    };
+    const Window windows[8] = {{0, 127, 1, 127}, {36, 59, 1, 90}, {60, 96, 1, 127}, {24, 84, 40, 127},
+                               {48, 72, 1, 64},  {0, 47, 65, 127}, {72, 127, 20, 100}, {55, 65, 100, 127}};
+    for (int part = 0; part < 8; ++part) {
+        ASSERT_TRUE(panel.SetParam(part, kPatchParam, part + 2));
+        ASSERT_TRUE(panel.SetParam(part, kKeyLowParam, 0));
+        ASSERT_TRUE(panel.SetParam(part, kKeyHighParam, windows[part].keyHigh));
+        ASSERT_TRUE(panel.SetParam(part, kKeyLowParam, windows[part].keyLow));
+        ASSERT_TRUE(panel.SetParam(part, kVelocityLowParam, 1));
+        ASSERT_TRUE(panel.SetParam(part, kVelocityHighParam, windows[part].velocityHigh));
+        ASSERT_TRUE(panel.SetParam(part, kVelocityLowParam, windows[part].velocityLow));
+    }
+    panel.Engine()->SetPartMuteMask(0);
+    panel.Refresh();
+    for (int part : {1, 6})
+        panel.Click(PagePoint(L::PerfSpeaker(part).x + 4, L::PerfSpeaker(part).y + 5), kCtrl);
+    panel.Click(panel.GridPoint(kPatchNameCol, 2));
+    ASSERT_EQ(panel.Page()->GetCurrentPartShown(), 2);
+    EXPECT_EQ(panel.Engine()->GetPartMuteMask(), 1 << 1 | 1 << 6);
+
+    for (int part = 0; part < 8; ++part) {
+        const Window& w = windows[part];
+        const std::uint32_t colour = part == 2 ? kCurrentBarColour : kBarColour;
+        // Key bar: x from 22 + low x 376 / 128 over (high - low + 1) x 376 / 128, rows 167 + 6i .. +2.
+        const int y = L::kZoneKeyArea.y + 6 * part + 1;
+        const double left = KeyX(w.keyLow), right = KeyX(w.keyHigh + 1);
+        EXPECT_EQ(panel.PagePixel(static_cast<int>(std::ceil(left)) + 1, y), colour) << part;
+        EXPECT_EQ(panel.PagePixel(static_cast<int>(std::floor(right)) - 2, y), colour) << part;
+        if (w.keyLow > 1) {
+            EXPECT_EQ(panel.PagePixel(static_cast<int>(std::floor(left)) - 2, y) >> 24, 0u) << part;
+        }
+        if (w.keyHigh < 126) {
+            EXPECT_EQ(panel.PagePixel(static_cast<int>(std::ceil(right)) + 1, y) >> 24, 0u) << part;
+        }
+        // Velocity bar: y from 167 + (127 - high) x 64 / 127 over (high - low + 1) x 64 / 127.
+        const int x = L::kZoneVelocityArea.x + 6 * part + 1;
+        const double top = L::kZoneVelocityArea.y + (127 - w.velocityHigh) * 64.0 / 127.0;
+        const double bottom = top + (w.velocityHigh - w.velocityLow + 1) * 64.0 / 127.0;
+        EXPECT_EQ(panel.PagePixel(x, static_cast<int>(std::ceil(top)) + 1), colour) << part;
+        EXPECT_EQ(panel.PagePixel(x, static_cast<int>(std::floor(bottom)) - 2), colour) << part;
+        if (w.velocityHigh < 126) {
+            EXPECT_EQ(panel.PagePixel(x, static_cast<int>(std::floor(top)) - 2) >> 24, 0u) << part;
+        }
+        if (w.velocityLow > 2) {
+            EXPECT_EQ(panel.PagePixel(x, static_cast<int>(std::ceil(bottom)) + 1) >> 24, 0u) << part;
+        }
+    }
+    EXPECT_EQ(panel.Speaker(1), 0);
+    EXPECT_EQ(panel.Speaker(2), 3);
+    EXPECT_EQ(panel.Field(kKeyLowRow), KeyText(60));
+    EXPECT_EQ(panel.Field(kKeyHighRow), KeyText(96));
+    editortest::SaveScreenshot(panel.Screen(), L::kEditor.w, L::kEditor.h, "edit-perf");
+}
+
 // --- Through the plug-in's sound -----------------------------------------------------------
 
 // The sine rig with its editor open on the performance edit page.
