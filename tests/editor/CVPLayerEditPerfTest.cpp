@@ -350,6 +350,13 @@ TEST(PerfEditPage, DetailChangesReceivedBetweenTwoTicksEachShowTheirOwn)
     EXPECT_EQ(panel.Field(kLevelRow), "   77");
     EXPECT_EQ(panel.Field(kDetuneRow), "   -7");
     EXPECT_EQ(panel.Field(kTransposeRow), "   +5");
+    // A part's patch edited or back to stored: its mark.
+    panel.editor->NotifyPatchChanged(5, 0, 3, true);
+    panel.Tick();
+    EXPECT_EQ(panel.Grid(kEditedMarkCol, 5), "*");
+    panel.editor->NotifyPatchChanged(5, 0, 3, false);
+    panel.Tick();
+    EXPECT_EQ(panel.Grid(kEditedMarkCol, 5), " ");
 }
 
 // --- The patch list ------------------------------------------------------------------------
@@ -561,6 +568,28 @@ TEST(PerfEditZones, ShiftDragsAKeyEndTwentyTimesSlower)
         EXPECT_EQ(panel.Param(0, kKeyHighParam), expected) << modifiers;
         EXPECT_EQ(panel.Param(0, kKeyLowParam), 0);
     }
+}
+
+TEST(PerfEditZones, CtrlOnABarOrAZoneFieldRevertsBothEnds)
+{
+    PerfPage panel;
+    ASSERT_TRUE(panel.opened);
+    const int low = panel.Param(5, kKeyLowParam, true), high = panel.Param(5, kKeyHighParam, true);
+    const int vlow = panel.Param(0, kVelocityLowParam, true), vhigh = panel.Param(0, kVelocityHighParam, true);
+    ASSERT_TRUE(panel.SetParam(5, kKeyLowParam, low == 30 ? 31 : 30));
+    ASSERT_TRUE(panel.SetParam(5, kKeyHighParam, high == 80 ? 81 : 80));
+    ASSERT_TRUE(panel.SetParam(0, kVelocityLowParam, vlow == 10 ? 11 : 10));
+    ASSERT_TRUE(panel.SetParam(0, kVelocityHighParam, vhigh == 90 ? 91 : 90));
+    panel.Refresh();
+    panel.Click(PagePoint(250, L::kZoneKeyArea.y + 6 * 5 + 1), kCtrl);
+    EXPECT_EQ(panel.Param(5, kKeyLowParam), low);
+    EXPECT_EQ(panel.Param(5, kKeyHighParam), high);
+    EXPECT_EQ(panel.Page()->GetCurrentPartShown(), 5);
+    EXPECT_EQ(panel.Field(kKeyHighRow), KeyText(high));
+    panel.Click(panel.GridPoint(kPatchNameCol, 0));
+    panel.Click(panel.FieldPoint(kVelocityHighRow), kCtrl);
+    EXPECT_EQ(panel.Param(0, kVelocityLowParam), vlow);
+    EXPECT_EQ(panel.Param(0, kVelocityHighParam), vhigh);
 }
 
 TEST(PerfEditZones, TypedKeysAndVelocities)
