@@ -5,7 +5,9 @@
 #include "CVPLayerListener.h"
 #include "CVPPanelLayout.h"
 #include "LcdText.h"
+#include "PerfEditFormat.h"
 #include "PerfEditTexts.h"
+#include "PerfZoneGeometry.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnCriticalSection.h"
@@ -44,62 +46,6 @@ constexpr int kAuditionVelocity = 127;
 constexpr int kSpeakerMuted = 0, kSpeakerSounding = 1, kSpeakerCurrent = 2, kSpeakerNoPatch = 4;
 
 bool IsPatch(int patch) { return patch >= 0 && patch <= kLastPatch; }
-
-// The key window's name of key n: pitch, then the octave as one cell ("-1" is one glyph).
-void NoteName(int key, char* out, int size)
-{
-    if (key < 0 || key >= kKeyCount) {
-        std::snprintf(out, static_cast<std::size_t>(size), "%8s", "err");
-        return;
-    }
-    const int octave = key / 12 - 1;
-    const char octaveCell = octave < 0 ? static_cast<char>(L::kMinusOneCode) : static_cast<char>('0' + octave);
-    char name[4] = {kPitchNames[static_cast<std::size_t>(key % 12)][0],
-                    kPitchNames[static_cast<std::size_t>(key % 12)][1], octaveCell, '\0'};
-    std::snprintf(out, static_cast<std::size_t>(size), "%8s", name);
-}
-
-// The key of a typed key-field text: a non-zero number, zeroes, or the name in
-// the last three of eight characters; anything else 0.
-int KeyFromText(const char* text)
-{
-    if (text == nullptr)
-        return 0;
-    const long n = std::strtol(text, nullptr, 10);
-    if (n != 0)
-        return static_cast<int>(std::clamp<long>(n, -1, kKeyCount));
-    if (std::strspn(text, "0 ") == std::strlen(text))
-        return 0;
-    if (std::strlen(text) < 8)
-        return 0;
-    char name[kLcdTextSize];
-    for (int key = 0; key < kKeyCount; ++key) {
-        NoteName(key, name, sizeof name);
-        if (std::memcmp(text + 5, name + 5, 3) == 0)
-            return key;
-    }
-    return 0;
-}
-
-void BusText(int value, char* out, int size)
-{
-    for (const BusName& bus : kBusNames)
-        if (bus.value == value) {
-            std::snprintf(out, static_cast<std::size_t>(size), "%s", bus.text);
-            return;
-        }
-    if (value >= 1 && value <= 99)
-        std::snprintf(out, static_cast<std::size_t>(size), "A:%2d/B:%2d", 100 - value, value);
-    else
-        std::snprintf(out, static_cast<std::size_t>(size), "%9s", "err");
-}
-
-template <std::size_t N>
-void NameText(const std::array<const char*, N>& names, int value, char* out, int size)
-{
-    std::snprintf(out, static_cast<std::size_t>(size), "%s",
-                  value >= 0 && value < static_cast<int>(N) ? names[static_cast<std::size_t>(value)] : "err");
-}
 
 // Position of bank b in the shared bank popup (separators before the cards and the last bank).
 int BankMenuPosition(int bank) { return bank <= 10 ? bank : (bank <= 16 ? bank + 1 : 19); }
@@ -326,38 +272,13 @@ int CVPLayerEditPerf::FieldValue(int row, int param) const
     return r.mask != 0 ? (param >> r.shift) & r.mask : param;
 }
 
-void CVPLayerEditPerf::Format(int row, int value, char* text, int size) const
-{
-    const FieldRow& r = kFields[static_cast<std::size_t>(row)];
-    switch (r.kind) {
-    case Kind::Number: FormatNumber(text, static_cast<std::size_t>(size), r.columns, value); break;
-    case Kind::Signed: FormatSignedValue(value, text, static_cast<std::size_t>(size), r.columns); break;
-    case Kind::Bus: BusText(value, text, size); break;
-    case Kind::Cycle:
-        if (r.param == kSustainParam)
-            NameText(kSustainNames, value, text, size);
-        else if (r.shift == 2)
-            NameText(kVoiceModeNames, value, text, size);
-        else
-            NameText(kKeyPriorityNames, value, text, size);
-        break;
-    case Kind::Menu:
-        if (r.param == kScaleParam)
-            NameText(kScaleNames, value, text, size);
-        else
-            NameText(kRootKeyNames, value, text, size);
-        break;
-    case Kind::Note: NoteName(value, text, size); break;
-    }
-}
-
 void CVPLayerEditPerf::ShowField(int row, int value, bool dirty)
 {
     CBrnCtrlCharEditText* field = GetField(row);
     if (field == nullptr)
         return;
     char text[kLcdTextSize];
-    Format(row, value, text, sizeof text);
+    FormatField(kFields[static_cast<std::size_t>(row)], value, text, sizeof text);
     field->SetValue(value * kFields[static_cast<std::size_t>(row)].scale, dirty);
     field->SetText(text, dirty);
 }
@@ -479,6 +400,8 @@ bool CVPLayerEditPerf::RevertRow(int row, int part)
 
 void CVPLayerEditPerf::UpdateValues()
 {
+    // The buttons' states first: the base draws them.
+    UpdateModeButtons(true);
     CVPLayerEditBase::UpdateValues();
     CBrnOffscreenContext* context = GetOffscreen();
     if (context != nullptr) {
@@ -503,7 +426,6 @@ void CVPLayerEditPerf::UpdateValues()
     for (CBrnCtrlSwitch* speaker : speakers_)
         if (speaker != nullptr)
             speaker->Update(true, false);
-    UpdateModeButtons(true);
     for (int column = kBankCol; column < kGridColumns; ++column)
         for (CBrnCtrlCharEditText* field : grid_[static_cast<std::size_t>(column)])
             if (field != nullptr)
@@ -625,10 +547,6 @@ void CVPLayerEditPerf::UpdateModeButtons(bool all)
             back = previous == kWaveSeqPage && !CurrentOscHasWaveSeq() ? kDisabled : kNormal;
     }
     SetModeButtonState(kBackButton, back, !all);
-    if (all)
-        for (int i = 0; i < kModeButtonCount; ++i)
-            if (CBrnCtrlButton* button = GetModeButton(i))
-                button->Update(true, false);
 }
 
 // --- The zone graphic --------------------------------------------------------------------------
@@ -636,91 +554,45 @@ void CVPLayerEditPerf::UpdateModeButtons(bool all)
 void CVPLayerEditPerf::DrawZones(int target)
 {
     CBrnOffscreenContext* context = GetOffscreen();
-    if (context == nullptr)
+    if (context == nullptr || target < -1 || target >= 2 * kParts)
         return;
-    const L::Rect keys = L::kZoneKeyArea, velocities = L::kZoneVelocityArea;
     if (target == -1) {
-        context->EraseRect(keys.x, keys.y, keys.w, keys.h);
-        context->EraseRect(velocities.x, velocities.y, velocities.w, velocities.h);
+        for (const L::Rect& area : {L::kZoneKeyArea, L::kZoneVelocityArea})
+            context->EraseRect(area.x, area.y, area.w, area.h);
         for (int bar = 0; bar < 2 * kParts; ++bar)
             DrawBar(bar);
-    } else if (target >= 0 && target < kParts) {
-        context->EraseRect(keys.x, keys.y + kBarPitch * target, keys.w, kBarThickness);
-        DrawBar(target);
-    } else if (target >= kParts && target < 2 * kParts) {
-        context->EraseRect(velocities.x + kBarPitch * (target - kParts), velocities.y, kBarThickness, velocities.h);
-        DrawBar(target);
+        return;
     }
+    const L::Rect strip = ZoneStrip(target);
+    context->EraseRect(strip.x, strip.y, strip.w, strip.h);
+    DrawBar(target);
 }
 
 void CVPLayerEditPerf::DrawBar(int target)
 {
     CBrnOffscreenContext* context = GetOffscreen();
-    const bool keys = target < kParts;
-    const int part = keys ? target : target - kParts;
     if (context == nullptr)
         return;
+    const bool keys = target < kParts;
+    const int part = target % kParts;
     const int low = std::clamp(ReadPartParam(part, keys ? kKeyLowParam : kVelocityLowParam), 0, 127);
     const int high = std::clamp(ReadPartParam(part, keys ? kKeyHighParam : kVelocityHighParam), 0, 127);
     if (high < low)
         return;
+    const BarRect bar = ZoneBar(target, low, high);
     context->SetFillColor(part == currentPart_ ? kCurrentBarColour : kBarColour);
-    const L::Rect area = keys ? L::kZoneKeyArea : L::kZoneVelocityArea;
-    if (keys) {
-        const float x = static_cast<float>(area.x) + static_cast<float>(low) * area.w / kKeyCount;
-        const float w = static_cast<float>(high - low + 1) * area.w / kKeyCount;
-        context->FillRect(x, static_cast<float>(area.y + kBarPitch * part), w, static_cast<float>(kBarThickness));
-    } else {
-        const float y = static_cast<float>(area.y) + static_cast<float>(127 - high) * area.h / 127.0f;
-        const float h = static_cast<float>(high - low + 1) * area.h / 127.0f;
-        context->FillRect(static_cast<float>(area.x + kBarPitch * part), y, static_cast<float>(kBarThickness), h);
-    }
-}
-
-int CVPLayerEditPerf::HitKeyBar(int x, int y, int height) const
-{
-    const L::Rect area = L::kZoneKeyArea;
-    if (x < area.x || x > area.x + area.w)
-        return -1;
-    for (int part = 0; part < kParts; ++part) {
-        const int top = area.y + kBarPitch * part;
-        if (y >= top && y < top + height)
-            return part;
-    }
-    return -1;
-}
-
-int CVPLayerEditPerf::HitVelocityBar(int x, int y, int width) const
-{
-    const L::Rect area = L::kZoneVelocityArea;
-    if (y < area.y || y > area.y + area.h)
-        return -1;
-    for (int part = 0; part < kParts; ++part) {
-        const int left = area.x + kBarPitch * part;
-        if (x >= left && x < left + width)
-            return part;
-    }
-    return -1;
+    context->FillRect(bar.x, bar.y, bar.w, bar.h);
 }
 
 void CVPLayerEditPerf::DragZone(float position, int target)
 {
-    int value = 0;
-    int lowRow = kKeyLowRow, highRow = kKeyHighRow;
-    if (target >= 0 && target < kParts) {
-        const L::Rect area = L::kZoneKeyArea;
-        value = std::clamp(static_cast<int>((position - static_cast<float>(area.x)) * kKeyCount / area.w), 0, 127);
-    } else if (target >= kParts && target < 2 * kParts) {
-        const L::Rect area = L::kZoneVelocityArea;
-        value = 127 - static_cast<int>((position - static_cast<float>(area.y)) * 127.0f / area.h);
-        value = std::clamp(value, 1, 127);
-        lowRow = kVelocityLowRow;
-        highRow = kVelocityHighRow;
-    } else {
+    if (target < 0 || target >= 2 * kParts)
         return;
-    }
+    const bool keys = target < kParts;
+    const int value = keys ? KeyAt(position) : VelocityAt(position);
     const int part = target % kParts;
-    const int row = lowEndGrabbed_ ? lowRow : highRow;
+    const int row = keys ? (lowEndGrabbed_ ? kKeyLowRow : kKeyHighRow)
+                         : (lowEndGrabbed_ ? kVelocityLowRow : kVelocityHighRow);
     WriteRow(row, part, value);
     PushOppositeEnd(value, kFields[static_cast<std::size_t>(row)].partner, part, false);
 }
@@ -868,9 +740,9 @@ bool CVPLayerEditPerf::OnLButtonDblClk(CBrnMouse*, int x, int y, int modifiers)
         return true;
     }
     int target = -1;
-    if (const int part = HitKeyBar(x, y, 4); part >= 0)
+    if (const int part = HitKeyBar(x, y, kBarDoubleClickSpan); part >= 0)
         target = part;
-    else if (const int v = HitVelocityBar(x, y, 4); v >= 0)
+    else if (const int v = HitVelocityBar(x, y, kBarDoubleClickSpan); v >= 0)
         target = v + kParts;
     if (target < 0)
         return false;

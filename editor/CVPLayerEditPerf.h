@@ -114,7 +114,6 @@ private:
     // Field rows (PerfEditFields.h).
     int RowOf(const CBrnControl* control) const;
     int FieldValue(int row, int param) const;  // the row's setting within its parameter
-    void Format(int row, int value, char* text, int size) const;
     void ShowField(int row, int value, bool dirty);
     // The row's setting as the instrument holds it, for the current part.
     void ShowFieldFromInstrument(int row, bool dirty);
@@ -137,8 +136,6 @@ private:
     void RequestPatchPage();
 
     // Zones.
-    int HitKeyBar(int x, int y, int height) const;
-    int HitVelocityBar(int x, int y, int width) const;
     void DragZone(float position, int target);
     void SetZoneValue(int value, int row, bool write, bool skipIfEqual);
     void PushOppositeEnd(int value, int row, int part, bool skipIfEqual);

@@ -116,6 +116,8 @@ inline constexpr int kSeparatorX = 198, kSeparatorTop = 29, kSeparatorBottom = 1
 inline constexpr std::uint32_t kBarColour = 0xFF291C67u;
 inline constexpr std::uint32_t kCurrentBarColour = 0xFF3140D4u;
 inline constexpr int kBarThickness = 3, kBarPitch = 6;
+// A press hits a bar's whole row or column of 6; a double-click only its first 4.
+inline constexpr int kBarDoubleClickSpan = 4;
 inline constexpr int kKeyCount = 128;
 
 }  // namespace perfedit

@@ -8,6 +8,7 @@
 #include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
 #include "editor/PerfEditFields.h"
+#include "editor/PerfEditFormat.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnCtrlButton.h"
@@ -156,6 +157,28 @@ std::string KeyText(int key)
 
 // Window x of key k's left edge on the key bars.
 double KeyX(int key) { return L::kZoneKeyArea.x + key * 376.0 / 128.0; }
+
+// --- Texts ------------------------------------------------------------------------------------
+
+TEST(PerfEditFormat, EveryKeyNameReadsBackAsItsKeyAndJunkAsZero)
+{
+    char name[16];
+    for (int key = 0; key < 128; ++key) {
+        FormatNoteName(key, name, sizeof name);
+        EXPECT_EQ(std::string(name), KeyText(key)) << key;
+        EXPECT_EQ(KeyFromText(name), key) << name;
+    }
+    const std::pair<const char*, int> typed[] = {{"60", 60}, {"  -3", -1}, {"abc", 0}, {"000 0", 0},
+                                                 {"C 4", 0}, {"     X 4", 0}, {"", 0}, {"9999", 128}};
+    for (const auto& [text, key] : typed)
+        EXPECT_EQ(KeyFromText(text), key) << text;
+    FormatNoteName(128, name, sizeof name);
+    EXPECT_EQ(std::string(name), "     err");
+    FormatNoteName(-1, name, 4);  // cut to the buffer, terminated
+    EXPECT_EQ(std::string(name), "   ");
+    FormatBusText(106, name, sizeof name);
+    EXPECT_EQ(std::string(name), "      err");
+}
 
 // --- The grid ------------------------------------------------------------------------------
 
