@@ -440,7 +440,9 @@ TEST(PerfEditPatchList, PressedEntriesAuditionAndApplyAndCloseGivesThePartItsPat
     EXPECT_TRUE(panel.editor->IsLiveUpdate());
 
     panel.Click(five);  // select it again, then apply and close
-    panel.Page()->OnListButton(panel.List(), 1, 1, 5);
+    EXPECT_EQ(panel.List()->GetListButton(1)->GetValue(), CVPLayerList::kUsable);
+    const BrnRect apply = panel.List()->GetListButton(1)->GetRect();  // the list lies at the window's origin
+    panel.Click({(apply.left + apply.right) / 2, (apply.top + apply.bottom) / 2});
     panel.Tick(2);
     EXPECT_EQ(panel.Param(0, kBankParam), 1);
     EXPECT_EQ(panel.Param(0, kPatchParam), 4);
@@ -571,6 +573,13 @@ TEST(PerfEditZones, DraggingTheLowEndPastTheHighEndCarriesIt)
     EXPECT_EQ(panel.Param(0, kKeyHighParam), 70);
     EXPECT_EQ(panel.Field(kKeyLowRow), KeyText(45));
     EXPECT_EQ(panel.Field(kKeyHighRow), KeyText(70));
+
+    // The Key Low field's own drag (10 value units a pixel, 20 a key) carries it too.
+    const L::Point field = panel.FieldPoint(kKeyLowRow);
+    panel.Drag(field, {field.x, field.y - 60});
+    EXPECT_EQ(panel.Param(0, kKeyLowParam), 75);
+    EXPECT_EQ(panel.Param(0, kKeyHighParam), 75);
+    EXPECT_EQ(panel.Field(kKeyHighRow), KeyText(75));
 }
 
 TEST(PerfEditZones, ShiftDragsAKeyEndTwentyTimesSlower)
