@@ -20,7 +20,6 @@
 #include "plugin/CVPCore.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
