@@ -382,6 +382,21 @@ TEST(PerfEditPage, DetailChangesReceivedBetweenTwoTicksEachShowTheirOwn)
     EXPECT_EQ(panel.Grid(kEditedMarkCol, 5), " ");
 }
 
+TEST(PerfEditPage, DoubleClicksOnARowAndOnTheBusLabelLeaveForTheirPages)
+{
+    for (const bool withPatch : {false, true}) {
+        PerfPage panel;
+        ASSERT_TRUE(panel.opened);
+        ASSERT_TRUE(panel.SetParam(1, kPatchParam, withPatch ? 6 : -1));
+        panel.Refresh();
+        panel.DoubleClick(PagePoint(190, kGridTop + kGridPitch + 4));  // row 2 beside its fields
+        EXPECT_EQ(panel.editor->GetPageMode(), withPatch ? panel.editor->GetLastPatchPage() : 3);
+    }
+    PerfPage panel;
+    panel.DoubleClick(PagePoint(kBusLabel.x + 5, kBusLabel.y + 5));
+    EXPECT_EQ(panel.editor->GetPageMode(), CVPEditorBase::kPageEditFx);
+}
+
 // --- The patch list ------------------------------------------------------------------------
 
 class ListPage : public PerfPage {
