@@ -9,6 +9,7 @@
 #include "CVPLayerUpperLcd.h"
 #include "CVPPanelLayout.h"
 #include "CVPPlaceholderPages.h"
+#include "CVPWaveDataNotice.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
@@ -177,6 +178,10 @@ bool CVPEditorBase::Open()
     window_ = GetWindow();
     if (CreateBackPanel() && CreateUpperLcd() && CreatePage(pageMode_)) {
         opened_ = true;
+        if (!waveDataTold_ && CVPWaveDataNotice::IsMissing(engine_)) {
+            waveDataTold_ = true;
+            CVPWaveDataNotice::Tell(core_, window_->GetHandle());
+        }
         return true;
     }
     window_->RemoveAllLayers(false);

@@ -277,6 +277,7 @@ protected:
     int waveReplaceMode_ = 1;
     CVPLayerBase* about_ = nullptr;
     bool opened_ = false;
+    bool waveDataTold_ = false;     // the missing wave data is told once per instance
     CBrnWindow* window_ = nullptr;  // the window the layers live in while open
 
 private:

@@ -71,7 +71,8 @@ const char* CVPEditorFiles::SysexFilterText(int index)
 int CVPEditorFiles::GetUntitledCounter() { return g_untitledCounter.load(std::memory_order_relaxed); }
 
 bool CVPEditorFiles::RunDialog(CVPEditorBase& editor, bool save, int kind, const char* title,
-                               const char* const* filters, int filterCount, const char* initialName)
+                               const char* const* filters, int filterCount, const char* initialName,
+                               const char* defaultExtension)
 {
     CBrnFileDialog* dialog = save ? static_cast<CBrnFileDialog*>(new (std::nothrow) CBrnSaveFileDialog)
                                   : static_cast<CBrnFileDialog*>(new (std::nothrow) CBrnOpenFileDialog);
@@ -82,6 +83,8 @@ bool CVPEditorFiles::RunDialog(CVPEditorBase& editor, bool save, int kind, const
         ok = dialog->AddFilter(filters[2 * i], filters[2 * i + 1]);
     if (ok && save && initialName != nullptr)
         ok = dialog->SetInitialFileName(initialName);
+    if (ok && defaultExtension != nullptr)
+        ok = dialog->SetDefaultExtension(defaultExtension);
     if (ok)
         ok = dialog->GetOneFile();
     if (!ok)
@@ -156,7 +159,8 @@ void CVPEditorFiles::SaveProgramFileDialog(CVPEditorBase& editor)
     if (editor.GetCore() != nullptr)
         editor.GetCore()->getDefaultFileName(proposed, sizeof proposed, true);
     proposed[sizeof proposed - 1] = '\0';
-    RunDialog(editor, true, kSaveProgram, title, nullptr, 0, proposed);
+    // No filter names the extension here: a typed name gets a program file's.
+    RunDialog(editor, true, kSaveProgram, title, nullptr, 0, proposed, "fxp");
 }
 
 void CVPEditorFiles::ImportSysExDialog(CVPEditorBase& editor)

@@ -51,7 +51,8 @@ public:
 
 private:
     static bool RunDialog(CVPEditorBase& editor, bool save, int kind, const char* title,
-                          const char* const* filters, int filterCount, const char* initialName);
+                          const char* const* filters, int filterCount, const char* initialName,
+                          const char* defaultExtension = nullptr);
     static void Import(CVPEditorBase& editor, CBrnFileDialog* dialog, CBrnFile& file);
     static void Tell(CVPEditorBase& editor, const char* text);
     static bool Ask(CVPEditorBase& editor, const char* text);

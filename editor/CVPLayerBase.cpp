@@ -498,3 +498,8 @@ void CVPLayerBase::SetWaveSeqEditEnabled(bool on)
         editor_->SetWaveSeqEditEnabled(on);
 }
 bool CVPLayerBase::AreLiveUpdatesEnabled() const { return editor_ != nullptr && editor_->IsLiveUpdate(); }
+
+CBrnCriticalSection* CVPLayerBase::EngineLock() const
+{
+    return core_ != nullptr && engine_ != nullptr ? &core_->EngineLock() : nullptr;
+}

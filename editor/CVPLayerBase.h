@@ -20,6 +20,7 @@
 
 #include "framework/CBrnAudioPluginListener.h"
 #include "framework/CBrnControlListener.h"
+#include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnWindowLayer.h"
 
 #include <atomic>
@@ -114,6 +115,31 @@ public:
     int GetEffectiveOsc();
     bool CurrentOscHasWaveSeq();
 
+    // Every write of a page to the instrument or the core goes through here:
+    // write(CVpHost&) runs under the instance's engine lock, the recursive lock
+    // the audio thread holds for each block, so the write, the reads it needs
+    // (whose patch, which bank) and the read-back of what the instrument now
+    // holds see one state and never a block half done. Nest freely (the lock
+    // is recursive); keep the work short (the audio thread waits) and do no
+    // drawing or host calls inside. False, with nothing run, before the layer
+    // is attached to a core.
+    //
+    //   int held = 0;
+    //   WriteLocked([&](CVpHost& engine) {
+    //       engine.SetPatchParam(bank, patch, param, value);
+    //       held = engine.GetPatchParam(bank, patch, param);
+    //   });
+    template <typename Write>
+    bool WriteLocked(Write&& write)
+    {
+        CBrnCriticalSection* lock = EngineLock();
+        if (lock == nullptr)
+            return false;
+        CBrnLockGuard guard(*lock);
+        write(*engine_);
+        return true;
+    }
+
     // --- Links ------------------------------------------------------------------------
     void SetListener(CVPLayerListener* listener) { listener_ = listener; }
     CVPLayerListener* GetListener() const { return listener_; }
@@ -190,6 +216,8 @@ protected:
     // Drops the keyboard focus when one of the editor's controls holds it.
     void DropEditorKeyFocus(bool always);
     void SyncShownBank();
+    // The core's engine lock; null without a core or an instrument.
+    CBrnCriticalSection* EngineLock() const;
 
     CVPLayerListener* listener_ = nullptr;
     CVPEditorBase* editor_ = nullptr;

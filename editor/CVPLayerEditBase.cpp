@@ -282,12 +282,11 @@ void CVPLayerEditBase::SetPerfParamFromText(const char* text, int min, int max, 
     const int value = ValueFromText(text, min, max);
     bool written = false;
     int held = kNothingHeld;
-    {
-        CBrnLockGuard guard(core_->EngineLock());
+    WriteLocked([&](CVpHost& engine) {
         const int bank = core_->getBank(), perf = core_->getProgram();
-        written = engine_->SetPartParam(bank, perf, part, param, value);
-        held = engine_->GetPartParam(bank, perf, part, param);
-    }
+        written = engine.SetPartParam(bank, perf, part, param, value);
+        held = engine.GetPartParam(bank, perf, part, param);
+    });
     ShowHeld(field, written, held, width, isSigned, scale);
 }
 
@@ -299,13 +298,12 @@ void CVPLayerEditBase::SetOscParamFromText(const char* text, int min, int max, i
     const int value = ValueFromText(text, min, max);
     bool written = false;
     int held = kNothingHeld;
-    {
-        CBrnLockGuard guard(core_->EngineLock());
+    WriteLocked([&](CVpHost& engine) {
         int bank = 0, patch = 0;
         GetPartPatch(&bank, &patch);
-        written = engine_->SetWaveParam(bank, patch, osc, param, value);
-        held = engine_->GetWaveParam(bank, patch, osc, param);
-    }
+        written = engine.SetWaveParam(bank, patch, osc, param, value);
+        held = engine.GetWaveParam(bank, patch, osc, param);
+    });
     ShowHeld(field, written, held, width, isSigned, scale);
 }
 
@@ -317,13 +315,12 @@ void CVPLayerEditBase::SetPatchParamFromText(const char* text, int min, int max,
     const int value = ValueFromText(text, min, max);
     bool written = false;
     int held = kNothingHeld;
-    {
-        CBrnLockGuard guard(core_->EngineLock());
+    WriteLocked([&](CVpHost& engine) {
         int bank = 0, patch = 0;
         GetPartPatch(&bank, &patch);
-        written = engine_->SetPatchParam(bank, patch, param, value);
-        held = engine_->GetPatchParam(bank, patch, param);
-    }
+        written = engine.SetPatchParam(bank, patch, param, value);
+        held = engine.GetPatchParam(bank, patch, param);
+    });
     ShowHeld(field, written, held, width, isSigned, scale);
 }
 
@@ -342,13 +339,12 @@ bool CVPLayerEditBase::SetWaveSeqStepFromDrag(int value, int min, int max, int s
     value = ClampValue(value, min, max);
     bool written = false;
     int held = kNothingHeld;
-    {
-        CBrnLockGuard guard(core_->EngineLock());
+    WriteLocked([&](CVpHost& engine) {
         int bank = 0, number = 0;
         GetCurrentWaveSeq(&bank, &number);
-        written = engine_->SetWaveSeqStepParam(bank, number, step, param, value);
-        held = engine_->GetWaveSeqStepParam(bank, number, step, param);
-    }
+        written = engine.SetWaveSeqStepParam(bank, number, step, param, value);
+        held = engine.GetWaveSeqStepParam(bank, number, step, param);
+    });
     // A refused duration leaves the field as it was.
     if (!written && param == kStepDurationParam)
         return false;
@@ -365,13 +361,12 @@ bool CVPLayerEditBase::SetWaveSeqParamFromText(const char* text, int min, int ma
     const int offset = storeMinusOne ? 1 : 0;
     bool written = false;
     int held = kNothingHeld;
-    {
-        CBrnLockGuard guard(core_->EngineLock());
+    WriteLocked([&](CVpHost& engine) {
         int bank = 0, number = 0;
         GetCurrentWaveSeq(&bank, &number);
-        written = engine_->SetWaveSeqParam(bank, number, param, value - offset);
-        held = engine_->GetWaveSeqParam(bank, number, param);
-    }
+        written = engine.SetWaveSeqParam(bank, number, param, value - offset);
+        held = engine.GetWaveSeqParam(bank, number, param);
+    });
     if (!written)
         return false;
     ShowHeld(field, written, held + offset, width, isSigned, scale);
@@ -383,13 +378,12 @@ void CVPLayerEditBase::SetPatchParamFromMenu(const char* text, int value, int pa
     if (core_ == nullptr || engine_ == nullptr)
         return;
     int held = kNothingHeld;
-    {
-        CBrnLockGuard guard(core_->EngineLock());
+    WriteLocked([&](CVpHost& engine) {
         int bank = 0, patch = 0;
         GetPartPatch(&bank, &patch);
-        engine_->SetPatchParam(bank, patch, param, value);
-        held = engine_->GetPatchParam(bank, patch, param);
-    }
+        engine.SetPatchParam(bank, patch, param, value);
+        held = engine.GetPatchParam(bank, patch, param);
+    });
     if (field == nullptr || held != value)
         return;
     field->SetValue(scale * value, true);
@@ -401,13 +395,12 @@ void CVPLayerEditBase::SetOscParamFromMenu(const char* text, int value, int osc,
     if (core_ == nullptr || engine_ == nullptr)
         return;
     int held = kNothingHeld;
-    {
-        CBrnLockGuard guard(core_->EngineLock());
+    WriteLocked([&](CVpHost& engine) {
         int bank = 0, patch = 0;
         GetPartPatch(&bank, &patch);
-        engine_->SetWaveParam(bank, patch, osc, param, value);
-        held = engine_->GetWaveParam(bank, patch, osc, param);
-    }
+        engine.SetWaveParam(bank, patch, osc, param, value);
+        held = engine.GetWaveParam(bank, patch, osc, param);
+    });
     if (field == nullptr || held != value)
         return;
     field->SetValue(value * 10, true);

@@ -22,6 +22,7 @@ CVPLayerList::CVPLayerList(int kind, const char* title)
     frame_ = g.frame;
     entries_ = g.entries;
     rows_ = g.rows;
+    cell_.y = g.cellHeight;
     buttonY_ = g.buttonY;
     std::strncpy(title_, title, sizeof title_ - 1);
 }
@@ -39,6 +40,28 @@ bool CVPLayerList::AttachList(int x, int y, CBrnWindow* window, CVPCore* core, C
     return Attach(x, y, window, core, bitmaps);
 }
 
+void CVPLayerList::MakeButtonBacking()
+{
+    // The fill over the bare panel, made opaque: a button erases its rectangle
+    // before it draws, and a ghosted (disabled) one would otherwise show the
+    // page behind the list at full strength.
+    buttonBacking_.Release();
+    if (!buttonBacking_.Create(area_.w, area_.h))
+        return;
+    const CBrnBmp* panel = GetBitmap(L::kVpBack);
+    const std::uint32_t fa = fillColour_ >> 24;
+    for (int y = 0; y < area_.h; ++y)
+        for (int x = 0; x < area_.w; ++x) {
+            const std::uint32_t under = panel != nullptr ? panel->GetPixel(area_.x + x, area_.y + y) : 0u;
+            std::uint32_t out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const std::uint32_t f = fillColour_ >> shift & 0xFF, u = under >> shift & 0xFF;
+                out |= (f * fa + u * (255 - fa) + 127) / 255 << shift;
+            }
+            buttonBacking_.SetPixel(x, y, out);
+        }
+}
+
 std::unique_ptr<CBrnCtrlButton> CVPLayerList::MakeButton(int bitmap, int x, int y, std::int32_t id, int index,
                                                          bool shown)
 {
@@ -49,9 +72,13 @@ std::unique_ptr<CBrnCtrlButton> CVPLayerList::MakeButton(int bitmap, int x, int 
     p.x = x;
     p.y = y;
     p.bitmap = strip;
-    p.backgroundX = p.x;
-    p.backgroundY = p.y;
     p.states = 3;
+    if (!buttonBacking_.IsEmpty() &&
+        area_.Contains(L::Rect{x, y, strip->GetWidth(), strip->GetHeight() / (2 * p.states)})) {
+        p.background = &buttonBacking_;
+        p.backgroundX = x - area_.x;
+        p.backgroundY = y - area_.y;
+    }
     auto button = std::make_unique<CBrnCtrlButton>();
     if (!button->Create(&p, id, index) || !AddControl(button.get(), false))
         return nullptr;
@@ -77,6 +104,7 @@ bool CVPLayerList::MakeBankGrid(std::array<std::unique_ptr<CBrnCtrlButton>, kBan
 
 bool CVPLayerList::OnCreate()
 {
+    MakeButtonBacking();
     for (int i = 0; i < 3; ++i) {
         buttons_[static_cast<std::size_t>(i)] =
             MakeButton(GetButtonBitmapIndex(i), GetButtonX(i), GetButtonY(i), kIdListButton, i, IsButtonVisible(i));

@@ -7,13 +7,13 @@
 
 #include "CVPLayerBase.h"
 #include "CVPPanelLayout.h"
+#include "framework/CBrnBmp.h"
 #include "framework/CBrnCtrlButton.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
-class CBrnBmp;
 class CBrnControl;
 class CBrnWindow;
 class CVPCore;
@@ -133,7 +133,8 @@ protected:
     bool InArea(int x, int y) const { return area_.Contains(x, y); }
 
     // A three-state button from a shared bitmap at (x, y) of the layer, added
-    // without drawing, listened to by the list; null when it cannot be made.
+    // without drawing, listened to by the list, standing on the button backing
+    // inside the area; null when it cannot be made.
     std::unique_ptr<CBrnCtrlButton> MakeButton(int bitmap, int x, int y, std::int32_t id, int index, bool shown);
     // The 18 bank buttons in three rows of six, in bank order.
     bool MakeBankGrid(std::array<std::unique_ptr<CBrnCtrlButton>, kBankButtons>* grid);
@@ -170,4 +171,9 @@ protected:
     std::array<std::unique_ptr<CBrnCtrlButton>, 3> buttons_;
     int buttonGap_ = CVPPanelLayout::kListButtonGap;
     bool opened_ = false;  // the client was told OnListOpened
+
+private:
+    void MakeButtonBacking();
+
+    CBrnBmp buttonBacking_;  // the list area over the bare panel, opaque
 };

@@ -4,6 +4,8 @@
 #include "CVPLayerList.h"
 #include "CVPLayerListener.h"
 #include "CVPPanelLayout.h"
+#include "CVPWaveDataNotice.h"
+#include "ValueFieldRow.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnOffscreenContext.h"
@@ -92,21 +94,11 @@ bool CVPLayerUpperLcd::OnCreate()
     title_.SetListener(this);
     for (int i = 0; i < kFields; ++i) {
         const L::UpperField& f = L::kUpperFields[static_cast<std::size_t>(i)];
-        BrnCharEditParam p;
-        p.x = p.backgroundX = f.at.x;
-        p.y = p.backgroundY = f.at.y;
-        p.bitmap = bitmaps_[f.font];
-        p.editFont = bitmaps_[f.editFont];
-        p.lines = 1;
-        p.columns = f.columns;
-        p.min = f.min;
-        p.max = f.max;
-        p.step = f.step;
-        CBrnCtrlCharEditText& field = fields_[static_cast<std::size_t>(i)];
-        if (!field.Create(&p, kFieldId, i) || !AddControl(&field, false))
+        const ValueFieldRow row = {f.at.x, f.at.y, 0, 0, nullptr, nullptr, f.at.x, f.at.y, 0, 0, 1, f.columns,
+                                   f.min, f.max, f.step, nullptr, BrnCharEditParam{}.colour, 0};
+        if (!CreateValueField(&fields_[static_cast<std::size_t>(i)], row, GetBitmap(f.font), GetBitmap(f.editFont),
+                              kFieldId, i, this, this))
             return false;
-        field.Show(false);
-        field.SetListener(this);
     }
 
     if (!bankMenu_.Create() || !phraseMenu_.Create() || !loadMenu_.Create() || !saveMenu_.Create())
@@ -262,6 +254,9 @@ void CVPLayerUpperLcd::UpdateValues()
         field.Update(true, false);
     context->DrawCellText(L::kUpperVolumeLabel.x, L::kUpperVolumeLabel.y, "Master Volume:", 14,
                           bitmaps_[L::kUpperVolumeLabelFont], 0, 0);
+    if (CVPWaveDataNotice::IsMissing(engine_))
+        context->DrawCellText(L::kUpperWaveDataNote.x, L::kUpperWaveDataNote.y, CVPWaveDataNotice::kLcdNote,
+                              CVPWaveDataNotice::kLcdNoteLength, bitmaps_[L::kUpperTitleFont], 0, 0);
 }
 
 void CVPLayerUpperLcd::RefreshPerformanceFields()
@@ -955,16 +950,21 @@ bool CVPLayerUpperLcd::OnLButtonDown(CBrnControl* control, int x, int y, int mod
         }
         return true;
     }
-    if (control == &fields_[kVolumeField])
-        core_->beginEdit(0, 0);
     return false;
 }
 
-bool CVPLayerUpperLcd::OnLButtonUp(CBrnControl* control, int, int, int)
+// The volume drag is one host gesture, closed however it ends: release, lost
+// capture, or the field destroyed with the editor.
+void CVPLayerUpperLcd::OnBeginEdit(CBrnControl* control)
 {
-    if (control == &fields_[kVolumeField])
+    if (control == &fields_[kVolumeField] && core_ != nullptr)
+        core_->beginEdit(0, 0);
+}
+
+void CVPLayerUpperLcd::OnEndEdit(CBrnControl* control)
+{
+    if (control == &fields_[kVolumeField] && core_ != nullptr)
         core_->endEdit(0, 0);
-    return false;
 }
 
 bool CVPLayerUpperLcd::OnLButtonDblClk(CBrnControl* control, int, int, int modifiers)

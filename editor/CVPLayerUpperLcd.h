@@ -99,11 +99,11 @@ public:
     // Control hooks and proposals.
     bool OnLButtonDown(CBrnControl* control, int x, int y, int modifiers) override;
     bool OnLButtonDblClk(CBrnControl* control, int x, int y, int modifiers) override;
-    bool OnLButtonUp(CBrnControl* control, int x, int y, int modifiers) override;
+    void OnBeginEdit(CBrnControl* control) override;
+    void OnEndEdit(CBrnControl* control) override;
     void OnValueChanged(CBrnControl* control, int value) override;
     void OnTextEntered(CBrnControl* control, const char* text) override;
     using CBrnWindowLayer::OnLButtonDblClk;
-    using CBrnWindowLayer::OnLButtonUp;
 
     // Change hooks (GUI tick).
     void OnPerformanceChanged(int bank, int number, bool edited) override;

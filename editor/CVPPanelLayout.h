@@ -362,6 +362,8 @@ public:
     static constexpr Point kUpperNameField = {132, 17};
     static constexpr Point kUpperEditedMark = {312, 17};
     static constexpr Point kUpperVolumeLabel = {382, 5};
+    // The note shown while the wave data is missing: between the title and the volume.
+    static constexpr Point kUpperWaveDataNote = {250, 5};
     static constexpr Point kUpperVolumeField = {472, 5};
     // The upper LCD's value fields: bank, number, name, volume, edited mark.
     struct UpperField {
@@ -472,13 +474,17 @@ public:
         Rect entries;  // from the area's origin
         int rows;
         int buttonY;   // from the area's origin
+        int cellHeight;
     };
+    // The write lists (kinds 1 and 4) lie on the LCD windows, right-aligned
+    // with them: the patch list's 18 rows of a bank's 35 patches are 11 high
+    // so the last one stays on the glass.
     static constexpr std::array<ListGeometry, 5> kLists = {{
-        {{4, 53, 264, 305}, {2, 63, 260, 222}, {4, 66, 256, 216}, 18, 288},
-        {{512, 73, 264, 288}, {2, 63, 260, 222}, {4, 66, 256, 216}, 18, 288},
-        {{4, 53, 264, 305}, {2, 50, 260, 222}, {4, 53, 256, 216}, 18, 288},
-        {{4, 53, 264, 305}, {2, 63, 260, 210}, {4, 66, 256, 204}, 17, 288},
-        {{512, 73, 264, 267}, {2, 64, 260, 198}, {4, 67, 256, 192}, 16, 273}}};
+        {{4, 53, 264, 305}, {2, 63, 260, 222}, {4, 66, 256, 216}, 18, 288, 12},
+        {{500, 73, 264, 264}, {2, 61, 260, 202}, {4, 63, 256, 198}, 18, 288, 11},
+        {{4, 53, 264, 305}, {2, 50, 260, 222}, {4, 53, 256, 216}, 18, 288, 12},
+        {{4, 53, 264, 305}, {2, 63, 260, 210}, {4, 66, 256, 204}, 17, 288, 12},
+        {{500, 73, 264, 264}, {2, 64, 260, 198}, {4, 67, 256, 192}, 16, 273, 12}}};
     static constexpr std::array<int, 6> kListBankColumns = {4, 46, 89, 132, 175, 218};
     static constexpr std::array<int, 3> kListBankRows = {22, 35, 48};
     static constexpr Point kListRomButton = {4, 21};
@@ -490,7 +496,7 @@ public:
     static constexpr int kListEntryFont = kLcdChar0 + 4;
     static constexpr int kListSelectedFont = kLcdChar0 + 6;
     static constexpr Point kListTitleAt = {6, 7};      // from the area's origin
-    static constexpr Point kListCell = {128, 12};
+    static constexpr Point kListCell = {128, 12};  // each kind gives its own height
     static constexpr Point kListTextAt = {2, 2};       // inside a cell
     static constexpr int kListColumns = 2;
     static constexpr int kListMaxEntries = 1000;

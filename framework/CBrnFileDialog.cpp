@@ -24,6 +24,8 @@ bool CBrnFileDialog::Setup(CBrnWindow* owner, CBrnFileDialogListener* listener, 
     std::memset(fileTitle_, 0, sizeof(fileTitle_));
     std::memset(filter_, 0, sizeof(filter_));
     std::memset(title_, 0, sizeof(title_));
+    std::memset(defaultExtension_, 0, sizeof(defaultExtension_));
+    std::memcpy(defaultExtension_, "*.*", 4);
     return true;
 }
 
@@ -40,6 +42,18 @@ bool CBrnFileDialog::SetTitle(const char* text)
     const std::size_t n = text != nullptr ? strnlen(text, kTitleSize - 1) : 0;
     std::memcpy(title_, text != nullptr ? text : "", n);
     title_[n] = '\0';
+    return true;
+}
+
+bool CBrnFileDialog::SetDefaultExtension(const char* text)
+{
+    if (text == nullptr)
+        return false;
+    const std::size_t n = strnlen(text, kExtensionSize);
+    if (n >= kExtensionSize)
+        return false;
+    std::memcpy(defaultExtension_, text, n);
+    std::memset(defaultExtension_ + n, 0, kExtensionSize - n);
     return true;
 }
 
@@ -85,6 +99,7 @@ bool CBrnFileDialog::Run(bool save)
     setup.fileTitle = fileTitle_;
     setup.fileTitleCapacity = sizeof(fileTitle_);
     setup.events = this;
+    setup.defaultExtension = defaultExtension_[0] != '\0' ? defaultExtension_ : nullptr;
     const platform::FileDialogOutcome outcome = platform::FileDialogRun(setup);
     if (outcome == platform::FileDialogOutcome::Failed)
         return false;

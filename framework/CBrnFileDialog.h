@@ -18,14 +18,15 @@ class CBrnWindow;
 
 class CBrnFileDialog : private platform::FileDialogEvents {
 public:
-    enum : int { kPathSize = 260, kFilterSize = 260, kTitleSize = 256 };
+    enum : int { kPathSize = 260, kFilterSize = 260, kTitleSize = 256, kExtensionSize = 16 };
 
     CBrnFileDialog() = default;
     ~CBrnFileDialog() override = default;
     CBrnFileDialog(const CBrnFileDialog&) = delete;
     CBrnFileDialog& operator=(const CBrnFileDialog&) = delete;
 
-    // Stores listener and user value and clears every buffer.
+    // Stores listener and user value, clears every buffer and sets the default
+    // extension "*.*": a save gives a typed name the selected filter's extension.
     virtual bool Setup(CBrnWindow* owner, CBrnFileDialogListener* listener, std::int64_t userValue);
     // Forgets the listener; answers false.
     virtual bool DetachListener();
@@ -33,6 +34,9 @@ public:
     virtual bool SetInitialFileName(const char* text);
     // Copies at most 255 characters.
     bool SetTitle(const char* text);
+    // The extension (no dot) a save gives a typed name when the selected filter
+    // names none; false, with nothing changed, for null or 16 characters or more.
+    bool SetDefaultExtension(const char* text);
     // Appends one description and pattern; false, with nothing changed, when
     // either is empty or the pair does not fit the filter buffer.
     bool AddFilter(const char* description, const char* pattern);
@@ -51,6 +55,7 @@ public:
     const char* GetTitle() const { return title_; }
     const char* GetFilter() const { return filter_; }
     const char* GetFileTitle() const { return fileTitle_; }
+    const char* GetDefaultExtension() const { return defaultExtension_; }
 
 protected:
     bool Run(bool save);
@@ -63,6 +68,7 @@ protected:
     char fileTitle_[kPathSize] = {};
     char filter_[kFilterSize] = {};
     char title_[kTitleSize] = {};
+    char defaultExtension_[kExtensionSize] = {};
 
 private:
     void OnFilterIndex(int index) override;

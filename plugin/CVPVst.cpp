@@ -75,10 +75,20 @@ bool CVPVst::CreateEditor()
     suspend();
 #if defined(_WIN32)
     // Only the Windows build has a window system; on Linux the plug-in declares
-    // no editor and tests build the editor objects on the headless platform.
+    // no editor to hosts (the host program attaches one through
+    // CalderaphonHeadlessEditor, tests build the editor objects themselves).
     editor_ = new CVPVstEditor(this);
     core_->SetEditor(editor_);
 #endif
+    return true;
+}
+
+bool CVPVst::AttachEditor()
+{
+    if (editor_ == nullptr) {
+        editor_ = new CVPVstEditor(this);
+        core_->SetEditor(editor_);
+    }
     return true;
 }
 

@@ -17,6 +17,9 @@ public:
 
     virtual bool Setup();
     virtual bool CreateEditor();
+    // Linux: the editor the host program drives through the library's headless
+    // entry; the Windows build has it from the start. True once it exists.
+    bool AttachEditor();
     virtual float GetMinTempo() { return 20.0f; }
     virtual float GetMaxTempo() { return 400.0f; }
 

@@ -155,6 +155,6 @@ if [ ! -x "$host" ]; then
   exit 1
 fi
 cd "$ROOT"
-"$host" "$plugin" midi 0 90 3C 64 midi 44100 80 3C 00 render 2 demo.wav
+"$ROOT/scripts/render-demo.sh" "$host" "$plugin" demo.wav
 echo "setup: wrote $ROOT/demo.wav"
 echo "setup: done in $((SECONDS - t0)) s"

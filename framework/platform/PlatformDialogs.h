@@ -32,6 +32,8 @@ bool MenuGetItemState(void* menu, int position, unsigned* state);
 bool MenuSetItemState(void* menu, int position, unsigned state);
 // Sets (or with null removes) the sub-menu of the item at position.
 bool MenuSetSubMenu(void* menu, int position, void* subMenu);
+// The sub-menu of the item at position; null when it has none.
+void* MenuGetSubMenu(void* menu, int position);
 // Shows the menu modally with its top-left corner at the screen point, owned by
 // the window; answers the chosen identifier, 0 when nothing was chosen.
 int MenuTrack(void* menu, void* ownerWindow, int screenX, int screenY);
@@ -51,6 +53,10 @@ struct PopupMenuRecord {
 };
 // Queued identifiers (0 = clicked outside) answer the next tracks.
 void ScriptPopupMenuAnswers(const std::vector<int>& identifiers);
+// Queues an answer by item position: the item at positions[0], or in its
+// sub-menu the item at positions[1], and so on. A path that reaches no
+// enabled item answers 0 (clicked outside).
+void ScriptPopupMenuPath(const std::vector<int>& positions);
 std::vector<PopupMenuRecord> TakePopupMenuRecords();
 // Runs while a scripted menu is open, before it answers (tests of what may
 // happen meanwhile); an empty function removes it.
@@ -79,6 +85,11 @@ struct FileDialogSetup {
     char* fileTitle = nullptr;
     std::size_t fileTitleCapacity = 0;
     FileDialogEvents* events = nullptr;
+    // Given (non-null), a save dialog gives a name typed without an extension
+    // the selected filter's (its first pattern's, when that names one), else
+    // this one (without the dot; a pattern with wildcards gives none). Null:
+    // the name is taken as typed.
+    const char* defaultExtension = nullptr;
 };
 enum class FileDialogOutcome { Chosen, Cancelled, Failed };
 // Runs the dialog modally. The process's current folder is never changed.
@@ -91,6 +102,7 @@ struct FileDialogRecord {
     std::vector<std::pair<std::string, std::string>> filters;  // description, pattern
     std::string initialName;
     std::vector<std::string> kept;  // listed entries the owner kept
+    std::string defaultExtension;   // empty when none was given
 };
 struct FileDialogAnswer {
     FileDialogOutcome outcome = FileDialogOutcome::Cancelled;
@@ -113,6 +125,10 @@ namespace platform {
 // The open popup menu: presses Down downs times then Enter (Escape when downs
 // is negative); rect receives the menu window's screen rectangle.
 bool AnswerOpenPopupMenu(int downs, std::uint32_t timeoutMs, int rect[4]);
+// The open popup menu: chooses the item at positions[0], or in its sub-menu the
+// item at positions[1], and so on, with the keys a user presses (Escape when
+// the path names no item).
+bool AnswerOpenPopupMenuPath(const std::vector<int>& positions, std::uint32_t timeoutMs);
 
 struct FileDialogView {
     std::string title;

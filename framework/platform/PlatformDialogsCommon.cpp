@@ -13,9 +13,14 @@ std::mutex& DialogMutex()
     static std::mutex m;
     return m;
 }
-std::deque<int>& MenuAnswers()
+// An identifier, or (path not empty) item positions resolved when the menu opens.
+struct MenuAnswer {
+    int identifier = 0;
+    std::vector<int> path;
+};
+std::deque<MenuAnswer>& MenuAnswers()
 {
-    static std::deque<int> q;
+    static std::deque<MenuAnswer> q;
     return q;
 }
 std::vector<PopupMenuRecord>& MenuRecords()
@@ -56,21 +61,41 @@ std::vector<std::pair<std::string, std::string>> ParseFilter(const char* filter)
     return out;
 }
 
+// The identifier of the enabled item the path reaches, 0 when it reaches none.
+int ResolveMenuPath(void* menu, const std::vector<int>& path)
+{
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        menu = MenuGetSubMenu(menu, path[i]);
+        if (menu == nullptr)
+            return 0;
+    }
+    const std::vector<MenuItemRecord> items = DescribeMenu(menu);
+    const int last = path.back();
+    if (last < 0 || static_cast<std::size_t>(last) >= items.size())
+        return 0;
+    const MenuItemRecord& item = items[static_cast<std::size_t>(last)];
+    if (item.separator || item.hasSubMenu || (item.state & kMenuItemDisabled) != 0)
+        return 0;
+    return item.identifier;
+}
+
 }  // namespace
 
 bool TakeScriptedMenuAnswer(void* menu, void* ownerWindow, int screenX, int screenY, int* identifier)
 {
     PopupMenuRecord record{screenX, screenY, ownerWindow, DescribeMenu(menu)};
     std::function<void(const PopupMenuRecord&)> hook;
+    MenuAnswer answer;
     {
         std::lock_guard<std::mutex> guard(DialogMutex());
         MenuRecords().push_back(record);
         if (MenuAnswers().empty())
             return false;
-        *identifier = MenuAnswers().front();
+        answer = MenuAnswers().front();
         MenuAnswers().pop_front();
         hook = MenuOpenHook();
     }
+    *identifier = answer.path.empty() ? answer.identifier : ResolveMenuPath(menu, answer.path);
     if (hook)
         hook(record);
     return true;
@@ -79,7 +104,15 @@ bool TakeScriptedMenuAnswer(void* menu, void* ownerWindow, int screenX, int scre
 void ScriptPopupMenuAnswers(const std::vector<int>& identifiers)
 {
     std::lock_guard<std::mutex> guard(DialogMutex());
-    MenuAnswers().assign(identifiers.begin(), identifiers.end());
+    MenuAnswers().clear();
+    for (int id : identifiers)
+        MenuAnswers().push_back({id, {}});
+}
+
+void ScriptPopupMenuPath(const std::vector<int>& positions)
+{
+    std::lock_guard<std::mutex> guard(DialogMutex());
+    MenuAnswers().push_back({0, positions.empty() ? std::vector<int>{-1} : positions});
 }
 
 std::vector<PopupMenuRecord> TakePopupMenuRecords()
@@ -96,10 +129,35 @@ void SetPopupMenuOpenHook(std::function<void(const PopupMenuRecord&)> hook)
     MenuOpenHook() = std::move(hook);
 }
 
+namespace {
+
+bool NamesOneExtension(const std::string& extension)
+{
+    return !extension.empty() && extension.find_first_of("*?.") == std::string::npos;
+}
+
+}  // namespace
+
+std::string TypedNameExtension(const FileDialogSetup& setup, int filterIndex)
+{
+    if (!setup.save || setup.defaultExtension == nullptr)
+        return "";
+    const auto filters = ParseFilter(setup.filter);
+    if (filterIndex >= 0 && static_cast<std::size_t>(filterIndex) < filters.size()) {
+        const std::string& patterns = filters[static_cast<std::size_t>(filterIndex)].second;
+        const std::string first = patterns.substr(0, patterns.find(';'));
+        const std::size_t dot = first.find('.');
+        if (dot != std::string::npos && NamesOneExtension(first.substr(dot + 1)))
+            return first.substr(dot + 1);
+    }
+    const std::string fallback = setup.defaultExtension;
+    return NamesOneExtension(fallback) ? fallback : "";
+}
+
 bool TakeScriptedFileDialogAnswer(const FileDialogSetup& setup, FileDialogOutcome* outcome)
 {
     FileDialogRecord record{setup.save, setup.ownerWindow, setup.title ? setup.title : "", ParseFilter(setup.filter),
-                            "", {}};
+                            "", {}, setup.defaultExtension ? setup.defaultExtension : ""};
     if (setup.file != nullptr && setup.fileCapacity > 0)
         record.initialName.assign(setup.file, strnlen(setup.file, setup.fileCapacity));
     FileDialogAnswer answer;
@@ -128,6 +186,13 @@ bool TakeScriptedFileDialogAnswer(const FileDialogSetup& setup, FileDialogOutcom
         return false;
     *outcome = answer.outcome;
     if (answer.outcome == FileDialogOutcome::Chosen) {
+        // A name typed without an extension gets one, as the real save dialog gives it.
+        const std::size_t slash = answer.path.find_last_of("/\\");
+        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+        const std::string extension = TypedNameExtension(setup, answer.filterIndex);
+        if (!extension.empty() && nameStart < answer.path.size() &&
+            answer.path.find('.', nameStart) == std::string::npos)
+            answer.path += "." + extension;
         // A path that does not fit fails the dialog, as a too small buffer does.
         if (setup.file == nullptr || answer.path.size() + 1 > setup.fileCapacity) {
             *outcome = FileDialogOutcome::Failed;

@@ -130,6 +130,15 @@ bool MenuSetSubMenu(void* menu, int position, void* subMenu)
     return true;
 }
 
+void* MenuGetSubMenu(void* menu, int position)
+{
+    std::lock_guard<std::mutex> guard(MenuMutex());
+    Menu* m = Find(menu);
+    if (m == nullptr || position < 0 || static_cast<std::size_t>(position) >= m->items.size())
+        return nullptr;
+    return m->items[static_cast<std::size_t>(position)].subMenu;
+}
+
 std::vector<MenuItemRecord> DescribeMenu(void* menu)
 {
     std::lock_guard<std::mutex> guard(MenuMutex());
@@ -162,6 +171,7 @@ FileDialogOutcome FileDialogRun(const FileDialogSetup& setup)
 namespace platform {
 
 bool AnswerOpenPopupMenu(int, std::uint32_t, int*) { return false; }
+bool AnswerOpenPopupMenuPath(const std::vector<int>&, std::uint32_t) { return false; }
 bool AnswerOpenFileDialog(const std::string&, std::uint32_t, FileDialogView*) { return false; }
 
 }  // namespace platform

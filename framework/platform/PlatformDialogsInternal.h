@@ -9,6 +9,9 @@ namespace platform {
 std::vector<MenuItemRecord> DescribeMenu(void* menu);
 // Records the menu; true (with the answer) when a test scripted one.
 bool TakeScriptedMenuAnswer(void* menu, void* ownerWindow, int screenX, int screenY, int* identifier);
+// The extension a save dialog gives a name typed without one (no dot; empty
+// for none), by the rule of FileDialogSetup::defaultExtension.
+std::string TypedNameExtension(const FileDialogSetup& setup, int filterIndex);
 // Records the dialog; true (with the outcome, the path written) when a test scripted one.
 bool TakeScriptedFileDialogAnswer(const FileDialogSetup& setup, FileDialogOutcome* outcome);
 

@@ -96,6 +96,13 @@ bool MenuSetSubMenu(void* menu, int position, void* subMenu)
     return SetMenuItemInfoA(static_cast<HMENU>(menu), static_cast<UINT>(position), TRUE, &info) != 0;
 }
 
+void* MenuGetSubMenu(void* menu, int position)
+{
+    if (menu == nullptr || position < 0)
+        return nullptr;
+    return GetSubMenu(static_cast<HMENU>(menu), position);
+}
+
 std::vector<MenuItemRecord> DescribeMenu(void* menu)
 {
     std::vector<MenuItemRecord> out;
@@ -301,6 +308,11 @@ FileDialogOutcome FileDialogRun(const FileDialogSetup& setup)
     record.Flags |= setup.save ? (OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST) : OFN_FILEMUSTEXIST;
     record.lCustData = reinterpret_cast<LPARAM>(setup.events);
     record.lpfnHook = HookProc;
+    // The dialog takes the selected filter's extension when the default is set;
+    // a default with wildcards stands for that alone (an empty one adds nothing else).
+    const std::string defaultExtension = TypedNameExtension(setup, -1);
+    if (setup.save && setup.defaultExtension != nullptr)
+        record.lpstrDefExt = defaultExtension.c_str();
     const BOOL chosen = setup.save ? GetSaveFileNameA(&record) : GetOpenFileNameA(&record);
     setup.file[setup.fileCapacity - 1] = '\0';
     if (chosen)
@@ -366,6 +378,43 @@ bool AnswerOpenPopupMenu(int downs, std::uint32_t timeoutMs, int rect[4])
     const WPARAM last = downs < 0 ? VK_ESCAPE : VK_RETURN;
     PostMessageA(menu, WM_KEYDOWN, last, 0);
     PostMessageA(menu, WM_KEYUP, last, 0xC0000000);
+    return true;
+}
+
+bool AnswerOpenPopupMenuPath(const std::vector<int>& positions, std::uint32_t timeoutMs)
+{
+    HWND window = WaitForOwnWindow("#32768", timeoutMs);
+    if (window == nullptr)
+        return false;
+    constexpr UINT kGetMenu = 0x01E1;  // MN_GETHMENU
+    void* menu = reinterpret_cast<void*>(SendMessageA(window, kGetMenu, 0, 0));
+    auto post = [&](WPARAM key) {
+        PostMessageA(window, WM_KEYDOWN, key, 0);
+        PostMessageA(window, WM_KEYUP, key, 0xC0000000);
+    };
+    // The keys skip separators: Down from nothing selected reaches the first
+    // item, a sub-menu opened with Right starts on its first item.
+    for (std::size_t level = 0; level < positions.size(); ++level) {
+        const std::vector<MenuItemRecord> items = DescribeMenu(menu);
+        const int position = positions[level];
+        if (menu == nullptr || position < 0 || static_cast<std::size_t>(position) >= items.size() ||
+            items[static_cast<std::size_t>(position)].separator) {
+            post(VK_ESCAPE);
+            if (level > 0)
+                post(VK_ESCAPE);
+            return true;
+        }
+        int downs = level == 0 ? 1 : 0;
+        for (int i = 0; i < position; ++i)
+            downs += items[static_cast<std::size_t>(i)].separator ? 0 : 1;
+        for (int i = 0; i < downs; ++i)
+            post(VK_DOWN);
+        if (level + 1 < positions.size()) {
+            post(VK_RIGHT);
+            menu = MenuGetSubMenu(menu, position);
+        }
+    }
+    post(VK_RETURN);
     return true;
 }
 

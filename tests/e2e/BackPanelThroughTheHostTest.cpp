@@ -1,8 +1,7 @@
-// The back panel's keyboard in the Windows DLL, as calderaphon-host drives it
-// with window messages: a key held down sounds in the rendered audio at its
-// pitch, and the release ends it. (The Linux library declares no editor, so the
-// host's Linux editor is a separate instance that renders nothing: the same
-// path is tested in-process there.)
+// The back panel's keyboard of the plug-in calderaphon-host loaded (the DLL's
+// own editor; the Linux library's headless editor entry), driven with window
+// messages: a key held down sounds in the rendered audio at its pitch, and the
+// release ends it.
 #include "CHostRun.h"
 #include "TestPaths.h"
 #include "WaveRomTestFolder.h"
@@ -17,8 +16,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#if defined(_WIN32)
 
 namespace {
 
@@ -93,7 +90,11 @@ TEST(BackPanelThroughTheHost, AKeyHeldByWindowMessagesSoundsAtItsPitchUntilRelea
                              Quote(quiet) + " editor-press " + at + " render 1.0 " + Quote(held) + " editor-release " + at +
                              " render 2.0 " + Quote(after) + " editor-close");
     ASSERT_EQ(r.exitCode, 0) << r.err;
+#if defined(_WIN32)
     EXPECT_EQ(r.Value("editor.kind"), "plug-in");
+#else
+    EXPECT_EQ(r.Value("editor.kind"), "headless");
+#endif
     int rate = 0;
     const std::vector<float> before = ReadLeft(quiet, &rate), note = ReadLeft(held, &rate), tail = ReadLeft(after, &rate);
     ASSERT_EQ(rate, 44100);
@@ -107,5 +108,3 @@ TEST(BackPanelThroughTheHost, AKeyHeldByWindowMessagesSoundsAtItsPitchUntilRelea
     EXPECT_NEAR(1200.0 * std::log2(f / 440.0), 0.0, 30.0) << f << " Hz";
     EXPECT_LT(Rms(tail, tail.size() - 4410, tail.size()), level * 1e-2) << "the release ends the note";
 }
-
-#endif

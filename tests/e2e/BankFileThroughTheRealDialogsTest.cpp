@@ -129,10 +129,11 @@ void Click(void* window, int button)
 }
 
 // One File-row menu choice carried out through the real pieces: the helper
-// answers the menu (its first item) and then the file dialog; after that it
+// answers the menu (its first item unless told) and then the file dialog; after that it
 // stays until this thread is back, closing and noting any message box the
 // plug-in shows (a failure would otherwise wait for a user for ever).
 struct MenuAndDialog {
+    int menuItem = 1;  // 1-based position of the menu item chosen
     int menuRect[4] = {};
     bool menuAnswered = false;
     bool dialogAnswered = false;
@@ -143,7 +144,7 @@ struct MenuAndDialog {
     {
         std::atomic<bool> back{false};
         std::thread helper([&] {
-            menuAnswered = platform::AnswerOpenPopupMenu(1, kWaitMs, menuRect);
+            menuAnswered = platform::AnswerOpenPopupMenu(menuItem, kWaitMs, menuRect);
             if (menuAnswered)
                 dialogAnswered = platform::AnswerOpenFileDialog(answer, kWaitMs, &view);
             // The answered dialog goes first; whatever comes up after it is
@@ -280,6 +281,43 @@ TEST(BankFileThroughTheRealDialogs, SavedAndLoadedAgainByteForByte)
     EXPECT_NE(again.view.fileName.find("saved.fxb"), std::string::npos) << again.view.fileName;
     EXPECT_EQ(fs::current_path(), folder.path) << "the dialogs left the host's current folder alone";
 
+    host.Dispatch(vst::effEditClose);
+    host.Close();
+    platform::HostWindowDestroy(window);
+}
+
+// "probe_all" typed into "Save All RAMs..." writes probe_all.fxb, and a name
+// typed into "Save RAM 2..." gets .vpram: the extension of the selected filter.
+TEST(BankFileThroughTheRealDialogs, ANameTypedWithoutAnExtensionGetsTheFiltersOne)
+{
+    CPluginHarness host(testpaths::kPlugin);
+    ASSERT_TRUE(host.Loaded());
+    ASSERT_NE(host.Create(), nullptr);
+    host.Dispatch(vst::effOpen);
+    Folder folder;
+    void* window = platform::HostWindowCreate(L::kEditor.w, L::kEditor.h);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(host.Dispatch(vst::effEditOpen, 0, 0, window), 1);
+    void* editor = platform::FirstChildWindow(window);
+    ASSERT_NE(editor, nullptr);
+
+    const struct {
+        int menuItem;
+        const char* typed;
+        const char* saved;
+    } cases[] = {{1, "probe_all", "probe_all.fxb"}, {3, "probe_ram", "probe_ram.vpram"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Click(editor, kFile);
+        MenuAndDialog save;
+        save.menuItem = c.menuItem;
+        save.Run(editor, kSave, folder.Native(c.typed));
+        ASSERT_TRUE(save.menuAnswered);
+        ASSERT_TRUE(save.dialogAnswered);
+        EXPECT_EQ(save.messages, "");
+        EXPECT_TRUE(fs::is_regular_file(folder.path / c.saved));
+        EXPECT_FALSE(fs::exists(folder.path / c.typed));
+    }
     host.Dispatch(vst::effEditClose);
     host.Close();
     platform::HostWindowDestroy(window);

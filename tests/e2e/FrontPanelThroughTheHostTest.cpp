@@ -1,10 +1,12 @@
 // The front panel driven by calderaphon-host with window messages: a click on
-// a performance of the select grid highlights it. With the Windows DLL (under
-// Wine) the click reaches the plug-in the host loaded, so the host's traced
-// callbacks show the display update and the host reads the new program back.
-// (The Linux host builds its editor on a plug-in instance of its own.)
+// a performance of the select grid highlights it. The click reaches the
+// plug-in the host loaded (the Windows DLL's own editor, the Linux library's
+// headless editor entry), so the host's traced callbacks show the display
+// update, the host reads the new program back, and a held on-screen key sounds
+// in the host's render.
 #include "CHostRun.h"
 #include "TestPaths.h"
+#include "WaveRomTestFolder.h"
 #include "editor/CVPPanelLayout.h"
 #include "framework/CBrnBmp.h"
 
@@ -36,11 +38,33 @@ TEST(FrontPanelThroughTheHost, AClickOnTheSelectGridSelectsTheProgramTheHostSees
     // The cell's ground right of its text is the highlight colour.
     EXPECT_EQ(shot.GetPixel(L::kLowerLcd.x + cell.Right() - 1, L::kLowerLcd.y + cell.y) | 0xFF000000u,
               L::kLcdLineColour);
-#if defined(_WIN32)
     EXPECT_EQ(r.Value("program.current"), std::to_string(n));
     const bool updated = std::any_of(r.callbacks.begin(), r.callbacks.end(), [](const std::string& line) {
         return line.find("updateDisplay") != std::string::npos;
     });
     EXPECT_TRUE(updated) << r.out;
-#endif
+}
+
+// The command lines the README shows: a click on grid cell 5, then the idle
+// that lets the editor pass it on.
+TEST(FrontPanelThroughTheHost, TheReadmeClickSelectsProgramFiveOfTheLoadedPlugin)
+{
+    const L::Rect cell = L::SelectCell(5);
+    const int x = 340, y = 199;
+    ASSERT_TRUE(x >= L::kLowerLcd.x + cell.x && x < L::kLowerLcd.x + cell.Right());
+    ASSERT_TRUE(y >= L::kLowerLcd.y + cell.y && y < L::kLowerLcd.y + cell.y + cell.h);
+    const Result r = RunHost(Quote(testpaths::kPlugin) + " editor-open editor-click " + Point(x, y) +
+                             " editor-idle 0.3 get-program");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.Value("program.current"), "5");
+}
+
+TEST(FrontPanelThroughTheHost, AKeyHeldOnTheOnScreenKeyboardSoundsInTheHostsRender)
+{
+    WaveRomTestFolder waveData;  // the host process inherits the folder
+    waveData.InstallGenerated();
+    const std::string wav = TestFile(".wav");
+    const Result r = RunHost(Quote(testpaths::kPlugin) + " editor-open editor-press 398 430 render 1 " + Quote(wav));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_GT(std::stod(r.Value("render.peak")), 0.01) << r.out;
 }

@@ -534,6 +534,7 @@ TEST(BackPanelPictures, HeldKeysWheelsAndJoystickAsTheHostShowsThem)
 TEST(AboutOverlay, TheLogoOpensItWithTheInstallersLinesAndAClickClosesIt)
 {
     WaveRomTestFolder folder;
+    folder.InstallGenerated();  // the installer's folder holds the wave data too
     {
         std::FILE* f = std::fopen((folder.Root() + "/ZUNO/CALDERAPHON/CALDERAPHON VST.nfo").c_str(), "wb");
         ASSERT_NE(f, nullptr);

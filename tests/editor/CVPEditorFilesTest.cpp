@@ -6,6 +6,7 @@
 #include "FrontPanelRig.h"
 
 #include "SysexTestMessage.h"
+#include "WaveRomTestFolder.h"
 #include "editor/CVPEditorFiles.h"
 #include "engine/CVpHost.h"
 #include "engine/FactoryImage.h"
@@ -135,6 +136,7 @@ protected:
         fs::create_directories(root / "common");
         SetEnv("CALDERAPHON_APPDATA", (root / "user").string());
         SetEnv("CALDERAPHON_COMMON_APPDATA", (root / "common").string());
+        rom.InstallGenerated();  // no missing-data message among the ones told here
         platform::TakeFileDialogRecords();
         platform::TakeMessageBoxRecords();
         platform::TakePopupMenuRecords();
@@ -160,6 +162,7 @@ protected:
     }
 
     fs::path root;
+    WaveRomTestFolder rom;
 };
 
 using Records = std::vector<platform::FileDialogRecord>;
@@ -281,6 +284,48 @@ TEST_F(EditorFiles, BankAndRamBankFilesRoundTripByteForByte)
         EXPECT_EQ(ReadAll(ramAgain), expected);
         EXPECT_TRUE(platform::TakeMessageBoxRecords().empty());
     }
+}
+
+// A name typed without an extension is saved with the save kind's extension,
+// as the real dialog gives it from the selected filter; a typed extension stays.
+TEST_F(EditorFiles, ANameTypedWithoutAnExtensionIsSavedWithTheKindsExtension)
+{
+    using U = CVPLayerUpperLcd;
+    Panel panel;
+    struct Case {
+        const char* what;
+        int menuId;  // 0: the program dialog, which no button opens
+        const char* typed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"all banks", 1, "probe_all", "probe_all.fxb"},
+        {"RAM bank", 2, "probe_ram", "probe_ram.vpram"},
+        {"program", 0, "probe_program", "probe_program.fxp"},
+        {"typed extension", 1, "probe.bank", "probe.bank"},
+        {"dot in the folder only", 2, "v1.0/probe", "v1.0/probe.vpram"},
+    };
+    fs::create_directories(root / "v1.0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TakeFileDialogRecords();
+        if (c.menuId == 0) {
+            platform::ScriptFileDialogAnswers({Choose(root / c.typed)});
+            panel.editor->SaveProgramFileDialog();
+        } else {
+            FileRow(panel, U::kSave, c.menuId, {Choose(root / c.typed)});
+        }
+        const Records records = platform::TakeFileDialogRecords();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].defaultExtension, c.menuId == 0 ? "fxp" : "*.*");
+        EXPECT_TRUE(fs::is_regular_file(root / c.saved));
+        if (std::string(c.typed) != c.saved) {
+            EXPECT_FALSE(fs::exists(root / c.typed));
+        }
+    }
+    char last[512] = {};
+    panel.core->getDefaultFileName(last, sizeof last, false);
+    EXPECT_EQ(std::string(last), (root / "probe.bank").string()) << "the name as saved is remembered";
 }
 
 TEST_F(EditorFiles, MakeCurrentAllRamsDefaultAsksFirstAndWritesTheDefaultBank)

@@ -11,6 +11,7 @@
 #include "editor/LcdText.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
+#include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnCtrlButton.h"
 #include "framework/CBrnCtrlCharEditText.h"
 #include "framework/CBrnPngWriter.h"
@@ -27,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -499,4 +502,42 @@ TEST(CVPLayerEditBase, PartPatchAndTextEditing)
         field->EndEdit();
         page->RemoveControl(field.Get());
     }
+}
+
+// Every writer runs under the instance's engine lock: while another thread
+// (the audio thread's place) holds it, a write waits; the lock is recursive,
+// so a write may nest inside one. A layer with no core runs nothing.
+TEST(CVPLayerEditBase, WritersWaitForTheEngineLockWhileAnotherThreadHoldsIt)
+{
+    EditPageRig rig;
+    ASSERT_TRUE(rig.Opened());
+    rig.Goto(3);
+    CVPLayerEditBase* page = rig.Page();
+    ASSERT_NE(page, nullptr);
+
+    std::atomic<bool> held{false}, released{false};
+    std::thread audio([&] {
+        CBrnLockGuard guard(rig.Core()->EngineLock());
+        held = true;
+        platform::SleepMs(50);
+        released = true;
+    });
+    while (!held)
+        platform::SleepMs(1);
+    page->SetPerfParamFromText("17", 0, 127, 0, kPartKeyLow, nullptr, 3, false, 1);
+    EXPECT_TRUE(released) << "the write ran while the engine lock was held elsewhere";
+    audio.join();
+    EXPECT_EQ(rig.PartParam(0, kPartKeyLow), 17);
+
+    bool ran = false;
+    EXPECT_TRUE(page->WriteLocked([&](CVpHost& engine) {
+        ran = page->WriteLocked([&](CVpHost& inner) { EXPECT_EQ(&inner, &engine); });
+        EXPECT_EQ(&engine, rig.Engine());
+    }));
+    EXPECT_TRUE(ran);
+
+    CVPLayerEditBlank detached;
+    ran = false;
+    EXPECT_FALSE(detached.WriteLocked([&](CVpHost&) { ran = true; }));
+    EXPECT_FALSE(ran);
 }

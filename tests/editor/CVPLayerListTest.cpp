@@ -225,7 +225,7 @@ protected:
         const L::ListGeometry& g = L::kLists[static_cast<std::size_t>(l->GetKind())];
         const int d = i - l->GetTopItem();
         return {g.area.x + g.entries.x + d / g.rows * L::kListCell.x + L::kListCell.x / 2,
-                g.area.y + g.entries.y + d % g.rows * L::kListCell.y + L::kListCell.y / 2};
+                g.area.y + g.entries.y + d % g.rows * g.cellHeight + g.cellHeight / 2};
     }
 
     // The editor window as the host shows it.
@@ -288,10 +288,10 @@ TEST_F(ListWindows, EveryKindOpensFromItsRequestWithItsGeometry)
 {
     const KindCase cases[] = {
         {0, "CVPLayerListPatch", "PATCH LIST", {4, 53, 264, 305}, 18, true, 18},
-        {1, "CVPLayerListPatchWrite", "WRITE PATCH", {512, 73, 264, 288}, 18, false, 3},
+        {1, "CVPLayerListPatchWrite", "WRITE PATCH", {500, 73, 264, 264}, 18, false, 3},
         {2, "CVPLayerListWave", "WAVE LIST", {4, 53, 264, 305}, 18, true, 17},
         {3, "CVPLayerListWaveSeq", "WAVESEQ/WAVE LIST", {4, 53, 264, 305}, 17, true, 18},
-        {4, "CVPLayerListWaveSeqWrite", "WRITE WAVESEQ", {512, 73, 264, 267}, 16, false, 3},
+        {4, "CVPLayerListWaveSeqWrite", "WRITE WAVESEQ", {500, 73, 264, 264}, 16, false, 3},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.className);
@@ -512,6 +512,79 @@ TEST_F(ListWindows, WriteListsOfferOnlyTheRamBanksAndKeepTheLcdPagesFromPresses)
     EXPECT_EQ(editor_->GetListKind(), 0);
     for (const auto& [layer, probe] : probes)
         layer->RemoveControl(probe);
+}
+
+// The write lists stay on the LCD windows with every entry a bank holds (the
+// last rows over the select page's lettering were the fault), and their bank
+// buttons, ghosted or not, show nothing of the page behind: the same pixels
+// over the select page and over the edit page, whose BACK button lies under
+// ROM6.
+TEST_F(ListWindows, WriteListsStayOnTheLcdWindowsAndCoverThePageUnderTheirButtons)
+{
+    const L::Rect lcd = {L::kUpperLcd.x, L::kUpperLcd.y, L::kUpperLcd.w, L::kLowerLcd.Bottom() - L::kUpperLcd.y};
+    for (const auto& [kind, count] : {std::pair{1, 35}, std::pair{4, 32}}) {
+        SCOPED_TRACE(kind);
+        CBrnBmp screens[2];
+        CVPLayerList* list = nullptr;
+        const int pages[2] = {CVPEditorBase::kPageSelectPerf, CVPEditorBase::kPageEditPerf};
+        for (int i = 0; i < 2; ++i) {
+            editor_->SetRequestedPage(pages[i]);
+            Idle(3);
+            ASSERT_EQ(editor_->GetPageMode(), pages[i]);
+            list = Open(kind, 3, 1, count, count - 1);
+            ASSERT_NE(list, nullptr);
+            Idle();
+            ASSERT_TRUE(Screen(&screens[i]));
+        }
+        SaveScreenshot(kind == 1 ? "list-patch-write-over-edit.png" : "list-waveseq-write-over-edit.png");
+        // Every pixel the list draws lies on the LCD windows.
+        const std::uint32_t* pixels = nullptr;
+        int w = 0, h = 0, stride = 0;
+        ASSERT_TRUE(list->GetPixels(&pixels, &w, &h, &stride));
+        int outside = 0, inside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((pixels[static_cast<std::size_t>(y) * stride + x] >> 24) != 0)
+                    ++(lcd.Contains(x, y) ? inside : outside);
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 200 * 200);
+        // Every entry of the bank has its cell, on the lower LCD's glass.
+        const L::ListGeometry& g = L::kLists[static_cast<std::size_t>(kind)];
+        EXPECT_GE(L::kListColumns * g.rows, count);
+        std::string offGlass;
+        for (int e = 0; e < count; ++e) {
+            const L::Rect cell = {g.area.x + g.entries.x + e / g.rows * L::kListCell.x,
+                                  g.area.y + g.entries.y + e % g.rows * g.cellHeight, L::kListCell.x, g.cellHeight};
+            if (!L::kLowerLcd.Contains(cell))
+                offGlass += " " + std::to_string(e);
+        }
+        EXPECT_EQ(offGlass, "") << "entries off the glass";
+        // The bank buttons hide what lies behind the list; beside them the
+        // translucent list shows the two pages apart.
+        int differing = 0;
+        for (int y = g.area.y; y < g.area.Bottom(); ++y)
+            for (int x = g.area.x; x < g.area.Right(); ++x)
+                differing += screens[0].GetPixel(x, y) != screens[1].GetPixel(x, y);
+        EXPECT_GT(differing, 1000) << "the pages differ under the list";
+        for (int b = 0; b < 18; ++b) {
+            const CBrnCtrlButton* button = kind == 1 ? static_cast<CVPLayerListPatch*>(list)->GetBankButton(b)
+                                                     : static_cast<CVPLayerListWaveSeqWrite*>(list)->GetBankButton(b);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->GetValue(), b == 1 ? 1 : b < 3 ? 0 : 2) << b;
+            const BrnRect& r = button->GetRect();
+            int seen = 0, clear = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    seen += screens[0].GetPixel(x, y) != screens[1].GetPixel(x, y);
+                    clear += (pixels[static_cast<std::size_t>(y) * stride + x] >> 24) != 0xFF;
+                }
+            EXPECT_EQ(seen, 0) << "pixels of the page behind bank button " << b;
+            EXPECT_EQ(clear, 0) << "see-through pixels of bank button " << b;
+        }
+        editor_->requestedListKind = -1;  // as a page closes its list
+        Idle();
+        client_->Take();
+    }
 }
 
 TEST_F(ListWindows, WaveSeqListScrollsAColumnAtATime)

@@ -4,6 +4,7 @@
 // the RAM banks, and a few states compared pixel for pixel.
 #include "FrontPanelRig.h"
 
+#include "WaveRomTestFolder.h"
 #include "editor/CVPLayerSelectPerf.h"
 #include "editor/CVPLayerSelectPerfWrite.h"
 #include "framework/CBrnBmp.h"
@@ -216,6 +217,8 @@ TEST(CVPLayerSelectPerfWrite, WriteShowsTheTargetInTheRamBanksAndCancelReturns)
 
 TEST(CVPLayerSelectPerf, SelectAndWritePagesPixelForPixel)
 {
+    WaveRomTestFolder rom;  // installed, as a musician has it: no missing-data note
+    rom.InstallGenerated();
     Panel panel;
     panel.Click(CellPoint(5));
     std::string message;

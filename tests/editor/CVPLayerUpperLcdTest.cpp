@@ -2,7 +2,8 @@
 // the number field (drag and typing) and what the host sees of them; titles
 // and lamps by page mode; rename, revert and the edited mark; the master
 // volume as one host automation gesture; Preview playing a built-in phrase
-// through the instrument; a program change from the audio thread ending typing.
+// through the instrument; a program change from the audio thread ending typing;
+// every end of a volume drag closing its gesture; missing wave data told.
 #include "FrontPanelRig.h"
 
 #include "CAudioMeasure.h"
@@ -10,6 +11,7 @@
 #include "editor/CVPLayerSelectPerf.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
+#include "framework/platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +291,118 @@ TEST(CVPLayerUpperLcd, MasterVolumeIsOneHostAutomationGesture)
     char expected[4];
     std::snprintf(expected, sizeof expected, "%2d", NormalizedToIndexCentered(0.25f, 100, 0));
     EXPECT_EQ(panel.FieldText(CVPLayerUpperLcd::kVolumeField), expected);
+}
+
+// However a volume drag ends, the host hears one endEdit(0) after its
+// beginEdit(0): a host in touch mode must not keep the volume touched.
+TEST(CVPLayerUpperLcd, EveryEndOfAVolumeDragClosesTheHostGesture)
+{
+    enum class End { Release, CaptureLost, PageChangedThenRelease, EditorClosed };
+    const struct {
+        End end;
+        const char* name;
+    } cases[] = {{End::Release, "release"},
+                 {End::CaptureLost, "capture lost"},
+                 {End::PageChangedThenRelease, "page changed, then release"},
+                 {End::EditorClosed, "editor closed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel panel;
+        const L::Point p = FieldPoint(CVPLayerUpperLcd::kVolumeField);
+        panel.TakeCalls();
+        panel.Mouse(platform::MouseMessage::LButtonDown, p.x, p.y);
+        panel.Mouse(platform::MouseMessage::Move, p.x, p.y + 6);
+        switch (c.end) {
+        case End::Release: panel.Mouse(platform::MouseMessage::LButtonUp, p.x, p.y + 6); break;
+        case End::CaptureLost:
+            platform::CaptureSet(panel.host);  // another window takes the mouse
+            platform::CaptureRelease();
+            break;
+        case End::PageChangedThenRelease:
+            panel.editor->RequestPage(nullptr, 3);
+            panel.Tick(2);
+            panel.Mouse(platform::MouseMessage::Move, p.x, p.y + 8);
+            panel.Mouse(platform::MouseMessage::LButtonUp, p.x, p.y + 8);
+            break;
+        case End::EditorClosed: panel.editor->close(); break;
+        }
+        panel.Tick(2);
+        auto gesture = [&panel] {
+            std::string sequence;
+            for (const HostCall& call : panel.TakeCalls()) {
+                if (call.opcode == vst::audioMasterBeginEdit || call.opcode == vst::audioMasterEndEdit) {
+                    EXPECT_EQ(call.index, 0);
+                    sequence += call.opcode == vst::audioMasterBeginEdit ? "b" : "e";
+                } else if (call.opcode == vst::audioMasterAutomate && call.index == 0) {
+                    sequence += "v";
+                }
+            }
+            return sequence;
+        };
+        const std::string sequence = gesture();
+        EXPECT_TRUE(sequence.size() >= 3 && sequence.front() == 'b' && sequence.back() == 'e' &&
+                    sequence.find_first_not_of('v', 1) == sequence.size() - 1)
+            << sequence;
+        // A later release over the field neither closes the gesture again nor opens one.
+        if (c.end != End::EditorClosed) {
+            panel.Mouse(platform::MouseMessage::LButtonUp, p.x, p.y);
+            panel.Tick(2);
+            EXPECT_EQ(gesture(), "");
+        }
+    }
+}
+
+// Without the wave data the plug-in still loads; its editor says where it
+// looked when it opens (once per instance) and the upper LCD keeps a note
+// beside the title while the data is missing.
+TEST(CVPLayerUpperLcd, MissingWaveDataIsToldOnOpenAndNotedOnTheUpperLcd)
+{
+    WaveRomTestFolder rom;  // an empty common-files folder
+    const std::string searched = rom.Root() + platform::PathSeparator() + "ZUNO" + platform::PathSeparator() +
+                                 "CALDERAPHON";
+    std::vector<std::uint32_t> without, with;
+    platform::TakeMessageBoxRecords();
+    {
+        platform::ScriptMessageBoxAnswers({1});
+        Panel panel;
+        ASSERT_TRUE(panel.opened);
+        const auto boxes = platform::TakeMessageBoxRecords();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "CALDERAPHON");
+        EXPECT_NE(boxes[0].text.find("\"vpdatex\""), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(searched + "\n"), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(boxes[0].buttons, 0);
+        without = panel.Screen();
+        // Reopened, the editor does not ask again; the note stays.
+        panel.editor->close();
+        ASSERT_TRUE(panel.editor->open(panel.host));
+        panel.Tick(2);
+        EXPECT_TRUE(platform::TakeMessageBoxRecords().empty());
+        EXPECT_EQ(panel.Screen(), without);
+        // Silence, not a fault.
+        panel.core->processMidiEvent(0x90, 60, 100, 0);
+        for (float v : panel.Render(3200))
+            ASSERT_LT(std::fabs(v), 1e-6f);
+    }
+    rom.InstallGenerated();
+    {
+        Panel panel;
+        EXPECT_TRUE(platform::TakeMessageBoxRecords().empty()) << "nothing to tell with the data there";
+        with = panel.Screen();
+    }
+    ASSERT_EQ(without.size(), with.size());
+    // The two screens differ only in the note's cells, between the title and the volume.
+    const int noteX = L::kUpperLcd.x + L::kUpperWaveDataNote.x, noteY = L::kUpperLcd.y + L::kUpperWaveDataNote.y;
+    int inside = 0, outside = 0;
+    for (std::size_t i = 0; i < with.size(); ++i) {
+        if (((with[i] ^ without[i]) & 0x00FFFFFFu) == 0)
+            continue;
+        const int x = static_cast<int>(i % L::kEditor.w), y = static_cast<int>(i / L::kEditor.w);
+        const bool inNote = x >= noteX && x < noteX + 12 * 6 && y >= noteY && y < noteY + 12;
+        (inNote ? inside : outside) += 1;
+    }
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST(CVPLayerUpperLcd, PreviewPlaysThePhraseThroughTheInstrumentAndTheMenuChoosesIt)

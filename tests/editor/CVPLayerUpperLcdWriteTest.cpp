@@ -110,7 +110,7 @@ L::Point EntryPoint(const CVPLayerList* list, int entry)
     const L::ListGeometry& g = L::kLists[static_cast<std::size_t>(list->GetKind())];
     const int d = entry - list->GetTopItem();
     return {g.area.x + g.entries.x + d / g.rows * L::kListCell.x + L::kListCell.x / 2,
-            g.area.y + g.entries.y + d % g.rows * L::kListCell.y + L::kListCell.y / 2};
+            g.area.y + g.entries.y + d % g.rows * g.cellHeight + g.cellHeight / 2};
 }
 
 L::Point ControlPoint(const CBrnControl* c)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -265,8 +266,9 @@ TEST(PanelArt, WheelFramesTurnWithTheValue)
     EXPECT_NEAR(markerRow(64), 32, 2);
 }
 
-// The 5 x 7 dots of every character, read back from one font: lit where the
-// plain font has a pixel. The other sets must agree with it.
+// The 5 x 9 dots of every character (a 5 x 7 body and two descender rows),
+// read back from one font: lit where the plain font has a pixel. The other
+// sets must agree with it.
 TEST(PanelArt, LcdFontsCoverTheCharacterSetInTheirIntensities)
 {
     const std::uint32_t ink[8] = {0xFF00000F, 0xFF000A49, 0xFF003789, 0xFF1764AF,
@@ -290,7 +292,7 @@ TEST(PanelArt, LcdFontsCoverTheCharacterSetInTheirIntensities)
             for (int y = 0; y < 9; ++y)
                 for (int x = 0; x < 6; ++x) {
                     const std::uint32_t p = plain.GetPixel(x, code * 9 + y);
-                    const bool inMatrix = x < 5 && y < 7;
+                    const bool inMatrix = x < 5;
                     if (p != 0) {
                         ++lit;
                         EXPECT_EQ(p, ink[i]) << code;
@@ -323,7 +325,7 @@ TEST(PanelArt, LcdFontsCoverTheCharacterSetInTheirIntensities)
         for (int y = 0; y < 18; ++y)
             for (int x = 0; x < 12; ++x) {
                 const std::uint32_t s = small.GetPixel(x / 2, code * 9 + y / 2);
-                const bool inMatrix = x < 10 && y < 14;
+                const bool inMatrix = x < 10;
                 const std::uint32_t expect = inMatrix ? s : 0u;
                 EXPECT_EQ(big.GetPixel(x, code * 18 + y), expect) << code;
                 EXPECT_EQ(bigInv.GetPixel(x, code * 18 + y), expect != 0 ? 0u : 0xFFFFFFFFu) << code;
@@ -332,6 +334,69 @@ TEST(PanelArt, LcdFontsCoverTheCharacterSetInTheirIntensities)
     EXPECT_NE(small.GetPixel(0, 0x17 * 9 + 3), 0u);
     EXPECT_NE(small.GetPixel(4, 0x17 * 9 + 6), 0u);
     EXPECT_EQ(small.GetPixel(0, 0x17 * 9 + 0), 0u);
+}
+
+// g, j, p, q and y hang below the baseline into the cell's last rows, which
+// no digit or capital touches, in every small and large font; their bodies
+// stand at the height of the other small letters, so "Organ" never reads
+// "Or9an": g leaves empty the top rows a 9 fills and puts its tail where no
+// digit reaches.
+TEST(PanelArt, LcdLettersWithDescendersReachBelowTheBaseline)
+{
+    struct FontSet {
+        int index;
+        int scale;
+        bool inverted;  // the glyph is cut out of a filled cell
+    };
+    std::vector<FontSet> sets;
+    for (int i = 0; i < 8; ++i) {
+        sets.push_back({L::kLcdChar0 + i, 1, false});
+        sets.push_back({L::kLcdChar0WG + i, 1, false});
+        sets.push_back({L::kLcdChar0Invert + i, 1, true});
+    }
+    sets.push_back({L::kLcdCharBig, 2, false});
+    sets.push_back({L::kLcdCharBigInvert, 2, true});
+    const std::string descenders = "gjpqy";
+    for (const FontSet& s : sets) {
+        const auto& entry = L::Bitmaps()[static_cast<std::size_t>(s.index)];
+        SCOPED_TRACE(entry.name);
+        ASSERT_TRUE(SharedBitmaps::Get().Loaded(s.index));
+        const CBrnBmp& font = SharedBitmaps::Get()[s.index];
+        const int cellH = L::kFontCell.y * s.scale;
+        // A lit dot: opaque ink, or a hole in an inverted cell (the WG sets'
+        // unlit dots are faint and do not count).
+        auto lit = [&](int code, int col, int row) {
+            const std::uint32_t p = font.GetPixel(col * s.scale, code * cellH + row * s.scale);
+            return s.inverted ? p == 0u : (p >> 24) == 0xFFu;
+        };
+        auto inkedRows = [&](int code, int from, int to) {
+            int n = 0;
+            for (int row = from; row < to; ++row)
+                for (int col = 0; col < 5; ++col)
+                    n += lit(code, col, row);
+            return n;
+        };
+        auto firstRow = [&](int code) {
+            for (int row = 0; row < 9; ++row)
+                if (inkedRows(code, row, row + 1) > 0)
+                    return row;
+            return 9;
+        };
+        // Below the baseline (row 6): rows 7 and 8 of the 9-row cell.
+        for (int code = '0'; code <= 'Z'; ++code) {
+            if (std::isdigit(code) || std::isupper(code)) {
+                EXPECT_EQ(inkedRows(code, 7, 9), 0) << static_cast<char>(code);
+            }
+        }
+        for (char c : descenders) {
+            EXPECT_GE(inkedRows(c, 7, 9), 2) << c;
+            EXPECT_GT(inkedRows(c, 0, 7), 0) << c;
+        }
+        for (char c : std::string("gpqy"))
+            EXPECT_EQ(firstRow(c), firstRow('o')) << c << " stands at the height of o";
+        EXPECT_EQ(inkedRows('g', 0, 2), 0) << "g leaves the rows a 9 starts in empty";
+        EXPECT_GT(inkedRows('9', 0, 2), 0);
+    }
 }
 
 // ---- The layout table and the pictures agree ----

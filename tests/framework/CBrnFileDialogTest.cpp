@@ -341,4 +341,47 @@ TEST(CBrnFileDialog, RealDialogsShowTheQuestionAnswerThePathAndKeepTheCurrentFol
     }
     std::filesystem::current_path(hostFolder);
 }
+
+// A name typed without an extension gets the selected filter's extension, or
+// the dialog's default one where no filter names one; a typed one stays.
+TEST(CBrnFileDialog, RealSaveDialogsGiveATypedNameAnExtension)
+{
+    OpenEditor open(100, 60);
+    ASSERT_TRUE(open.opened);
+    DialogFolder folder;
+    struct Case {
+        const char* what;
+        const char* filter;  // pattern of the one filter; null for none
+        const char* defaultExtension;  // null: Setup's own
+        const char* typed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"bank filter", "*.fxb", nullptr, "probe_all", "probe_all.fxb"},
+        {"RAM-bank filter", "*.vpram", nullptr, "probe_ram", "probe_ram.vpram"},
+        {"no filter, program default", nullptr, "fxp", "probe_program", "probe_program.fxp"},
+        {"typed extension", "*.fxb", nullptr, "probe.bank", "probe.bank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDialogListener listener;
+        CBrnSaveFileDialog dialog;
+        ASSERT_TRUE(dialog.Setup(&open.editor, &listener, 9));
+        EXPECT_STREQ(dialog.GetDefaultExtension(), "*.*");
+        dialog.SetTitle("Save");
+        if (c.filter != nullptr)
+            dialog.AddFilter("Files", c.filter);
+        if (c.defaultExtension != nullptr)
+            ASSERT_TRUE(dialog.SetDefaultExtension(c.defaultExtension));
+        const std::string typed = folder.Native(c.typed);
+        bool answered = false;
+        std::thread helper([&] { answered = platform::AnswerOpenFileDialog(typed, 10000, nullptr); });
+        EXPECT_TRUE(dialog.GetOneFile());
+        helper.join();
+        ASSERT_TRUE(answered);
+        char path[CBrnFileDialog::kPathSize];
+        ASSERT_TRUE(dialog.GetFileName(path, sizeof(path)));
+        EXPECT_EQ(std::string(path), folder.Native(c.saved));
+    }
+}
 #endif

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace guitest;
 
@@ -284,3 +285,44 @@ TEST(CBrnPopupMenu, RealMenuOpensAtThePointAndAnswersTheChosenItem)
     }
 }
 #endif
+
+// Answers by item position, as the host program's editor-menu gives them:
+// separators count as positions, a path goes on into a sub-menu, and a path
+// that reaches no enabled item answers nothing. Scripted on the headless
+// backend; keys pressed in the real menu by a helper thread on Windows.
+TEST(CBrnPopupMenu, AnswersByItemPositionIntoSubMenus)
+{
+    OpenEditor open(200, 100);
+    ASSERT_TRUE(open.opened);
+    CBrnPopupMenu menu, sub;
+    ASSERT_TRUE(menu.Create());
+    ASSERT_TRUE(sub.Create());
+    ASSERT_TRUE(menu.InsertItem(0, 1, "one", 0));
+    ASSERT_TRUE(menu.InsertItem(1, 0, "", CBrnPopupMenu::kSeparator));
+    ASSERT_TRUE(menu.InsertItem(2, 3, "three", 0));
+    ASSERT_TRUE(menu.InsertItem(3, 4, "more", 0));
+    ASSERT_TRUE(menu.InsertItem(4, 5, "five", 0));
+    ASSERT_TRUE(sub.InsertItem(0, 10, "ten", 0));
+    ASSERT_TRUE(sub.InsertItem(1, 0, "", CBrnPopupMenu::kSeparator));
+    ASSERT_TRUE(sub.InsertItem(2, 12, "twelve", 0));
+    menu.EnableAll(true);
+    sub.EnableAll(true);
+    ASSERT_TRUE(menu.SetSubMenu(3, &sub));
+    struct Case {
+        std::vector<int> path;
+        int command;
+    };
+    const Case cases[] = {{{0}, 1}, {{2}, 3}, {{4}, 5}, {{3, 0}, 10}, {{3, 2}, 12}, {{1}, 0}, {{9}, 0}};
+    for (const Case& c : cases) {
+#ifdef _WIN32
+        std::thread helper([&] { platform::AnswerOpenPopupMenuPath(c.path, 5000); });
+        const int chosen = menu.TrackCommand(20, 30, &open.editor);
+        helper.join();
+#else
+        platform::ScriptPopupMenuPath(c.path);
+        const int chosen = menu.TrackCommand(20, 30, &open.editor);
+#endif
+        EXPECT_EQ(chosen, c.command) << c.path.size() << " " << c.path.back();
+    }
+    platform::TakePopupMenuRecords();
+}

@@ -29,12 +29,15 @@ WaveRomTestFolder::WaveRomTestFolder()
     fs::create_directories(root / "ZUNO" / "CALDERAPHON");
     root_ = root.string();
     filePath_ = (root / "ZUNO" / "CALDERAPHON" / "vpdatex").string();
+    const char* previous = std::getenv("CALDERAPHON_COMMON_FILES");
+    previous_ = previous != nullptr ? previous : "";
     SetOverride(root_);
 }
 
 WaveRomTestFolder::~WaveRomTestFolder()
 {
-    SetOverride("");
+    // The folder the test program was started with (the Windows tests get one).
+    SetOverride(previous_);
     std::error_code ec;
     fs::remove_all(root_, ec);
 }

@@ -1,6 +1,7 @@
 // A private common-files folder for wave-ROM tests: copies the generated data
 // file into <temp>/ZUNO/CALDERAPHON, optionally changed, and points the
-// CALDERAPHON_COMMON_FILES override at it for the test's lifetime.
+// CALDERAPHON_COMMON_FILES override at it for the test's lifetime (the value
+// before it comes back afterwards).
 #pragma once
 
 #include <cstdint>
@@ -35,4 +36,5 @@ private:
     static void SetOverride(const std::string& value);
     std::string root_;
     std::string filePath_;
+    std::string previous_;
 };

@@ -210,6 +210,33 @@ TEST(HostProgram, AccumulatingRenderMatchesReplacing)
         EXPECT_EQ(wa.Channel(c), wb.Channel(c)) << "channel " << c;
 }
 
+// --channels N writes the first N outputs only (the main pair of a plug-in
+// with sub outputs); more than the plug-in has is refused, nothing written.
+TEST(HostProgram, ChannelsOptionWritesTheFirstOutputsOnly)
+{
+    const std::string all = TestFile("all.wav"), first = TestFile("first.wav"), none = TestFile("none.wav");
+    const std::string events = " midi 300 90 3C 64 render 0.05 ";
+    const Result a = RunMock("--block 256" + events + Quote(all));
+    const Result b = RunMock("--channels 1 --block 256" + events + Quote(first));
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    const CWavReader wa = ReadWav(all);
+    const CWavReader wb = ReadWav(first);
+    ASSERT_EQ(wa.Channels(), 2);
+    ASSERT_EQ(wb.Channels(), 1);
+    EXPECT_EQ(wb.Channel(0), wa.Channel(0));
+
+    const Result c = RunMock("--channels 3" + events + Quote(none));
+    EXPECT_EQ(c.exitCode, 2);
+    EXPECT_NE(c.err.find("only 2 outputs"), std::string::npos) << c.err;
+    EXPECT_FALSE(std::filesystem::exists(none));
+    for (const char* bad : {"0", "x", "-1"}) {
+        const Result d = RunMock(std::string("--channels ") + bad + " info");
+        EXPECT_EQ(d.exitCode, 2) << bad;
+        EXPECT_NE(d.err.find("bad channel count"), std::string::npos) << d.err;
+    }
+}
+
 TEST(HostProgram, TimeInfoAnswers)
 {
     const struct {

@@ -1,4 +1,6 @@
-// The LCD's 5 x 7 dot-matrix character set: codes 32 to 127 and 0x17 ("-1").
+// The LCD's dot-matrix character set: codes 32 to 127 and 0x17 ("-1"). Letters
+// stand on a 5 x 7 body (row 6 is the baseline); g, j, p, q and y reach into
+// the two descender rows below it, the last rows of the 6 x 9 cell.
 #pragma once
 
 #include <array>
@@ -7,7 +9,9 @@
 class CLcdGlyphs {
 public:
     static constexpr int kColumns = 5;
-    static constexpr int kRows = 7;
+    static constexpr int kBodyRows = 7;
+    static constexpr int kDescenderRows = 2;
+    static constexpr int kRows = kBodyRows + kDescenderRows;
     static constexpr int kCodes = 128;
 
     CLcdGlyphs();

@@ -120,6 +120,8 @@ CArtCanvas CPanelArt::Draw(int index) const
 // style 0 plain, 1 with unlit dots, 2 inverted (cell filled, glyph cut out).
 void CPanelArt::DrawFont(CArtCanvas& c, int ink, int style, int scale) const
 {
+    static_assert(CLcdGlyphs::kRows <= L::kFontCell.y && CLcdGlyphs::kColumns < L::kFontCell.x,
+                  "a glyph with its descenders fits its cell");
     const ArtColour colour = Ink(ink);
     const int cellH = L::kFontCell.y * scale;
     const int cellW = L::kFontCell.x * scale;
@@ -185,7 +187,7 @@ void CPanelArt::DrawButtonFace(CArtCanvas& c, int top, int w, int h, int state, 
     if (pressed)  // the key sinks: shadow under its top edge
         c.Line(x + 1.0f, y + 1.2f, x + fw - 1.0f, y + 1.2f, 1.0f, ArtColour::Rgb(0x000000, 0.45f));
     if (label != nullptr) {
-        const float ty = static_cast<float>(top) + std::floor((h - CLcdGlyphs::kRows) / 2.0f) + (pressed ? 1.0f : 0.0f);
+        const float ty = static_cast<float>(top) + std::floor((h - CLcdGlyphs::kBodyRows) / 2.0f) + (pressed ? 1.0f : 0.0f);
         Label(c, static_cast<float>(w) / 2.0f + (pressed ? 0.5f : 0.0f), ty, label, text);
     }
 }

@@ -1,55 +1,65 @@
-// Linux: the plug-in declares no editor, so the host builds the same editor
-// objects in this process (a plug-in instance with its editor) on the headless
-// platform.
+// Linux: the plug-in declares no editor to hosts; its library's headless entry
+// gives the loaded instance one and lends the host program the library's own
+// (headless) window system, where that editor's windows live.
 #include "CEditorDriver.h"
 #include "CVstHost.h"
 
-#include "editor/CVPVstEditor.h"
-#include "plugin/CVPCore.h"
-#include "plugin/CVPVst.h"
+#include "framework/platform/Platform.h"
+#include "plugin/HeadlessEditorAccess.h"
 
 namespace {
 
 class CHeadlessEditorDriver : public CEditorDriver {
 public:
-    CHeadlessEditorDriver()
-    {
-        core_ = new CVPCore();
-        vst_ = new CVPVst(&CVstHost::Callback, core_);
-        vst_->Setup();
-        core_->SetVst(vst_);
-        editor_ = new CVPVstEditor(vst_);
-        core_->SetEditor(editor_);
-        // Started as the host starts the loaded plug-in: the editor works once resumed.
-        vst_->setSampleRate(44100.0f);
-        vst_->resume();
-    }
-    ~CHeadlessEditorDriver() override
-    {
-        core_->SetEditor(nullptr);
-        delete editor_;
-        delete vst_;  // and the core
-    }
-    bool GetRect(int* width, int* height) override
-    {
-        vst::ERect* rect = nullptr;
-        if (!editor_->getRect(&rect) || rect == nullptr)
-            return false;
-        *width = rect->right - rect->left;
-        *height = rect->bottom - rect->top;
-        return true;
-    }
-    bool Open(void* parentWindow) override { return editor_->open(parentWindow); }
-    void Idle() override { editor_->idle(); }
-    void Close() override { editor_->close(); }
+    CHeadlessEditorDriver(CVstHost* host, const HeadlessEditorAccess* access) : CEditorDriver(host), a_(access) {}
     const char* Kind() const override { return "headless"; }
 
+    void* HostWindowCreate(int width, int height) override { return a_->hostWindowCreate(width, height); }
+    void HostWindowDestroy(void* window) override { a_->hostWindowDestroy(window); }
+    void* EditorWindow(void* hostWindow) override { return a_->firstChildWindow(hostWindow); }
+    void PumpMessages() override { a_->pumpMessages(); }
+    void Mouse(void* window, platform::MouseMessage message, int x, int y, int modifiers) override
+    {
+        a_->sendMouse(window, static_cast<int>(message), x, y, modifiers);
+    }
+    void Key(int key, bool down) override { a_->sendKey(key, down ? 1 : 0, 0); }
+    void Char(int ch) override { a_->sendChar(ch); }
+    bool Screenshot(void* window, std::vector<std::uint32_t>* pixels, int* width, int* height) override
+    {
+        int w = 0, h = 0;
+        if (a_->screenshot(window, nullptr, 0, &w, &h) == 0 || w <= 0 || h <= 0)
+            return false;
+        pixels->assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+        if (a_->screenshot(window, pixels->data(), pixels->size(), &w, &h) == 0 ||
+            static_cast<std::size_t>(w) * static_cast<std::size_t>(h) != pixels->size())
+            return false;
+        *width = w;
+        *height = h;
+        return true;
+    }
+    int WindowDcProbe(void*) override { return -1; }  // no device contexts headless
+    void GuiResourceCounts(long* gdi, long* user) override { a_->guiResourceCounts(gdi, user); }
+    bool AnswerNextMenu(const std::vector<int>& positions) override
+    {
+        a_->scriptMenuPath(positions.data(), static_cast<int>(positions.size()));
+        return true;
+    }
+
 private:
-    CVPCore* core_ = nullptr;
-    CVPVst* vst_ = nullptr;
-    CVPVstEditor* editor_ = nullptr;
+    const HeadlessEditorAccess* a_;
 };
 
 }  // namespace
 
-CEditorDriver* CEditorDriver::Create(CVstHost*, std::string*) { return new CHeadlessEditorDriver(); }
+CEditorDriver* CEditorDriver::Create(CVstHost* host, std::string* error)
+{
+    using Attach = const HeadlessEditorAccess* (*)(vst::AEffect*);
+    void* symbol = platform::LibrarySymbol(host->Library(), kHeadlessEditorEntry);
+    const HeadlessEditorAccess* access =
+        symbol != nullptr ? reinterpret_cast<Attach>(symbol)(host->Effect()) : nullptr;
+    if (access == nullptr || access->version != HeadlessEditorAccess::kVersion) {
+        *error = "the plug-in has no editor";
+        return nullptr;
+    }
+    return new CHeadlessEditorDriver(host, access);
+}

@@ -133,14 +133,16 @@ const char* CHostProgram::Usage()
 {
     return "usage: calderaphon-host [options] PLUGIN [commands...]\n"
            "options: --rate HZ --block N --tempo BPM --no-tempo --no-timeinfo --version-answer N\n"
-           "         --product TEXT --trace-callbacks\n"
+           "         --product TEXT --trace-callbacks --channels N (render writes the first N outputs)\n"
            "commands: info | program N | get-program | program-name TEXT | get-program-name\n"
            "          param I V | get-param I | save-chunk FILE | save-chunk-preset FILE\n"
            "          load-chunk FILE | load-chunk-preset FILE | midi FRAME B1 B2 [B3] | smf FILE\n"
            "          render SECONDS FILE.wav | render-accumulate SECONDS FILE.wav | suspend | resume\n"
            "          editor SECONDS FILE.png | editor-open | editor-idle SECONDS | editor-click X Y\n"
            "          editor-press X Y | editor-release X Y | editor-drag X1 Y1 X2 Y2 | editor-screenshot FILE.png\n"
-           "          editor-close | editor-cycles N\n";
+           "          editor-close | editor-cycles N | editor-dblclick X Y | editor-rclick X Y\n"
+           "          editor-type TEXT | editor-key enter|escape|backspace | editor-menu P[/Q...]\n"
+           "          (click, press, release, drag, dblclick and rclick take ctrl and shift before X)\n";
 }
 
 bool CHostProgram::Parse(const std::vector<std::string>& args, std::string* error)
@@ -201,6 +203,15 @@ bool CHostProgram::Parse(const std::vector<std::string>& args, std::string* erro
                     return false;
                 }
                 m_options.versionAnswer = static_cast<vst::intptr>(n);
+            } else if (a == "--channels") {
+                std::int64_t n = 0;
+                if (!value(&v))
+                    return false;
+                if (!ParseInt(v, 1, 1024, &n)) {
+                    *error = "bad channel count: " + v;
+                    return false;
+                }
+                m_renderChannels = static_cast<int>(n);
             } else if (a == "--product") {
                 if (!value(&m_options.product))
                     return false;
@@ -342,23 +353,80 @@ bool CHostProgram::ParseCommand(const std::vector<std::string>& args, std::size_
             c.text = arg(2);
             used = 2;
         }
-    } else if (n == "editor-click" || n == "editor-press" || n == "editor-release" || n == "editor-drag") {
+    } else if (n == "editor-click" || n == "editor-press" || n == "editor-release" || n == "editor-drag" ||
+               n == "editor-dblclick" || n == "editor-rclick") {
+        // Modifier words first: editor-click ctrl shift X Y.
+        std::size_t mods = 0;
+        for (; mods < left; ++mods) {
+            const std::string& word = arg(mods + 1);
+            if (word == "ctrl")
+                c.modifiers |= platform::kModCtrl;
+            else if (word == "shift")
+                c.modifiers |= platform::kModShift;
+            else
+                break;
+        }
         const std::size_t count = n == "editor-drag" ? 4 : 2;
-        if (!need(count))
+        if (!need(mods + count))
             return false;
         for (std::size_t k = 0; k < count; ++k) {
             std::int64_t v = 0;
-            if (!ParseInt(arg(k + 1), -32768, 32767, &v)) {
-                *error = "bad editor position: " + arg(k + 1);
+            if (!ParseInt(arg(mods + k + 1), -32768, 32767, &v)) {
+                *error = "bad editor position: " + arg(mods + k + 1);
                 return false;
             }
             c.points[k] = static_cast<int>(v);
         }
-        c.kind = n == "editor-click"   ? Kind::EditorClick
-                 : n == "editor-press" ? Kind::EditorPress
+        c.kind = n == "editor-click"     ? Kind::EditorClick
+                 : n == "editor-press"   ? Kind::EditorPress
                  : n == "editor-release" ? Kind::EditorRelease
-                                         : Kind::EditorDrag;
-        used = count;
+                 : n == "editor-drag"    ? Kind::EditorDrag
+                 : n == "editor-dblclick" ? Kind::EditorDblClick
+                                          : Kind::EditorRClick;
+        used = mods + count;
+    } else if (n == "editor-type") {
+        if (!need(1))
+            return false;
+        c.kind = Kind::EditorType;
+        c.text = arg(1);
+        used = 1;
+    } else if (n == "editor-key") {
+        if (!need(1))
+            return false;
+        if (arg(1) == "enter")
+            c.integer = 13;
+        else if (arg(1) == "escape")
+            c.integer = 27;
+        else if (arg(1) == "backspace")
+            c.integer = 8;
+        else {
+            *error = "bad key (enter, escape or backspace): " + arg(1);
+            return false;
+        }
+        c.kind = Kind::EditorKey;
+        used = 1;
+    } else if (n == "editor-menu") {
+        if (!need(1))
+            return false;
+        // P or P/Q/...: item positions from 0, one per menu level.
+        const std::string& text = arg(1);
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t slash = text.find('/', from);
+            std::int64_t v = 0;
+            if (!ParseInt(text.substr(from, slash == std::string::npos ? std::string::npos : slash - from), 0, 9999,
+                          &v) ||
+                c.path.size() >= 8) {
+                *error = "bad menu item path (P or P/Q, positions from 0): " + text;
+                return false;
+            }
+            c.path.push_back(static_cast<int>(v));
+            if (slash == std::string::npos)
+                break;
+            from = slash + 1;
+        }
+        c.kind = Kind::EditorMenu;
+        used = 1;
     } else if (n == "editor-screenshot") {
         if (!need(1))
             return false;
@@ -525,6 +593,11 @@ int CHostProgram::Execute(const Command& c)
     case Kind::EditorClose:
     case Kind::EditorCycles:
     case Kind::Editor:
+    case Kind::EditorDblClick:
+    case Kind::EditorRClick:
+    case Kind::EditorType:
+    case Kind::EditorKey:
+    case Kind::EditorMenu:
         return Editor(c);
     }
     return kExitUsage;
@@ -543,14 +616,20 @@ int CHostProgram::Render(const Command& c)
         Fail(c.flag ? "the plug-in has no accumulating process function" : "the plug-in has no process function");
         return kExitPlugin;
     }
+    // The first outputs only when asked (the main stereo pair: --channels 2).
+    if (m_renderChannels > e->numOutputs) {
+        Fail("the plug-in has only " + std::to_string(e->numOutputs) + " outputs");
+        return kExitUsage;
+    }
+    const int channels = m_renderChannels > 0 ? m_renderChannels : e->numOutputs;
     const double exact = std::ceil(c.number * m_options.sampleRate);
-    if (exact > static_cast<double>(CWavWriter::MaxFrames(e->numOutputs))) {
+    if (exact > static_cast<double>(CWavWriter::MaxFrames(channels))) {
         Fail("render too long for a WAV file");
         return kExitUsage;
     }
     const auto frames = static_cast<std::uint64_t>(exact);
     CWavWriter writer;
-    if (!writer.Open(c.text, e->numOutputs, static_cast<std::uint32_t>(m_options.sampleRate), &error)) {
+    if (!writer.Open(c.text, channels, static_cast<std::uint32_t>(m_options.sampleRate), &error)) {
         Fail(error);
         return kExitFile;
     }
@@ -673,11 +752,11 @@ void IdleFor(CEditorDriver* editor, double seconds)
     const auto span = static_cast<std::uint32_t>(seconds * 1000.0);
     do {
         editor->Idle();
-        platform::PumpMessages();
+        editor->PumpMessages();
         platform::SleepMs(10);
     } while (platform::TimeMs() - start < span);
     editor->Idle();
-    platform::PumpMessages();
+    editor->PumpMessages();
 }
 
 void LineRect(const char* key, CEditorDriver* editor)
@@ -693,15 +772,15 @@ void LineRect(const char* key, CEditorDriver* editor)
 
 void CHostProgram::CloseEditor()
 {
-    if (m_editor != nullptr) {
-        m_editor->Close();
-        delete m_editor;
-        m_editor = nullptr;
-    }
+    if (m_editor == nullptr)
+        return;
+    m_editor->Close();
     if (m_editorHost != nullptr) {
-        platform::HostWindowDestroy(m_editorHost);
+        m_editor->HostWindowDestroy(m_editorHost);
         m_editorHost = nullptr;
     }
+    delete m_editor;
+    m_editor = nullptr;
 }
 
 int CHostProgram::Editor(const Command& c)
@@ -724,32 +803,32 @@ int CHostProgram::Editor(const Command& c)
         }
         int w = 0, h = 0;
         m_editor->GetRect(&w, &h);
-        void* window = platform::HostWindowCreate(w, h);
+        void* window = m_editor->HostWindowCreate(w, h);
         auto once = [&] {
             m_editor->Open(window);
             for (int k = 0; k < 3; ++k) {
                 m_editor->Idle();
-                platform::PumpMessages();
+                m_editor->PumpMessages();
             }
             platform::SleepMs(1);
             m_editor->Close();
-            platform::PumpMessages();
+            m_editor->PumpMessages();
         };
         for (int i = 0; i < 5; ++i)
             once();
         long gdi0 = 0, user0 = 0, gdi1 = 0, user1 = 0;
-        platform::GuiResourceCounts(&gdi0, &user0);
+        m_editor->GuiResourceCounts(&gdi0, &user0);
         const int threads0 = platform::ProcessThreadCount();
         const std::uint64_t heap0 = platform::HeapInUse();
         for (std::int64_t i = 0; i < c.integer; ++i)
             once();
-        platform::GuiResourceCounts(&gdi1, &user1);
+        m_editor->GuiResourceCounts(&gdi1, &user1);
         Line("editor.cycles", static_cast<long long>(c.integer));
         Line("editor.gdi", std::to_string(gdi0) + " " + std::to_string(gdi1));
         Line("editor.user", std::to_string(user0) + " " + std::to_string(user1));
         Line("editor.threads", std::to_string(threads0) + " " + std::to_string(platform::ProcessThreadCount()));
         Line("editor.heap", std::to_string(heap0) + " " + std::to_string(platform::HeapInUse()));
-        platform::HostWindowDestroy(window);
+        m_editor->HostWindowDestroy(window);
         return kExitOk;
     }
     if (c.kind == Kind::EditorOpen) {
@@ -768,9 +847,9 @@ int CHostProgram::Editor(const Command& c)
         Line("editor.threads.before", static_cast<long long>(platform::ProcessThreadCount()));
         m_editor->Idle();  // before open: must start nothing
         Line("editor.threads.idle-before-open", static_cast<long long>(platform::ProcessThreadCount()));
-        m_editorHost = platform::HostWindowCreate(w, h);
+        m_editorHost = m_editor->HostWindowCreate(w, h);
         const bool opened = m_editor->Open(m_editorHost);
-        platform::PumpMessages();
+        m_editor->PumpMessages();
         Line("editor.open", opened ? 1LL : 0LL);
         LineRect("editor.rect.open", m_editor);
         Line("editor.threads.open", static_cast<long long>(platform::ProcessThreadCount()));
@@ -780,39 +859,65 @@ int CHostProgram::Editor(const Command& c)
         Fail("the editor is not open (editor-open first)");
         return kExitUsage;
     }
-    void* window = platform::FirstChildWindow(m_editorHost);
+    void* window = m_editor->EditorWindow(m_editorHost);
+    using M = platform::MouseMessage;
+    const int x = c.points[0], y = c.points[1], mods = c.modifiers;
     switch (c.kind) {
     case Kind::EditorIdle:
         IdleFor(m_editor, c.number);
         Line("editor.threads.running", static_cast<long long>(platform::ProcessThreadCount()));
         return kExitOk;
     case Kind::EditorClick:
-        platform::SendMouseMessage(window, platform::MouseMessage::LButtonDown, c.points[0], c.points[1], 0);
-        platform::SendMouseMessage(window, platform::MouseMessage::LButtonUp, c.points[0], c.points[1], 0);
-        platform::PumpMessages();
+        m_editor->Mouse(window, M::LButtonDown, x, y, mods);
+        m_editor->Mouse(window, M::LButtonUp, x, y, mods);
+        m_editor->PumpMessages();
+        return kExitOk;
+    case Kind::EditorDblClick:
+        // The messages the system sends for a double-click.
+        m_editor->Mouse(window, M::LButtonDown, x, y, mods);
+        m_editor->Mouse(window, M::LButtonUp, x, y, mods);
+        m_editor->Mouse(window, M::LButtonDblClk, x, y, mods);
+        m_editor->Mouse(window, M::LButtonUp, x, y, mods);
+        m_editor->PumpMessages();
+        return kExitOk;
+    case Kind::EditorRClick:
+        m_editor->Mouse(window, M::RButtonDown, x, y, mods);
+        m_editor->Mouse(window, M::RButtonUp, x, y, mods);
+        m_editor->PumpMessages();
         return kExitOk;
     case Kind::EditorPress:
     case Kind::EditorRelease:
         // A press held across other commands (a key that sounds while rendering).
-        platform::SendMouseMessage(window,
-                                   c.kind == Kind::EditorPress ? platform::MouseMessage::LButtonDown
-                                                               : platform::MouseMessage::LButtonUp,
-                                   c.points[0], c.points[1], 0);
-        platform::PumpMessages();
+        m_editor->Mouse(window, c.kind == Kind::EditorPress ? M::LButtonDown : M::LButtonUp, x, y, mods);
+        m_editor->PumpMessages();
         return kExitOk;
     case Kind::EditorDrag:
-        platform::SendMouseMessage(window, platform::MouseMessage::LButtonDown, c.points[0], c.points[1], 0);
+        m_editor->Mouse(window, M::LButtonDown, x, y, mods);
         for (int k = 1; k <= 8; ++k)
-            platform::SendMouseMessage(window, platform::MouseMessage::Move,
-                                       c.points[0] + (c.points[2] - c.points[0]) * k / 8,
-                                       c.points[1] + (c.points[3] - c.points[1]) * k / 8, 0);
-        platform::SendMouseMessage(window, platform::MouseMessage::LButtonUp, c.points[2], c.points[3], 0);
-        platform::PumpMessages();
+            m_editor->Mouse(window, M::Move, x + (c.points[2] - x) * k / 8, y + (c.points[3] - y) * k / 8, mods);
+        m_editor->Mouse(window, M::LButtonUp, c.points[2], c.points[3], mods);
+        m_editor->PumpMessages();
+        return kExitOk;
+    case Kind::EditorType:
+        for (const char ch : c.text)
+            m_editor->Char(static_cast<unsigned char>(ch));
+        m_editor->PumpMessages();
+        return kExitOk;
+    case Kind::EditorKey:
+        m_editor->Key(static_cast<int>(c.integer), true);
+        m_editor->Key(static_cast<int>(c.integer), false);
+        m_editor->PumpMessages();
+        return kExitOk;
+    case Kind::EditorMenu:
+        if (!m_editor->AnswerNextMenu(c.path)) {
+            Fail("cannot answer a popup menu");
+            return kExitPlugin;
+        }
         return kExitOk;
     case Kind::EditorScreenshot: {
         std::vector<std::uint32_t> pixels;
         int w = 0, h = 0;
-        if (!platform::WindowScreenshot(window, &pixels, &w, &h)) {
+        if (!m_editor->Screenshot(window, &pixels, &w, &h)) {
             Fail("no editor window to take a screenshot of");
             return kExitPlugin;
         }
@@ -830,12 +935,12 @@ int CHostProgram::Editor(const Command& c)
             return kExitFile;
         }
         Line("editor.screenshot", std::to_string(w) + "x" + std::to_string(h));
-        Line("editor.windowdc", static_cast<long long>(platform::WindowDcProbe(window)));
+        Line("editor.windowdc", static_cast<long long>(m_editor->WindowDcProbe(window)));
         return kExitOk;
     }
     case Kind::EditorClose:
         m_editor->Close();
-        platform::PumpMessages();
+        m_editor->PumpMessages();
         Line("editor.threads.closed", static_cast<long long>(platform::ProcessThreadCount()));
         m_editor->Idle();  // after close: must start nothing
         Line("editor.threads.idle-after-close", static_cast<long long>(platform::ProcessThreadCount()));

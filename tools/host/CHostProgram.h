@@ -22,7 +22,7 @@ private:
         Info, Program, GetProgram, ProgramName, GetProgramName, Param, GetParam, SaveChunk, LoadChunk, Midi, Smf,
         Render, Suspend, Resume,
         EditorOpen, EditorIdle, EditorClick, EditorPress, EditorRelease, EditorDrag, EditorScreenshot, EditorClose,
-        EditorCycles, Editor,
+        EditorCycles, Editor, EditorDblClick, EditorRClick, EditorType, EditorKey, EditorMenu,
     };
     struct Command {
         Kind kind;
@@ -34,6 +34,8 @@ private:
         std::uint8_t bytes[3] = {};
         int byteCount = 0;
         int points[4] = {};        // editor click, press, release and drag positions
+        int modifiers = 0;         // platform::kModCtrl, kModShift on editor mouse commands
+        std::vector<int> path;     // editor-menu item positions
     };
 
     bool Parse(const std::vector<std::string>& args, std::string* error);
@@ -45,6 +47,7 @@ private:
     void CloseEditor();
 
     CVstHost::Options m_options;
+    int m_renderChannels = 0;  // outputs a render writes; 0: all
     std::string m_pluginPath;
     std::vector<Command> m_commands;
     CVstHost* m_host = nullptr;

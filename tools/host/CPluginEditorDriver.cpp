@@ -1,29 +1,54 @@
-// Windows: the loaded plug-in's editor, through effEditGetRect, effEditOpen,
-// effEditIdle and effEditClose.
+// Windows: the loaded plug-in's own editor on the system's windows. A popup
+// menu is answered by a helper thread pressing keys in it, as a user would,
+// while the command that opened it waits in the menu's modal loop.
 #include "CEditorDriver.h"
 #include "CVstHost.h"
 
+#include "framework/platform/PlatformDialogs.h"
+
+#include <thread>
+
 namespace {
+
+constexpr std::uint32_t kMenuWaitMs = 5000;
 
 class CPluginEditorDriver : public CEditorDriver {
 public:
-    explicit CPluginEditorDriver(CVstHost* host) : host_(host) {}
-    bool GetRect(int* width, int* height) override
-    {
-        vst::ERect* rect = nullptr;
-        if (host_->Dispatch(vst::effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
-            return false;
-        *width = rect->right - rect->left;
-        *height = rect->bottom - rect->top;
-        return true;
-    }
-    bool Open(void* parentWindow) override { return host_->Dispatch(vst::effEditOpen, 0, 0, parentWindow) != 0; }
-    void Idle() override { host_->Dispatch(vst::effEditIdle); }
-    void Close() override { host_->Dispatch(vst::effEditClose); }
+    explicit CPluginEditorDriver(CVstHost* host) : CEditorDriver(host) {}
+    ~CPluginEditorDriver() override { JoinMenuHelper(); }
     const char* Kind() const override { return "plug-in"; }
 
+    void* HostWindowCreate(int width, int height) override { return platform::HostWindowCreate(width, height); }
+    void HostWindowDestroy(void* window) override { platform::HostWindowDestroy(window); }
+    void* EditorWindow(void* hostWindow) override { return platform::FirstChildWindow(hostWindow); }
+    void PumpMessages() override { platform::PumpMessages(); }
+    void Mouse(void* window, platform::MouseMessage message, int x, int y, int modifiers) override
+    {
+        platform::SendMouseMessage(window, message, x, y, modifiers);
+    }
+    void Key(int key, bool down) override { platform::SendKeyMessage(key, down, false, 0); }
+    void Char(int ch) override { platform::SendCharMessage(ch); }
+    bool Screenshot(void* window, std::vector<std::uint32_t>* pixels, int* width, int* height) override
+    {
+        return platform::WindowScreenshot(window, pixels, width, height);
+    }
+    int WindowDcProbe(void* window) override { return platform::WindowDcProbe(window); }
+    void GuiResourceCounts(long* gdi, long* user) override { platform::GuiResourceCounts(gdi, user); }
+    bool AnswerNextMenu(const std::vector<int>& positions) override
+    {
+        JoinMenuHelper();
+        menuHelper_ = std::thread([positions] { platform::AnswerOpenPopupMenuPath(positions, kMenuWaitMs); });
+        return true;
+    }
+
 private:
-    CVstHost* host_;
+    void JoinMenuHelper()
+    {
+        if (menuHelper_.joinable())
+            menuHelper_.join();
+    }
+
+    std::thread menuHelper_;
 };
 
 }  // namespace

@@ -50,6 +50,7 @@ public:
     void Stop();
 
     vst::AEffect* Effect() const { return m_effect; }
+    void* Library() const { return m_library; }
     vst::intptr Dispatch(vst::int32 opcode, vst::int32 index = 0, vst::intptr value = 0, void* ptr = nullptr,
                          float opt = 0.0f);
     // A text query into a generous zeroed buffer; the text up to its first NUL.
