@@ -60,33 +60,37 @@ CVPLayerEditPerf::~CVPLayerEditPerf()
 
 bool CVPLayerEditPerf::WritePartParam(int part, int param, int value)
 {
-    if (core_ == nullptr || engine_ == nullptr)
-        return false;
-    CBrnLockGuard guard(core_->EngineLock());
-    return engine_->SetPartParam(core_->getBank(), core_->getProgram(), part, param, value);
+    bool written = false;
+    WriteLocked([&](CVpHost& engine) {
+        written = engine.SetPartParam(core_->getBank(), core_->getProgram(), part, param, value);
+    });
+    return written;
 }
 
 bool CVPLayerEditPerf::WriteMuteMask(int mask)
 {
-    if (core_ == nullptr || engine_ == nullptr)
-        return false;
-    CBrnLockGuard guard(core_->EngineLock());
-    return engine_->SetPartMuteMask(mask);
+    bool written = false;
+    WriteLocked([&](CVpHost& engine) { written = engine.SetPartMuteMask(mask); });
+    return written;
 }
 
+// Reads take the lock too: a program change or a chunk load on another
+// thread never shows half done.
 int CVPLayerEditPerf::ReadPartParam(int part, int param, bool stored) const
 {
-    if (core_ == nullptr || engine_ == nullptr)
+    CBrnCriticalSection* lock = EngineLock();
+    if (lock == nullptr)
         return kNothingHeld;
-    CBrnLockGuard guard(core_->EngineLock());
+    CBrnLockGuard guard(*lock);
     return engine_->GetPartParam(core_->getBank(), core_->getProgram(), part, param, stored);
 }
 
 int CVPLayerEditPerf::ReadMuteMask() const
 {
-    if (core_ == nullptr || engine_ == nullptr)
+    CBrnCriticalSection* lock = EngineLock();
+    if (lock == nullptr)
         return 0;
-    CBrnLockGuard guard(core_->EngineLock());
+    CBrnLockGuard guard(*lock);
     return engine_->GetPartMuteMask();
 }
 
@@ -495,11 +499,10 @@ void CVPLayerEditPerf::ShowGridRow(int part, bool dirty)
         FormatBankName(bank, text);
         bankField->SetText(text, dirty);
         char patchName[16] = {};
-        if (engine_ != nullptr && core_ != nullptr) {
-            CBrnLockGuard guard(core_->EngineLock());
-            if (engine_->GetPatchName(bank, patch, patchName, 0))
-                name->SetText(patchName, dirty);
-        }
+        bool named = false;
+        WriteLocked([&](CVpHost& engine) { named = engine.GetPatchName(bank, patch, patchName, 0); });
+        if (named)
+            name->SetText(patchName, dirty);
     } else {
         number->SetValue(-kPatchScale, dirty);
         number->SetText(kNoPatchNumber, dirty);
@@ -507,10 +510,7 @@ void CVPLayerEditPerf::ShowGridRow(int part, bool dirty)
         name->SetText(kNoPatchName, dirty);
     }
     bool unchanged = true;
-    if (engine_ != nullptr && core_ != nullptr) {
-        CBrnLockGuard guard(core_->EngineLock());
-        unchanged = engine_->IsPatchEditUnchanged(part);
-    }
+    WriteLocked([&](CVpHost& engine) { unchanged = engine.IsPatchEditUnchanged(part); });
     mark->SetText(unchanged ? " " : "*", dirty);
 }
 
@@ -1244,10 +1244,7 @@ void CVPLayerEditPerf::FillItems(CVPLayerList* list, int bank)
     char text[CVPLayerList::kEntrySize];
     for (int patch = 0; patch <= kLastPatch; ++patch) {
         bool named = false;
-        if (engine_ != nullptr && core_ != nullptr) {
-            CBrnLockGuard guard(core_->EngineLock());
-            named = engine_->GetPatchName(bank, patch, name, 0);
-        }
+        WriteLocked([&](CVpHost& engine) { named = engine.GetPatchName(bank, patch, name, 0); });
         std::snprintf(text, sizeof text, "%03d:%.15s", patch, named ? name : "");
         list->SetItemText(patch + 1, text);
     }
@@ -1291,14 +1288,13 @@ void CVPLayerEditPerf::OnItemReleased(CVPLayerList*, int, int)
 
 void CVPLayerEditPerf::StartAudition(int bank, int patch)
 {
-    if (core_ == nullptr || engine_ == nullptr)
+    if (EngineLock() == nullptr)
         return;
     // One audition at a time: a new start ends the one before.
     if (auditioning_)
         StopAudition();
     EnableLiveUpdates(false);
-    CBrnLockGuard guard(core_->EngineLock());
-    engine_->AuditionPatch(bank, patch, kAuditionKey, kAuditionVelocity);
+    WriteLocked([&](CVpHost& engine) { engine.AuditionPatch(bank, patch, kAuditionKey, kAuditionVelocity); });
     auditioning_ = true;
 }
 
@@ -1308,10 +1304,7 @@ void CVPLayerEditPerf::StopAudition()
 {
     auditioning_ = false;
     EnableLiveUpdates(true);
-    if (core_ == nullptr || engine_ == nullptr)
-        return;
-    CBrnLockGuard guard(core_->EngineLock());
-    engine_->AuditionPatch(0, 0, kAuditionKey, 0);
+    WriteLocked([](CVpHost& engine) { engine.AuditionPatch(0, 0, kAuditionKey, 0); });
 }
 
 void CVPLayerEditPerf::OnListButton(CVPLayerList*, int button, int bank, int entry)

@@ -19,6 +19,7 @@
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
 #include "tests/editor/FrontPanelRig.h"
+#include "tests/editor/LcdReader.h"
 #include "tests/plugin/SinePatchRig.h"
 #include "CAudioMeasure.h"
 
@@ -126,21 +127,11 @@ public:
         return out;
     }
     std::uint32_t PagePixel(int x, int y) const { return PagePixels()[static_cast<std::size_t>(y) * L::kLowerLcd.w + x]; }
-    // Whether the cells at (x, y) show text in font, glyph by glyph.
-    bool ShowsText(int x, int y, const std::string& text, int font) const
+    // What the page drew in a field's cells (its offscreen, read back glyph by glyph).
+    std::string Drawn(int row) const
     {
-        const CBrnBmp* bitmap = CVPEditorBase::GetSharedBitmaps()[font];
-        const std::vector<std::uint32_t> pixels = PagePixels();
-        for (std::size_t i = 0; i < text.size(); ++i)
-            for (int gy = 0; gy < 9; ++gy)
-                for (int gx = 0; gx < 6; ++gx) {
-                    const std::uint32_t glyph = bitmap->GetPixel(gx, static_cast<unsigned char>(text[i]) * 9 + gy);
-                    const std::uint32_t shown =
-                        pixels[static_cast<std::size_t>(y + gy) * L::kLowerLcd.w + x + 6 * static_cast<int>(i) + gx];
-                    if ((glyph >> 24) == 0xFF && shown != glyph)
-                        return false;
-                }
-        return true;
+        const FieldRow& r = kFields[static_cast<std::size_t>(row)];
+        return lcdreader::ReadLcdAt(Page(), r.at.x, r.at.y, r.columns);
     }
 
     int Bank() const { return core->getBank(); }
@@ -230,14 +221,22 @@ TEST(PerfEditPage, TheCurrentRowIsFilledAndItsFieldsTakeTheSecondFonts)
     EXPECT_EQ(panel.PagePixel(198 + 1, top + 5) >> 24, 0u);
     // The field's blank cells sit on the fill too.
     EXPECT_EQ(panel.PagePixel(kGrid[kEditedMarkCol].x, kGridTop + kGridPitch * 3), 0xFF3345A3u);
-    // Captions and the separator.
-    EXPECT_TRUE(panel.ShowsText(4, 154, "Key Zones", L::kLcdChar0 + 7));
-    EXPECT_TRUE(panel.ShowsText(400, 154, "Velocity Zones", L::kLcdChar0 + 7));
-    EXPECT_TRUE(panel.ShowsText(4, 29, "Part Bank  No PatchName           DETAILS", L::kLcdChar0 + 7));
-    EXPECT_TRUE(panel.ShowsText(6 * 34 + 4, 12 * 8 + 29, "Key Hi:", L::kLcdChar0));
-    for (int y = 30; y < 149; y += 17)
-        EXPECT_EQ(panel.PagePixel(198, y) & 0x00FFFFFFu, 0x3345A3u) << y;
+    // Captions, labels and the separator.
+    const CVPLayerEditPerf* page = panel.Page();
+    EXPECT_EQ(lcdreader::ReadLcdAt(page, 4, 154, 9), "Key Zones");
+    EXPECT_EQ(lcdreader::ReadLcdAt(page, 400, 154, 14), "Velocity Zones");
+    // The header's blanks leave the list button visible.
+    EXPECT_EQ(lcdreader::ReadLcd(page, 0, 0, 23), "Part Bank  No PatchName");
+    EXPECT_EQ(lcdreader::ReadLcd(page, 0, 34, 7), "DETAILS");
+    EXPECT_EQ(lcdreader::ReadLcd(page, 8, 34, 7), "Key Hi:");
+    EXPECT_EQ(lcdreader::ReadLcd(page, 5, 54, 9), "Root Key:");
+    EXPECT_EQ(lcdreader::ReadLcd(page, 7, 34, 5), "ZONES");
+    const CBrnBmp& picture = *page->GetOffscreen()->GetBitmap();
+    EXPECT_TRUE(lcdreader::IsVerticalLine(picture, 198, 30, 148, 0xFF3345A3u));
     EXPECT_EQ(panel.PagePixel(198, 160) >> 24, 0u);
+    EXPECT_EQ(panel.PagePixel(197, 100) >> 24, 0u);
+    // The current row's fields drawn in their fonts on the fill read back too.
+    EXPECT_EQ(lcdreader::ReadLcdAt(page, kGrid[kPartNumberCol].x, kGridTop + kGridPitch * 3, 1), "4");
 }
 
 TEST(PerfEditPage, SpeakersSoloUnsoloAndCtrlToggle)
@@ -313,6 +312,7 @@ TEST(PerfEditPage, ChoicesStepTheirBitsAndLeaveTheOthers)
     EXPECT_EQ(panel.Param(0, kPlayModeParam), 0x57);
     panel.DoubleClick(panel.FieldPoint(kVoiceModeRow));  // two more steps
     EXPECT_EQ(panel.Field(kVoiceModeRow), "UNI LEGATO");
+    EXPECT_EQ(panel.Drawn(kVoiceModeRow), "UNI LEGATO  ");
     panel.Click(panel.FieldPoint(kKeyPriorityRow));
     EXPECT_EQ(panel.Field(kKeyPriorityRow), "HI");
     EXPECT_EQ(panel.Param(0, kPlayModeParam), 0x50 | 3 << 2 | 1);
@@ -322,6 +322,7 @@ TEST(PerfEditPage, ChoicesStepTheirBitsAndLeaveTheOthers)
         ASSERT_TRUE(panel.SetParam(0, kBusParam, value));
         panel.Refresh();
         EXPECT_EQ(panel.Field(kBusRow), text);
+        EXPECT_EQ(panel.Drawn(kBusRow), text);
     }
 }
 
@@ -521,6 +522,7 @@ TEST(PerfEditZones, DoubleClickOnTheCurrentKeyBarResetsItAndRedrawsOnlyThatBar)
     EXPECT_EQ(panel.Field(kKeyLowRow), KeyText(0));
     EXPECT_EQ(panel.Field(kKeyLowRow), std::string("     C \x17"));
     EXPECT_EQ(panel.Field(kKeyHighRow), "     G 9");
+    EXPECT_EQ(panel.Drawn(kKeyHighRow), "     G 9");
     const std::vector<std::uint32_t> after = panel.PagePixels();
     const L::Rect bar = {L::kZoneKeyArea.x, L::kZoneKeyArea.y, L::kZoneKeyArea.w, 3};
     auto inField = [](int row, int x, int y) {
@@ -693,6 +695,8 @@ TEST(PerfEditZones, APlayedNoteShowsWhileTypingEnterStoresItEscapeRestores)
     panel.Key(27);
     EXPECT_EQ(panel.Param(0, kKeyHighParam), 72);
     EXPECT_EQ(panel.Field(kKeyHighRow), "     C 5");  // at once, not at the next redraw
+    panel.Tick();
+    EXPECT_EQ(panel.Drawn(kKeyHighRow), "     C 5");
 
     // Velocity fields take the velocity; other notes teach nothing.
     panel.DoubleClick(panel.FieldPoint(kVelocityHighRow));

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -67,10 +66,6 @@ std::vector<float> ReadFirstChannel(const std::string& path, double* rate)
 
 TEST(EditPerfThroughTheHost, DraggingTransposeUpFortyEightPixelsRendersAnOctaveHigher)
 {
-#if !defined(_WIN32)
-    if (std::getenv("CALDERAPHON_HOST_EDITOR_DRIVES_LOADED") == nullptr)
-        GTEST_SKIP() << "the Linux host program's editor does not drive the plug-in it loaded yet";
-#endif
     SinePatchRig rig;  // its wave data stays installed for the host's process too
     ASSERT_TRUE(rig.Ready());
     rig.Start(0, 44100.0f);
