@@ -1,7 +1,11 @@
-// The editor's GUI tick with nothing to do, and one full composition of the
-// panel with its copy to the window, on the headless platform.
+// The editor's GUI tick with nothing to do, one full composition of the
+// panel with its copy to the window, and the performance edit page's redraws
+// and patch list, on the headless platform.
 #include <benchmark/benchmark.h>
 
+#include "editor/CVPEditorBase.h"
+#include "editor/CVPLayerEditPerf.h"
+#include "editor/CVPLayerList.h"
 #include "editor/CVPVstEditor.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
@@ -77,5 +81,75 @@ void BM_EditorComposeAndBlitPanel(benchmark::State& state)
     state.SetLabel("792x452: clear, blend the panel layer, copy to the window");
 }
 BENCHMARK(BM_EditorComposeAndBlitPanel)->Unit(benchmark::kMicrosecond);
+
+// The performance edit page, and its patch list when asked for.
+struct PerfEditPanel : OpenPanel {
+    explicit PerfEditPanel(bool withList = false)
+    {
+        // The editor's tick runs only while the plug-in runs.
+        vst->setSampleRate(44100.0f);
+        vst->resume();
+        editor->RequestPage(nullptr, CVPEditorBase::kPageEditPerf);
+        editor->idle();
+        page = dynamic_cast<CVPLayerEditPerf*>(editor->GetPage());
+        if (withList && page != nullptr) {
+            page->OnValueChanged(page->GetListButton(), 0);
+            editor->idle();
+            list = dynamic_cast<CVPLayerList*>(editor->GetList());
+        }
+    }
+    CVPLayerEditPerf* page = nullptr;
+    CVPLayerList* list = nullptr;
+};
+
+void BM_PerfEditRedrawAfterPartChange(benchmark::State& state)
+{
+    PerfEditPanel panel;
+    if (panel.page == nullptr) {
+        state.SkipWithError("no performance edit page");
+        return;
+    }
+    int part = 0;
+    for (auto _ : state) {
+        part = (part + 1) % 8;
+        panel.page->SelectPart(part);
+        panel.page->Redraw(true);
+    }
+    state.SetLabel("select a part, redraw grid, details, zones (about 60 controls)");
+}
+BENCHMARK(BM_PerfEditRedrawAfterPartChange)->Unit(benchmark::kMicrosecond);
+
+void BM_PerfEditZoneBarRedraw(benchmark::State& state)
+{
+    PerfEditPanel panel;
+    if (panel.page == nullptr) {
+        state.SkipWithError("no performance edit page");
+        return;
+    }
+    int bar = 0;
+    for (auto _ : state) {
+        bar = (bar + 1) % 16;
+        panel.page->DrawZones(bar);
+    }
+    state.SetLabel("erase and draw one key or velocity bar");
+}
+BENCHMARK(BM_PerfEditZoneBarRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_PerfEditFillPatchList(benchmark::State& state)
+{
+    PerfEditPanel panel(true);
+    if (panel.list == nullptr) {
+        state.SkipWithError("no patch list");
+        return;
+    }
+    int bank = 0;
+    for (auto _ : state) {
+        bank = (bank + 1) % 18;
+        panel.page->FillItems(panel.list, bank);
+    }
+    state.SetItemsProcessed(state.iterations() * 36);
+    state.SetLabel("36 entries of a bank's patch names");
+}
+BENCHMARK(BM_PerfEditFillPatchList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

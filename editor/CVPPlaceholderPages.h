@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CVPLayerEditBlank.h"
+#include "CVPLayerEditPerf.h"
 #include "CVPLayerLowerLcd.h"
 #include "CVPLayerSelectPerf.h"
 #include "CVPLayerSelectPerfWrite.h"
@@ -18,7 +19,6 @@ using CVPPlaceholderEditBase = CVPLayerEditBlank;
         Name() = default;                 \
     }
 
-CVP_PLACEHOLDER_PAGE(CVPLayerEditPerf, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvPitch, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvFilter, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvAmp, CVPPlaceholderEditBase);

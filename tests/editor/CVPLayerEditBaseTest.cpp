@@ -5,6 +5,7 @@
 // and shows what the instrument then holds.
 #include "editor/CVPLayerEditBase.h"
 #include "editor/CVPLayerEditBlank.h"
+#include "editor/CVPLayerEditPerf.h"
 #include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
 #include "editor/LcdText.h"
@@ -226,6 +227,10 @@ TEST(CVPLayerEditBase, EditModeButtonsMoveBetweenTheEditPagesByTheBackAndEditMod
         EXPECT_EQ(rig.Mode(), s.mode) << "button " << s.button << " on page " << before;
         EXPECT_EQ(rig.EditMode(), s.editMode) << "button " << s.button << " on page " << before;
         EXPECT_EQ(rig.States(), s.states) << "button " << s.button << " on page " << before;
+        if (s.mode == 3) {
+            EXPECT_NE(dynamic_cast<CVPLayerEditPerf*>(rig.Page()), nullptr);
+            continue;
+        }
         auto* blank = dynamic_cast<CVPLayerEditBlank*>(rig.Page());
         ASSERT_NE(blank, nullptr);
         EXPECT_EQ(blank->GetMode(), s.mode);
