@@ -68,6 +68,7 @@ TEST(EditorBankSave, ConcurrentHostChunkCopiesAndSavesShareNoBuffer)
     {
         Panel panel;
         ASSERT_TRUE(panel.opened);
+        platform::TakeMessageBoxRecords();  // a missing-data notice on open is no failed save
         vst::AEffect* effect = panel.vst->getAeffect();
         const Bytes expected = HostChunk(effect);
         ASSERT_FALSE(expected.empty());
