@@ -16,9 +16,10 @@ report with --table, this script, build again, for four or five rounds, until
 the figures stop moving.
 
 The level a performance should have, in this order:
-  - at most TOP dBFS, and at most MARGIN dB under the level at which its
-    four-note chord at velocity 127 meets the converter's soft-clip knee
-    (the report's "ceiling": distortion is worse than quietness);
+  - at most TOP dBFS, and at most MARGIN dB under the level at which the
+    converter's soft-clip knee distorts its four-note chord at velocity 127
+    40 dB under the signal (the report's "ceiling": distortion is worse than
+    quietness);
   - within its family, no more than SPREAD dB over the family's quietest
     tenth, so that a family plays at one loudness;
   - loud enough that its loudest note peaks above AUDIBLE dBFS, even where
@@ -30,7 +31,7 @@ import re
 import sys
 
 TOP = -17.0
-MARGIN = 0.6
+MARGIN = 1.0
 SPREAD = 4.6
 STEP = 0.7    # the part of the difference a round moves: layers come in steps, so full moves overshoot
 AUDIBLE = -29.5
