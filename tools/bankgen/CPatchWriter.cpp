@@ -111,7 +111,7 @@ const Ring kRings[] = {
     {{"Marimba", "Xylo", "Kalimba", "Thumb", "Clavi", "Pizz", "Banjo", "Mandolin", "Koto"}, {0, 36, 56, 24, 0, 99, 40, 0}},
     // Piano strings, tubes and long bells: one long decay, falling evenly in
     // dB all the while the key is held.
-    {{"Piano", "Tubular", "Chime", "Long", "Concert", "Ringing"}, {0, 77, 0, 26, 0, 99, 0, 0}},
+    {{"Piano", "Tubular", "Chime", "Long", "Concert", "Ringing"}, {0, 78, 0, 26, 0, 99, 0, 0}},
 };
 
 bool StruckArch(Archetype a) { return a == Archetype::Keys || a == Archetype::Bell || a == Archetype::Pluck; }

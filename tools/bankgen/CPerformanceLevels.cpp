@@ -169,15 +169,18 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
     }
     // A wide part still under its level with no room left plays its copies in
     // the middle instead: the same parts and lanes give twice a pair's level.
-    // Not where another part plays the patch detuned at its pitch and time:
-    // in one channel the two would beat.
+    // Not for strings and choirs, whose width is their nature, nor where
+    // another part plays the patch detuned at its pitch and time: in one
+    // channel the two would beat.
     for (std::size_t i = 0; i < n; ++i) {
         Layout& l = lay[i];
         bool beats = false;
         for (std::size_t j = 0; j < n; ++j)
             beats = beats || (j != i && d.parts[j].patch == d.parts[i].patch && d.parts[j].transpose == d.parts[i].transpose &&
                               d.parts[j].delay == d.parts[i].delay && d.parts[j].detune != d.parts[i].detune);
-        if (l.sides == 2 && l.want > factor(l) * 1.0001 && !beats) {
+        const Archetype a = l.patch->arch;
+        const bool keepsWidth = a == A::Strings || a == A::Choir;
+        if (l.sides == 2 && l.want > factor(l) * 1.0001 && !beats && !keepsWidth) {
             l.sides = 1;
             l.copies *= 2;
         }

@@ -227,8 +227,9 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             if (patch < 0) {
                 d.parts.pop_back();
                 // A layer beyond the two that name the combination may go
-                // where no patch leaves room for it.
-                if (d.parts.size() >= 2)
+                // where no patch of the bank's leaves room for it.
+                const bool has = std::any_of(patches.begin(), patches.end(), [&](const PatchDesc& p) { return p.arch == l.arch; });
+                if (d.parts.size() >= 2 && has)
                     continue;
                 complete = false;
                 break;

@@ -225,7 +225,9 @@ PerformanceFacts CFactoryReader::Facts(int bank, int program) const
 
     FxSettings fx{};
     DecodeFxBlock(perf + kPerfFxBlock, fx);
-    f.effects = FxEffectTypeOfCode(fx.fx1Code) != 0 || FxEffectTypeOfCode(fx.fx2Code) != 0;
+    f.fx1Type = FxEffectTypeOfCode(fx.fx1Code);
+    f.fx2Type = FxEffectTypeOfCode(fx.fx2Code);
+    f.effects = f.fx1Type != 0 || f.fx2Type != 0;
 
     std::memcpy(f.dryRecord.data(), perf, kPerformanceSize);
     for (int p = 0; p < kPartsPerPerformance; ++p) {

@@ -13,6 +13,7 @@ struct PerformanceFacts {
     std::string name;
     std::string family;
     bool effects = false;           // some slot runs an effect type
+    int fx1Type = 0, fx2Type = 0;
     bool staticAtC7 = false;        // every wave sounding at C7 is a harmonic loop
     bool soundsAtC7 = false;
     std::vector<double> c7Fundamentals;   // Hz, one per sounding wave at C7

@@ -281,17 +281,17 @@ void CVoicingReport::Print(std::FILE* out) const
 void CVoicingReport::PrintTable(std::FILE* out) const
 {
     std::fprintf(out, "bank\tprogram\tname\tfamily\tlevel\tchord_peak_db\tceiling\tloudest_note_db\tworst_fall\tat_3s\tc7_off_db\tcorrelation\tnearest\tnearest_to\tjoystick"
-                      "\tlanes\tfirst_heard\tstruck\tfall_db\tgrow_db\tfall20_s\tknee_db\tclamps\tmono_db\tswing_db\tsteady\n");
+                      "\tlanes\tfirst_heard\tstruck\tfall_db\tgrow_db\tfall20_s\tknee_db\tclamps\tmono_db\tswing_db\tsteady\tfx1\tfx2\n");
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const PerformanceResult& r = m_results[i];
         const int k = m_nearestIndex[i];
         std::fprintf(out, "%s\t%d\t%s\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.3f\t%.2f\t%s\t%.1f"
-                          "\t%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%d\n",
+                          "\t%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%d\t%d\t%d\n",
                      CFactoryReader::BankName(r.facts.bank).c_str(), r.facts.program, r.facts.name.c_str(), r.facts.family.c_str(),
                      r.levelDb, r.chordPeak > 0 ? 20 * std::log10(r.chordPeak) : CVoicingAnalysis::kSilentDb, Ceiling(r),
                      r.loudestNotePeak, r.worstFall, r.at3sDb, r.c7OffDb, r.correlation, m_nearest[i],
                      k < 0 ? "" : Who(m_results[static_cast<std::size_t>(k)]).c_str(), r.joystickDb, r.facts.lanesPerKey,
                      r.firstHeard, r.facts.struck ? 1 : 0, r.fallDb, r.growDb, r.fall20s, r.kneeDb, r.clamps ? 1 : 0, r.monoDb,
-                     r.swingDb, r.facts.steady ? 1 : 0);
+                     r.swingDb, r.facts.steady ? 1 : 0, r.facts.fx1Type, r.facts.fx2Type);
     }
 }
