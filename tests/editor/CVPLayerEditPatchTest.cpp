@@ -9,6 +9,8 @@
 #include "framework/CBrnCtrlButton.h"
 #include "framework/CBrnCtrlCharEditText.h"
 #include "framework/CBrnCtrlSwitch.h"
+#include "framework/CBrnCriticalSection.h"
+#include "framework/platform/Platform.h"
 #include "framework/platform/PlatformDialogs.h"
 #include "tests/editor/FrontPanelRig.h"
 #include "tests/editor/LcdReader.h"
@@ -16,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -25,6 +29,7 @@ namespace {
 
 using patchtest::PatchRig;
 using P = CVPLayerEditPatch;
+using L = CVPPanelLayout;
 
 constexpr int kStructure = 24, kHardSync = 25, kWaveBank = 2, kWaveNumber = 3, kLevel = 73;
 
@@ -264,6 +269,72 @@ TEST(CVPLayerEditPatch, PartParametersFromOutsideShowAtTheNextTickEachWithItsOwn
     page->OnPartParamChanged(1, 3, 20);
     page->OnTimer(1);
     EXPECT_STREQ(page->GetHeaderField(P::kNumberField)->GetText(), "12") << "another part's number is not shown";
+}
+
+TEST(CVPLayerEditPatch, RevertingThePatchNumberToAStoredNoPatchRedrawsTheWholeEditor)
+{
+    PatchRig rig;
+    ASSERT_TRUE(rig.opened);
+    // A factory performance with a part that plays no patch.
+    int perf = -1, part = -1;
+    for (int p = 0; p < 50 && perf < 0; ++p)
+        for (int q = 1; q < 8 && perf < 0; ++q)
+            if (rig.Engine()->GetPartParam(rig.PerfBank(), p, q, 1, true) == -1) {
+                perf = p;
+                part = q;
+            }
+    ASSERT_GE(perf, 0) << "no part without a patch in the first bank";
+    rig.vst->setProgram(perf);
+    rig.Tick(2);
+    ASSERT_EQ(rig.Perf(), perf);
+    rig.editor->SetCurrentPart(part, false);
+    rig.Engine()->SetPartParam(rig.PerfBank(), perf, part, 0, 0);
+    ASSERT_TRUE(rig.Engine()->SetPartParam(rig.PerfBank(), perf, part, 1, 5));
+    ASSERT_TRUE(rig.Open(6));
+    rig.Refresh();
+    ASSERT_EQ(rig.Lcd(1, 11, 2), " 5");
+    ASSERT_FALSE(rig.Upper()->IsDirty());
+    const L::Point at = rig.At(rig.Page()->GetHeaderField(P::kNumberField));
+    rig.Mouse(platform::MouseMessage::LButtonDown, at.x, at.y, platform::kModCtrl);
+    rig.Mouse(platform::MouseMessage::LButtonUp, at.x, at.y, platform::kModCtrl);
+    EXPECT_EQ(rig.PartParam(part, 1), -1);
+    EXPECT_TRUE(rig.Upper()->IsDirty()) << "every layer redraws";
+    rig.Tick(2);
+    EXPECT_EQ(rig.Lcd(1, 11, 2), "--");
+}
+
+TEST(CVPLayerEditPatch, AuditionWaitsForTheEngineLockWhileAnotherThreadHoldsIt)
+{
+    PatchRig rig;
+    ASSERT_TRUE(rig.Open(6));
+    CVPLayerEditPatch* page = rig.Page();
+    std::atomic<bool> held{false}, released{false};
+    std::thread audio([&] {
+        CBrnLockGuard guard(rig.core->EngineLock());
+        held = true;
+        platform::SleepMs(50);
+        released = true;
+    });
+    while (!held)
+        platform::SleepMs(1);
+    page->AuditionWave(3, 40);
+    EXPECT_TRUE(released) << "the audition started while the engine lock was held elsewhere";
+    audio.join();
+    EXPECT_TRUE(rig.Engine()->IsAuditioning());
+    page->StopAudition();
+    EXPECT_FALSE(rig.Engine()->IsAuditioning());
+}
+
+TEST(CVPLayerEditPatch, APatchNumberReceivedForTheCurrentPartShowsAtTheNextTick)
+{
+    PatchRig rig;
+    ASSERT_TRUE(rig.Open(6));
+    rig.Refresh();
+    const std::string shown = rig.Lcd(1, 11, 2);
+    rig.editor->NotifyPartParamChanged(1, 0, shown == "12" ? 13 : 12);
+    EXPECT_EQ(rig.Lcd(1, 11, 2), shown) << "not at once";
+    rig.Tick();
+    EXPECT_STREQ(rig.Page()->GetHeaderField(P::kNumberField)->GetText(), shown == "12" ? "13" : "12");
 }
 
 }  // namespace
