@@ -28,6 +28,10 @@ struct PatchPanel {
         core->SetVst(vst);
         editor = new CVPVstEditor(vst);
         core->SetEditor(editor);
+        // The editor ticks only while the instrument runs.
+        vst->setSampleRate(31250.0f);
+        vst->setBlockSize(32);
+        vst->resume();
         host = platform::HostWindowCreate(792, 452);
         editor->SetOwnThread(false);
         editor->open(host);
