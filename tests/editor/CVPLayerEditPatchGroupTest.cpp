@@ -90,14 +90,23 @@ TEST(CVPLayerEditPatchFilter, MacroRevertRestoresEveryParameterFromTheStoredPatc
     F* page = rig.PageOf<F>();
     ASSERT_NE(page, nullptr);
     const int osc = rig.editor->GetCurrentOsc();
+    // The patch stored with macro 2 ("LOWPASS/LFO"), then edited by hand.
+    platform::ScriptPopupMenuAnswers({3});
+    rig.Click(rig.At(page->GetField(F::kMacro)));
+    int bank = 0, number = 0;
+    rig.PartPatch(&bank, &number);
+    ASSERT_LE(bank, 2) << "the test stores into the patch's own RAM slot";
+    ASSERT_TRUE(rig.Engine()->StorePartPatch(bank, number));
+    ASSERT_EQ(rig.Wave(osc, kFilterMacro, true), 2);
     platform::ScriptPopupMenuAnswers({7});
     rig.Click(rig.At(page->GetField(F::kMacro)));
     rig.TypeIntoControl(page->GetField(F::kCutoff), "3");
     ASSERT_EQ(rig.Wave(osc, kFilterMacro), -1);
     rig.Click(rig.At(page->GetField(F::kMacro)), kCtrl);
-    EXPECT_EQ(rig.Wave(osc, kFilterMacro), rig.Wave(osc, kFilterMacro, true));
-    for (int param : kFilterMacroParams)
-        EXPECT_EQ(rig.Wave(osc, param), rig.Wave(osc, param, true)) << param;
+    EXPECT_EQ(rig.Wave(osc, kFilterMacro), 2);
+    const std::array<int, 8> lowpassLfo = {50, 0, 20, 60, 0, 0, 5, 6};
+    for (std::size_t i = 0; i < lowpassLfo.size(); ++i)
+        EXPECT_EQ(rig.Wave(osc, kFilterMacroParams[i]), lowpassLfo[i]) << kFilterMacroParams[i];
     // A number field equal to the stored patch does not revert.
     const int macro = rig.Wave(osc, kFilterMacro);
     rig.Click(rig.At(page->GetField(F::kCutoff)), kCtrl);
