@@ -1,9 +1,13 @@
-// The editor's GUI tick with nothing to do, one full composition of the panel
-// with its copy to the window, and the global page's refresh and menus, on the
-// headless platform.
+// The editor's GUI tick with nothing to do, one full composition of the
+// panel with its copy to the window, the performance edit page's redraws and
+// patch list, and the global page's refresh and menus, on the headless
+// platform.
 #include <benchmark/benchmark.h>
 
+#include "editor/CVPEditorBase.h"
+#include "editor/CVPLayerEditPerf.h"
 #include "editor/CVPLayerGlobal.h"
+#include "editor/CVPLayerList.h"
 #include "editor/CVPVstEditor.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
@@ -52,6 +56,23 @@ void BM_EditorIdleTickNothingDirty(benchmark::State& state)
 }
 BENCHMARK(BM_EditorIdleTickNothingDirty)->Unit(benchmark::kMicrosecond);
 
+// The tick as it runs in a host: the instrument is running, so every tick
+// takes the editor's full idle pass (recorded broadcasts, notifications, each
+// layer's tick, the dirty rectangles) even when nothing has changed.
+void BM_EditorIdleTickRunning(benchmark::State& state)
+{
+    OpenPanel panel;
+    panel.vst->setSampleRate(44100.0f);
+    panel.vst->setBlockSize(512);
+    panel.vst->resume();
+    for (int i = 0; i < 50; ++i)
+        panel.editor->OnTimerTick();
+    for (auto _ : state)
+        panel.editor->OnTimerTick();
+    state.SetLabel("one GUI tick of a running instance, nothing changed");
+}
+BENCHMARK(BM_EditorIdleTickRunning)->Unit(benchmark::kMicrosecond);
+
 void BM_EditorComposeAndBlitPanel(benchmark::State& state)
 {
     OpenPanel panel;
@@ -62,6 +83,76 @@ void BM_EditorComposeAndBlitPanel(benchmark::State& state)
     state.SetLabel("792x452: clear, blend the panel layer, copy to the window");
 }
 BENCHMARK(BM_EditorComposeAndBlitPanel)->Unit(benchmark::kMicrosecond);
+
+// The performance edit page, and its patch list when asked for.
+struct PerfEditPanel : OpenPanel {
+    explicit PerfEditPanel(bool withList = false)
+    {
+        // The editor's tick runs only while the plug-in runs.
+        vst->setSampleRate(44100.0f);
+        vst->resume();
+        editor->RequestPage(nullptr, CVPEditorBase::kPageEditPerf);
+        editor->idle();
+        page = dynamic_cast<CVPLayerEditPerf*>(editor->GetPage());
+        if (withList && page != nullptr) {
+            page->OnValueChanged(page->GetListButton(), 0);
+            editor->idle();
+            list = dynamic_cast<CVPLayerList*>(editor->GetList());
+        }
+    }
+    CVPLayerEditPerf* page = nullptr;
+    CVPLayerList* list = nullptr;
+};
+
+void BM_PerfEditRedrawAfterPartChange(benchmark::State& state)
+{
+    PerfEditPanel panel;
+    if (panel.page == nullptr) {
+        state.SkipWithError("no performance edit page");
+        return;
+    }
+    int part = 0;
+    for (auto _ : state) {
+        part = (part + 1) % 8;
+        panel.page->SelectPart(part);
+        panel.page->Redraw(true);
+    }
+    state.SetLabel("select a part, redraw grid, details, zones (about 60 controls)");
+}
+BENCHMARK(BM_PerfEditRedrawAfterPartChange)->Unit(benchmark::kMicrosecond);
+
+void BM_PerfEditZoneBarRedraw(benchmark::State& state)
+{
+    PerfEditPanel panel;
+    if (panel.page == nullptr) {
+        state.SkipWithError("no performance edit page");
+        return;
+    }
+    int bar = 0;
+    for (auto _ : state) {
+        bar = (bar + 1) % 16;
+        panel.page->DrawZones(bar);
+    }
+    state.SetLabel("erase and draw one key or velocity bar");
+}
+BENCHMARK(BM_PerfEditZoneBarRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_PerfEditFillPatchList(benchmark::State& state)
+{
+    PerfEditPanel panel(true);
+    if (panel.list == nullptr) {
+        state.SkipWithError("no patch list");
+        return;
+    }
+    int bank = 0;
+    for (auto _ : state) {
+        bank = (bank + 1) % 18;
+        panel.page->FillItems(panel.list, bank);
+    }
+    state.SetItemsProcessed(state.iterations() * 36);
+    state.SetLabel("36 entries of a bank's patch names");
+}
+BENCHMARK(BM_PerfEditFillPatchList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

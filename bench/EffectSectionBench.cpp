@@ -10,10 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
-
 
 namespace {
 
@@ -82,21 +84,92 @@ void TypeArgs(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_SectionWithType)->Apply(TypeArgs);
 
-// The costliest pair: "Stereo vocoder - delay 2" in FX1 with "Large hall
-// reverb" in FX2. Arg: routing.
-void BM_SectionWorstPair(benchmark::State& state)
+// The costliest pair, found by measurement: every type is timed alone in each
+// slot, then every pairing of the costliest few of each slot is timed, and the
+// slowest pairing is the one benchmarked. Costs are processor time, the least
+// of several runs, so a busy machine does not crown a cheap type.
+struct Pair {
+    int fx1 = 0;
+    int fx2 = 0;
+};
+
+double SecondsPerBlock(CVpfx& fx, Buses& b)
 {
+    constexpr int kWarm = 64, kBlocks = 512, kRuns = 7;
+    for (int i = 0; i < kWarm; ++i)
+        fx.processReplacing(b.in, b.o, kBlock);
+    double best = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
+        const std::clock_t start = std::clock();
+        for (int i = 0; i < kBlocks; ++i)
+            fx.processReplacing(b.in, b.o, kBlock);
+        benchmark::DoNotOptimize(b.out[0][kBlock - 1]);
+        const double took = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        best = std::min(best, took / kBlocks);
+    }
+    return best;
+}
+
+double PairCost(CVpfx& fx, Buses& b, int fx1, int fx2)
+{
+    fx.setParameterValue(CVpfx::kUnitSection, 0, fx1, 0);
+    fx.setParameterValue(CVpfx::kUnitSection, 1, fx2, 0);
+    Settle(fx, b);
+    return SecondsPerBlock(fx, b);
+}
+
+Pair MeasureWorstPair(int routing)
+{
+    constexpr int kFinalists = 6;
     auto fx = std::make_unique<CVpfx>();
     Buses b;
-    fx->setParameterValue(CVpfx::kUnitSection, 2, static_cast<int>(state.range(0)), 0);
-    fx->setParameterValue(CVpfx::kUnitSection, 0, 55, 0);
-    fx->setParameterValue(CVpfx::kUnitSection, 1, 3, 0);
+    fx->setParameterValue(CVpfx::kUnitSection, 2, routing, 0);
+    Settle(*fx, b);
+    std::vector<int> ranked[2];
+    for (int slot = 0; slot < 2; ++slot) {
+        std::vector<double> cost(CVpfx::kEffectTypes);
+        for (int type = 0; type < CVpfx::kEffectTypes; ++type) {
+            cost[type] = slot == 0 ? PairCost(*fx, b, type, 0) : PairCost(*fx, b, 0, type);
+            ranked[slot].push_back(type);
+        }
+        std::stable_sort(ranked[slot].begin(), ranked[slot].end(), [&](int x, int y) { return cost[x] > cost[y]; });
+        ranked[slot].resize(kFinalists);
+    }
+    Pair worst;
+    double worstCost = -1.0;
+    for (int fx1 : ranked[0])
+        for (int fx2 : ranked[1]) {
+            const double c = PairCost(*fx, b, fx1, fx2);
+            if (c > worstCost) {
+                worstCost = c;
+                worst = {fx1, fx2};
+            }
+        }
+    return worst;
+}
+
+// Arg: routing.
+void BM_SectionWorstPair(benchmark::State& state)
+{
+    const int routing = static_cast<int>(state.range(0));
+    // Measured once per routing, however often the library calls this.
+    static const Pair worst[2] = {MeasureWorstPair(0), MeasureWorstPair(1)};
+    const Pair pair = worst[routing];
+    auto fx = std::make_unique<CVpfx>();
+    Buses b;
+    fx->setParameterValue(CVpfx::kUnitSection, 2, routing, 0);
+    fx->setParameterValue(CVpfx::kUnitSection, 0, pair.fx1, 0);
+    fx->setParameterValue(CVpfx::kUnitSection, 1, pair.fx2, 0);
     Settle(*fx, b);
     for (auto _ : state) {
         fx->processReplacing(b.in, b.o, kBlock);
         benchmark::DoNotOptimize(b.out[0][kBlock - 1]);
     }
-    state.SetLabel(state.range(0) == 0 ? "PARALLEL, 55 + 3" : "SERIES, 55 + 3");
+    state.counters["fx1_type"] = pair.fx1;
+    state.counters["fx2_type"] = pair.fx2;
+    state.SetLabel(std::string(routing == 0 ? "PARALLEL, " : "SERIES, ") + std::to_string(pair.fx1) + " " +
+                   fx->currentEffect(0).effectName() + " + " + std::to_string(pair.fx2) + " " +
+                   fx->currentEffect(1).effectName());
 }
 BENCHMARK(BM_SectionWorstPair)->Arg(0)->Arg(1);
 

@@ -172,6 +172,7 @@ void CVpfx::getProgramName(char* text) const { CopyFxText(name_, text); }
 
 void CVpfx::setParameter(int index, float x, int)
 {
+    wake();
     if (index >= kFirstFx1Param && index < kFirstFx2Param) {
         setEffectParameter(0, index - kFirstFx1Param, x, 0);
         return;
@@ -356,6 +357,11 @@ void CVpfx::setModSourceValue(int source, float value, int offset)
     float v = value > 0.0f ? value : 0.0f;  // NaN reads 0
     if (v > 1.0f)
         v = 1.0f;
+    // The instrument sends some sources every block: the same value again
+    // would only queue the levels the effects already hold.
+    if (resting_ && FxFloatBits(source == 0 ? 0.0f : v) == FxFloatBits(modSource_[source]))
+        return;
+    wake();
     modSource_[source] = source == 0 ? 0.0f : v;
     if (mix_[0].source == source)
         setParameter(7, modSource_[source], 0);
@@ -378,6 +384,7 @@ float CVpfx::getModSourceValue(int source) const
 
 void CVpfx::setParameterValue(int unit, int index, int value, int offset)
 {
+    wake();
     if (unit == kUnitSection) {
         if (index >= 0 && index < kSectionParams)
             setParameter(index, SectionNormalized(index, value), 0);
@@ -467,18 +474,21 @@ void CVpfx::pushMasterTarget(int offset)
 
 void CVpfx::setMasterLevel(float level, int offset)
 {
+    wake();
     masterLevel_ = level;
     pushMasterTarget(offset);
 }
 
 void CVpfx::setOutputGain(float gain, int offset)
 {
+    wake();
     outputGain_ = gain;
     pushMasterTarget(offset);
 }
 
 void CVpfx::reset()
 {
+    wake();
     applyDueEvents(INT_MAX);
     queue_.clear();
     FxSectionBlock& b = *block_;
@@ -507,6 +517,12 @@ void CVpfx::installEffect(int slot)
             if (fx.getModSource(r) == j)
                 fx.setParameter(6 + 4 * r, modSource_[j], 0);
     setSlotGainTargets(slot, kTargetOne);
+    // In SERIES the sub pair's gains belong to no slot. A routing request that
+    // kept the routing (a chunk or program in SERIES while in SERIES) lowered
+    // them with the rest; raised only by a change of routing, they would keep
+    // buses C and D off the sub pair for good.
+    if (routing_ == kSeries)
+        block_->gainTarget[2] = block_->gainTarget[3] = FxSmoothTarget(kTargetOne);
     pushMixLevels(0, 0);
     pushMixLevels(1, 0);
 }
@@ -548,10 +564,105 @@ void CVpfx::processReplacing(float** inputs, float** outputs, int frames)
 {
     for (int done = 0; done < frames;) {
         const int n = frames - done < kMaxFrames ? frames - done : kMaxFrames;
+        if (resting_ && blockIsSilent(inputs, outputs, done, n)) {
+            for (int c = 0; c < 4; ++c)
+                std::memset(outputs[c] + done, 0, sizeof(float) * static_cast<std::size_t>(n));
+            current_[0]->skipSilence(n);
+            current_[1]->skipSilence(n);
+            done += n;
+            continue;
+        }
+        resting_ = false;
+        // A look at the whole state is due: its digests before and after a
+        // block of silence tell whether it stands still.
+        std::uint64_t before[2] = {};
+        const bool probe = idleSkipping_ && blocksToCheck_ <= 1 && blockIsSilent(inputs, outputs, done, n) &&
+                           sectionSettled() && effectDigests(before);
         runBlock(inputs, outputs, done, n);
+        noteBlock(inputs, outputs, done, n, probe ? before : nullptr);
         endBlock();
         done += n;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Rest
+
+void CVpfx::setIdleSkipping(bool on)
+{
+    idleSkipping_ = on;
+    wake();
+}
+
+void CVpfx::wake()
+{
+    resting_ = false;
+    restCheckGap_ = kFirstRestCheck;
+    blocksToCheck_ = kFirstRestCheck;
+}
+
+bool CVpfx::blockIsSilent(float** inputs, float** outputs, int offset, int n) const
+{
+    if (inputs == nullptr || outputs == nullptr || queue_.count() != 0)
+        return false;
+    std::uint32_t any = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (inputs[k] == nullptr || outputs[k] == nullptr)
+            return false;
+        const float* bus = inputs[k] + offset;
+        for (int i = 0; i < n; ++i)
+            any |= FxFloatBits(bus[i]);
+    }
+    return any == 0;
+}
+
+bool CVpfx::sectionSettled() const
+{
+    if (requestedRouting_ != routing_ || queue_.count() != 0)
+        return false;
+    const FxSectionBlock& b = *block_;
+    auto still = [](float y, float k, float t) { return FxFloatBits(SmoothTowards(y, k, t)) == FxFloatBits(y); };
+    for (int k = 0; k < 4; ++k)
+        if (!still(b.gain[k], b.gainCoef[k], b.gainTarget[k]) || !still(b.mix[k], b.mixCoef[k], b.mixTarget[k]))
+            return false;
+    return still(b.master, b.masterCoef, b.masterTarget);
+}
+
+bool CVpfx::effectDigests(std::uint64_t digests[2]) const
+{
+    for (int s = 0; s < 2; ++s)
+        if (current_[s]->isFadingOut() || !current_[s]->silentStateDigest(digests[s]))
+            return false;
+    return true;
+}
+
+void CVpfx::noteBlock(float** inputs, float** outputs, int offset, int n, const std::uint64_t* before)
+{
+    if (!idleSkipping_)
+        return;
+    // Silence in and +0 out is counted; the whole state is looked at now and
+    // then, less often the longer a tail keeps it from standing still.
+    bool quiet = blockIsSilent(inputs, outputs, offset, n);
+    for (int c = 0; c < 4 && quiet; ++c) {
+        std::uint32_t any = 0;
+        for (int i = 0; i < n; ++i)
+            any |= FxFloatBits(outputs[c][offset + i]);
+        quiet = any == 0;
+    }
+    if (!quiet) {
+        wake();
+        return;
+    }
+    if (--blocksToCheck_ > 0)
+        return;
+    std::uint64_t after[2] = {};
+    if (before != nullptr && sectionSettled() && effectDigests(after) && after[0] == before[0] &&
+        after[1] == before[1]) {
+        resting_ = true;
+        return;
+    }
+    restCheckGap_ = restCheckGap_ < kMaxRestCheckGap ? 2 * restCheckGap_ : kMaxRestCheckGap;
+    blocksToCheck_ = restCheckGap_;
 }
 
 void CVpfx::runBlock(float** inputs, float** outputs, int offset, int n)

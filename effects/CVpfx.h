@@ -11,6 +11,7 @@
 #include "FxEventQueue.h"
 #include "FxSectionBlock.h"
 
+#include <cstdint>
 #include <memory>
 
 class CVpfxDsp;
@@ -73,6 +74,11 @@ public:
     const CVpfxDsp& currentEffect(int slot) const { return *current_[slot < 0 ? 0 : slot > 1 ? 1 : slot]; }
     bool isSwitching(int slot) const;
     const FxSectionBlock& sectionBlock() const { return *block_; }
+    // On by default: once silence has rung out, blocks of +0 in give +0 out
+    // without running the effects (the result is the same to the bit). Off
+    // gives the always-running reference the tests compare against.
+    void setIdleSkipping(bool on);
+    bool isResting() const { return resting_; }
 
 private:
     struct WorkBlockDeleter {
@@ -95,6 +101,13 @@ private:
     void runSeries(float** outputs, int offset, int n);
     void endBlock();
     CVpfxDsp& poolObject(int slot, int type) const;
+    // Any change from outside ends a rest and restarts the count of quiet blocks.
+    void wake();
+    bool blockIsSilent(float** inputs, float** outputs, int offset, int n) const;
+    // The section's levels stand still, no routing change or event is pending.
+    bool sectionSettled() const;
+    bool effectDigests(std::uint64_t digests[2]) const;
+    void noteBlock(float** inputs, float** outputs, int offset, int n, const std::uint64_t* before);
 
     struct Mix {
         int level = 0;
@@ -121,4 +134,12 @@ private:
     float masterLevel_ = 1.0f;
     float outputGain_ = 1.0f;
     Mix mix_[2];
+    // Quiet blocks before the first look at the whole state, and the longest
+    // wait between looks (about a second of 32-sample blocks).
+    static constexpr int kFirstRestCheck = 8;
+    static constexpr int kMaxRestCheckGap = 1024;
+    bool idleSkipping_ = true;
+    bool resting_ = false;
+    int restCheckGap_ = kFirstRestCheck;
+    int blocksToCheck_ = kFirstRestCheck;
 };

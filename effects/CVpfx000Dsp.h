@@ -9,6 +9,12 @@ public:
 
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
+    // No state of its own.
+    bool silentStateDigest(std::uint64_t& digest) const override
+    {
+        digest = commonDigest(0);
+        return true;
+    }
 
 private:
     template <bool Accumulate>

@@ -344,3 +344,23 @@ void CVpfxDLYComboDsp::getParameterName(int index, char* text) const
     else
         CVpfxDLYDsp::getParameterName(index, text);
 }
+
+bool CVpfxDLYDsp::silentStateDigest(std::uint64_t& digest) const
+{
+    // The LFO only moves the read taps, and those read one value anywhere.
+    if (!RingIsConstant(line_, 2, kFrames))
+        return false;
+    State image = *state_;
+    image.phase = 0;
+    image.writeIndex = 0;
+    digest = commonDigest(Digest(Digest(0, &image, sizeof image), line_, 2 * sizeof(float)));
+    return true;
+}
+
+void CVpfxDLYDsp::skipSilence(int sampleCount)
+{
+    State& s = *state_;
+    const auto n = static_cast<std::uint32_t>(sampleCount);
+    s.phase += n * static_cast<std::uint32_t>(s.increment);
+    s.writeIndex -= n;
+}

@@ -43,6 +43,8 @@ public:
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
+    bool silentStateDigest(std::uint64_t& digest) const override;
+    void skipSilence(int sampleCount) override;
 
     // For tests and tools.
     const State& state() const { return *state_; }

@@ -153,3 +153,15 @@ void CVpfxDSTDLYDsp::processReplacing(float** in, float** out, int sampleCount, 
 {
     run<false>(in, out, sampleCount, channel);
 }
+
+bool CVpfxDSTDLYDsp::silentStateDigest(std::uint64_t& digest) const
+{
+    if (!RingIsConstant(ring_, 1, kFrames))
+        return false;
+    State image = *state_;
+    image.writeIndex = 0;
+    digest = commonDigest(Digest(Digest(0, &image, sizeof image), ring_, sizeof(float)));
+    return true;
+}
+
+void CVpfxDSTDLYDsp::skipSilence(int sampleCount) { state_->writeIndex -= static_cast<std::uint32_t>(sampleCount); }

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -274,4 +275,34 @@ void CVpfxDsp::attachWorkBlock(FxWorkBlock* block)
         return;
     workBlock_ = block;
     InitFxCommonArea(block->common);
+}
+
+std::uint64_t CVpfxDsp::Digest(std::uint64_t digest, const void* data, std::size_t bytes)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::uint64_t h = digest ^ (bytes * 0x9E3779B97F4A7C15ull);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    for (; i < bytes; ++i)
+        h = (h ^ p[i]) * 0xC4CEB9FE1A85EC53ull;
+    return h;
+}
+
+std::uint64_t CVpfxDsp::commonDigest(std::uint64_t stateDigest) const
+{
+    return Digest(stateDigest, &workBlock_->common, sizeof(FxCommonArea));
+}
+
+bool CVpfxDsp::RingIsConstant(const float* ring, int lanes, int frames)
+{
+    const std::size_t n = static_cast<std::size_t>(lanes) * static_cast<std::size_t>(frames);
+    std::uint32_t differ = 0;
+    for (std::size_t i = static_cast<std::size_t>(lanes); i < n; ++i)
+        differ |= FxFloatBits(ring[i]) ^ FxFloatBits(ring[i - static_cast<std::size_t>(lanes)]);
+    return differ == 0;
 }

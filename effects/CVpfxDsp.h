@@ -7,6 +7,7 @@
 #include "FxEventQueue.h"
 #include "FxWorkBlock.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CVpfxDsp {
@@ -57,6 +58,17 @@ public:
     virtual void reinit();
     virtual void clearEvents();
     virtual void attachWorkBlock(FxWorkBlock* block);
+    // A digest of everything a block of silence could change except the
+    // counters skipSilence moves on (write indices, LFO phases that only move
+    // read taps). Equal digests before and after a silent block mean the
+    // state stands still. False for a type that does not know its state.
+    virtual bool silentStateDigest(std::uint64_t& digest) const
+    {
+        (void)digest;
+        return false;
+    }
+    // Moves those counters on as `sampleCount` samples of silence would.
+    virtual void skipSilence(int /*sampleCount*/) {}
 
     int effectType() const { return effectType_; }
     const char* effectName() const;
@@ -75,6 +87,13 @@ protected:
     bool eventQueueFull() const { return queue_->count() >= queue_->capacity(); }
     // The depth factor of the stored amount of route 0..3.
     float routeAmountFactor(int route) const;
+    // Folds bytes into a digest (64-bit multiply-xor over 8-byte words).
+    static std::uint64_t Digest(std::uint64_t digest, const void* data, std::size_t bytes);
+    // The common area folded into the digest of the family's state image.
+    std::uint64_t commonDigest(std::uint64_t stateDigest) const;
+    // A ring of `lanes` interleaved columns in which every column holds one
+    // value throughout: moving its write index changes nothing.
+    static bool RingIsConstant(const float* ring, int lanes, int frames);
     FxCommonArea& common() { return workBlock_->common; }
     const FxCommonArea& common() const { return workBlock_->common; }
 

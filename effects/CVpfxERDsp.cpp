@@ -184,3 +184,16 @@ void CVpfxERDsp::processReplacing(float** in, float** out, int sampleCount, int 
 {
     run<false>(in, out, sampleCount, channel);
 }
+
+bool CVpfxERDsp::silentStateDigest(std::uint64_t& digest) const
+{
+    if (!RingIsConstant(ring_, 1, kReflectionRingFloats) || !RingIsConstant(allpassRing_, 4, kAllpassRingFloats / 4))
+        return false;
+    State image = *state_;
+    image.writeIndex = 0;
+    const std::uint64_t h = Digest(Digest(0, &image, sizeof image), ring_, sizeof(float));
+    digest = commonDigest(Digest(h, allpassRing_, 4 * sizeof(float)));
+    return true;
+}
+
+void CVpfxERDsp::skipSilence(int sampleCount) { state_->writeIndex -= static_cast<std::uint32_t>(sampleCount); }

@@ -241,6 +241,26 @@ void CVpfxFIXDLY1Dsp::getParameterName(int index, char* text) const
         CVpfxFamilyDsp::getParameterName(index, text);
 }
 
+// The glide: every 95th sample the position steps toward the target, and the
+// smoothed position follows it by 1/128 per sample. Returns the smoothed
+// position from before the sample.
+float CVpfxFIXDLY1Dsp::Glide(State& s)
+{
+    const float oldMod = s.modSmoothed;
+    if (s.glideCounter == s.glidePeriod) {
+        s.glideCounter = 0;
+        std::int32_t step = (s.modTarget - s.modPosition) >> 3;  // floor of the eighth
+        if (step >= 0)
+            step += 1;
+        step = step > s.glideStepLimit ? s.glideStepLimit : (step < -s.glideStepLimit ? -s.glideStepLimit : step);
+        s.modPosition += step & s.glideMask;
+    } else {
+        ++s.glideCounter;
+    }
+    s.modSmoothed = RoundDenormal(oldMod + (static_cast<float>(s.modPosition) - oldMod) * s.glideCoef);
+    return oldMod;
+}
+
 template <bool Accumulate>
 void CVpfxFIXDLY1Dsp::run(float** in, float** out, int sampleCount, int channel)
 {
@@ -268,21 +288,8 @@ void CVpfxFIXDLY1Dsp::run(float** in, float** out, int sampleCount, int channel)
         for (int ch = 0; ch < 2; ++ch)
             e[ch] = ShelfPairOf(s, ch, inputLevel * x[ch]);
 
-        // The glide: every 95th sample the position steps toward the target,
-        // and the smoothed position follows it by 1/128 per sample.
-        const float oldMod = s.modSmoothed;
-        if (s.glideCounter == s.glidePeriod) {
-            s.glideCounter = 0;
-            std::int32_t step = (s.modTarget - s.modPosition) >> 3;  // floor of the eighth
-            if (step >= 0)
-                step += 1;
-            step = step > s.glideStepLimit ? s.glideStepLimit : (step < -s.glideStepLimit ? -s.glideStepLimit : step);
-            s.modPosition += step & s.glideMask;
-        } else {
-            ++s.glideCounter;
-        }
-        const float newMod = RoundDenormal(oldMod + (static_cast<float>(s.modPosition) - oldMod) * s.glideCoef);
-        s.modSmoothed = newMod;
+        const float oldMod = Glide(s);
+        const float newMod = s.modSmoothed;
         const float mod[2] = {oldMod * s.modScale[0], newMod * s.modScale[1]};
 
         const std::uint32_t w = s.writeIndex & (kFrames - 1u);
@@ -421,4 +428,26 @@ void CVpfx017Dsp::getParameterName(int index, char* text) const
         CopyFxText("(Reserved)", text);
     else
         CVpfxFIXDLY1Dsp::getParameterName(index, text);
+}
+
+bool CVpfxFIXDLY1Dsp::silentStateDigest(std::uint64_t& digest) const
+{
+    // The glide only moves the read taps, and those read one value anywhere.
+    if (!RingIsConstant(line_, 2, kFrames))
+        return false;
+    State image = *state_;
+    image.modSmoothed = 0.0f;
+    image.modPosition = 0;
+    image.glideCounter = 0;
+    image.writeIndex = 0;
+    digest = commonDigest(Digest(Digest(0, &image, sizeof image), line_, 2 * sizeof(float)));
+    return true;
+}
+
+void CVpfxFIXDLY1Dsp::skipSilence(int sampleCount)
+{
+    State& s = *state_;
+    for (int i = 0; i < sampleCount; ++i)
+        (void)Glide(s);
+    s.writeIndex -= static_cast<std::uint32_t>(sampleCount);
 }

@@ -45,6 +45,8 @@ public:
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
+    bool silentStateDigest(std::uint64_t& digest) const override;
+    void skipSilence(int sampleCount) override;
     // Wires the two read taps to the line's columns (0 left, 1 right).
     virtual void setCrossRouting() {}
 
@@ -69,6 +71,7 @@ protected:
     void ownDisplay(int index, int v, char* text) const override;
 
 private:
+    static float Glide(State& s);
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
     void placeState();

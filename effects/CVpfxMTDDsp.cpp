@@ -169,3 +169,15 @@ void CVpfxMTDDsp::processReplacing(float** in, float** out, int sampleCount, int
 {
     run<false>(in, out, sampleCount, channel);
 }
+
+bool CVpfxMTDDsp::silentStateDigest(std::uint64_t& digest) const
+{
+    if (!RingIsConstant(line_, 2, kFrames))
+        return false;
+    State image = *state_;
+    image.writeIndex = 0;
+    digest = commonDigest(Digest(Digest(0, &image, sizeof image), line_, 2 * sizeof(float)));
+    return true;
+}
+
+void CVpfxMTDDsp::skipSilence(int sampleCount) { state_->writeIndex -= static_cast<std::uint32_t>(sampleCount); }

@@ -250,3 +250,19 @@ void CVpfxREVDsp::processReplacing(float** in, float** out, int sampleCount, int
 {
     run<false>(in, out, sampleCount, channel);
 }
+
+bool CVpfxREVDsp::silentStateDigest(std::uint64_t& digest) const
+{
+    if (!RingIsConstant(pre_, 1, kPreRingFloats) || !RingIsConstant(allpassRing_, 4, kAllpassRingFloats / 4) ||
+        !RingIsConstant(lines_, 4, kLineRingFloats / 4))
+        return false;
+    State image = *state_;
+    image.writeIndex = 0;
+    std::uint64_t h = Digest(0, &image, sizeof image);
+    h = Digest(h, pre_, sizeof(float));
+    h = Digest(h, allpassRing_, 4 * sizeof(float));
+    digest = commonDigest(Digest(h, lines_, 4 * sizeof(float)));
+    return true;
+}
+
+void CVpfxREVDsp::skipSilence(int sampleCount) { state_->writeIndex -= static_cast<std::uint32_t>(sampleCount); }

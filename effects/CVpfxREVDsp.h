@@ -48,6 +48,8 @@ public:
     void reset() override;
     void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
+    bool silentStateDigest(std::uint64_t& digest) const override;
+    void skipSilence(int sampleCount) override;
 
     // For tests and tools that measure the lines.
     const State& state() const { return *state_; }

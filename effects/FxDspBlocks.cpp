@@ -9,6 +9,8 @@ constexpr float kUnit15 = 1.0f / 32768.0f;
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+bool Limited(float x) { return Coef9(x) != x; }
+
 void Finish(float& p, float& q, float& r, float num, float den, float c, bool cut)
 {
     if (cut) {
@@ -54,6 +56,23 @@ void CalcLowShelfCoefs(float& p, float& q, float& r, int gainDb, int corner)
     const float den = (1.0f - c) + u;
     const float num = u - (1.0f - c);
     Finish(p, q, r, num, den, c, gainDb < 0);
+    if (gainDb < 0 || (!Limited((num / den) * kShelfPoleScale) && !Limited(c * kShelfPoleScale)))
+        return;
+    // At low corners the limit pins the boost's pole far from its zero, and
+    // the shelf would take the bass away. The limit belongs on the pole as the
+    // filter keeps it (p x -495/512), so p itself may pass 511/512 here.
+    if (gainDb == 0) {
+        // Flat: the pole sits on the (limited) zero.
+        p = -q / kFxPoleScale;
+        return;
+    }
+    // A boost is the cut of the same size turned round, so the two in series
+    // are flat: the cut's zero becomes the pole, its pole (limited as the cut
+    // keeps it) the zero; r = 1 / den - 1 already undoes the cut's den / 4.
+    float cutP, cutQ, cutR;
+    Finish(cutP, cutQ, cutR, num, den, c, true);
+    q = -(cutP * kFxPoleScale);
+    p = -cutQ / kFxPoleScale;
 }
 
 void CalcHighShelfCoefs(float& p, float& q, float& r, int gainDb, int corner)

@@ -95,7 +95,8 @@ float LfoLookup(const std::int16_t* table, std::uint32_t phase);
 float LfoLookupQuadrature(const std::int16_t* table, std::uint32_t phase);
 
 // First-order shelf coefficients for gain -12..12 dB at a corner index 0..29
-// (both clamped). The caller keeps q, p x (-495/512) and r + 1.
+// (both clamped). The caller keeps q, p x (-495/512) and r + 1; q, r and the
+// kept pole lie within 511/512 (a low-shelf boost's p itself may not).
 void CalcLowShelfCoefs(float& p, float& q, float& r, int gainDb, int corner);
 void CalcHighShelfCoefs(float& p, float& q, float& r, int gainDb, int corner);
 

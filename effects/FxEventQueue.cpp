@@ -52,7 +52,7 @@ void FxEventQueue::push4(int sampleOffset, float* target, const float values[4])
     append(sampleOffset, FxParamEvent::kFourValues, target, 0, values);
 }
 
-void FxEventQueue::applyDue(int sample)
+void FxEventQueue::applyPending(int sample)
 {
     while (readIndex_ < count_) {
         const FxParamEvent& e = events_[readIndex_];

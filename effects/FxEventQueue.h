@@ -23,13 +23,19 @@ public:
 
     // Applies every waiting event whose offset is at most `sample`, stopping
     // at the first later one.
-    void applyDue(int sample);
+    void applyDue(int sample)
+    {
+        // Called for every sample: most of the time there is nothing to apply.
+        if (readIndex_ < count_)
+            applyPending(sample);
+    }
     void clear() { readIndex_ = count_ = 0; }
 
     int count() const { return count_; }
     int capacity() const { return capacity_; }
 
 private:
+    void applyPending(int sample);
     bool append(int sampleOffset, std::int32_t kind, void* target, std::uint32_t value, const float* values);
 
     FxParamEvent* events_;

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 
-constexpr int kFxSectionBufferLength = 65536;
+// Longer calls run as consecutive blocks of this length.
+constexpr int kFxSectionBufferLength = 4096;
 
 struct alignas(16) FxSectionBlock {
     float gain[4];        // input gains of buses A to D

@@ -2,6 +2,7 @@
 
 #include "FxDspBlocks.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -52,6 +53,10 @@ FxWorkBlock* AllocFxWorkBlock()
             block->constVectors[i][lane] = word;
     }
     InitFxCommonArea(block->common);
+    // Heap memory may hold anything; no type reads past what its reset
+    // clears, but nothing stale should sit in the block either.
+    std::memset(block->familyState, 0, sizeof block->familyState);
+    std::memset(block->delay, 0, sizeof block->delay);
     return block;
 }
 

@@ -25,7 +25,9 @@ static_assert(sizeof(FxCommonArea) == 36 * 4);
 
 constexpr int kFxConstVectors = 18;
 constexpr int kFxFamilyStateWords = 100;
-constexpr int kFxDelayFloats = 524194;
+// As much as the hungriest type needs: the vocoder delays' state spill, two
+// 128-pair diffusion rings and a 32,768-pair delay ring.
+constexpr int kFxDelayFloats = 65828;
 
 struct FxWorkBlock {
     std::uint32_t constVectors[kFxConstVectors][4];  // four-lane constants, as bit patterns
@@ -33,11 +35,11 @@ struct FxWorkBlock {
     alignas(4) std::byte familyState[kFxFamilyStateWords * 4];
     float delay[kFxDelayFloats];
 };
-static_assert(sizeof(FxWorkBlock) == 2097608);
+static_assert(sizeof(FxWorkBlock) == kFxConstVectors * 16 + sizeof(FxCommonArea) + kFxFamilyStateWords * 4 + 4 * kFxDelayFloats);
 
 // Returns a block aligned to 16 bytes with the constants and the common area
-// set, or null when memory is exhausted. The family state and the delay
-// memory are left to the owning family's reset.
+// set and the family state and the delay memory cleared, or null when memory
+// is exhausted.
 FxWorkBlock* AllocFxWorkBlock();
 void FreeFxWorkBlock(FxWorkBlock* block);
 

@@ -1433,6 +1433,13 @@ int CVpHost::GetStateChunk(void** data)
 {
     if (data == nullptr)
         return kStateChunkSize;
+    WriteStateChunk(stateChunk_.data());
+    *data = stateChunk_.data();
+    return kStateChunkSize;
+}
+
+void CVpHost::WriteStateChunk(unsigned char* out)
+{
     auto editing = std::make_unique<CVpStateChunk::Editing>();
     CVpStateChunk::Editing& e = *editing;
     e.currentBank = currentBank_;
@@ -1460,9 +1467,7 @@ int CVpHost::GetStateChunk(void** data)
     std::memcpy(e.waveSeqSteps, waveSeqEditSteps_, sizeof(waveSeqEditSteps_));
     std::memcpy(e.waveSeqName, waveSeqEditName_, sizeof(waveSeqEditName_));
     e.polyphonyCode = CVpStateChunk::CodeOfVoiceCount(engine_.requestedLaneCount.load(std::memory_order_relaxed));
-    CVpStateChunk::Write(stateChunk_.data(), banks_, globals_.Saved(), e);
-    *data = stateChunk_.data();
-    return kStateChunkSize;
+    CVpStateChunk::Write(out, banks_, globals_.Saved(), e);
 }
 
 void CVpHost::RepairRamWaveSeqs()

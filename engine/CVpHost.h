@@ -218,8 +218,12 @@ public:
     static bool CheckSysex(const void* data, int length, int kind, int bank, int number);
     bool ReceiveSysex(const void* data, int length, int kind, int bank, int number);
 
-    // The state chunk stays owned by the instrument.
+    // The state chunk stays owned by the instrument: it is the host's, and is
+    // rewritten on the host's next call.
     int GetStateChunk(void** data);
+    // The same bytes written into the caller's kStateChunkSize bytes, for
+    // saves that must not share the host's buffer.
+    void WriteStateChunk(unsigned char* out);
     bool SetStateChunk(const void* data, int size);
 
     CVoiceEngine& Engine() { return engine_; }

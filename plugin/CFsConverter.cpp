@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #if defined(__SSE__) || defined(_M_X64)
@@ -25,6 +26,22 @@ constexpr std::int32_t kRenderAhead = 24;
 constexpr float kEventTimeLimit = 1073741824.0f;
 constexpr std::int32_t kEventTimeFloor = -1073741824;
 
+inline std::uint32_t FloatBitsOf(float x)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// 2^k for the exponents of normal floats.
+inline double PowerOfTwo(int k)
+{
+    const std::uint64_t bits = static_cast<std::uint64_t>(k + 1023) << 52;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 }  // namespace
 
 struct CFsConverter::Work {
@@ -34,6 +51,8 @@ struct CFsConverter::Work {
     std::int32_t endIndex;
     float ratio;
     std::int32_t writeIndex;
+    // From here up to writeIndex every enabled channel's history is exactly zero.
+    std::int32_t silentFrom;
     std::int32_t channelCount;
     alignas(16) float table[kTableRows][kTaps];
     alignas(16) float history[kChannels][kHistoryLength];
@@ -143,16 +162,65 @@ float CFsConverter::SoftClip(float x)
     return u * kGainTerm - u;
 }
 
+float CFsConverter::AdvancePosition(float position, float ratio, std::int32_t n)
+{
+    float p = position;
+    if (!(p >= std::numeric_limits<float>::min()) || !(ratio > 0.0f) || !std::isfinite(p) || !std::isfinite(ratio)) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            p += ratio;
+        }
+        return p;
+    }
+    // Within one binade every sum p + ratio that stays below the binade's top
+    // rounds by the same step (a multiple of the binade's ulp), unless ratio
+    // sits exactly halfway between two multiples, where the tie goes to even.
+    while (n > 0) {
+        // p lies in [2^(e - 1), 2^e), where its ulp is 2^(e - 24).
+        const int e = static_cast<int>((FloatBitsOf(p) >> 23) & 0xFFu) - 126;
+        const double top = PowerOfTwo(e);
+        const double ulp = PowerOfTwo(e - 24);
+        const double inUlps = static_cast<double>(ratio) / ulp;
+        const float next = p + ratio;
+        const double step = static_cast<double>(next) - static_cast<double>(p);
+        const double limit = top - static_cast<double>(ratio);
+        if (inUlps - std::floor(inUlps) == 0.5 || !(static_cast<double>(p) < limit)) {
+            p = next;
+            --n;
+            continue;
+        }
+        if (step == 0.0) {
+            return p;
+        }
+        // Steps j = 0, 1, ... stay in the binade while p + j * step < limit.
+        double j = std::ceil((limit - static_cast<double>(p)) / step);
+        while (j > 0.0 && static_cast<double>(p) + (j - 1.0) * step >= limit) {
+            j -= 1.0;
+        }
+        while (static_cast<double>(p) + j * step < limit) {
+            j += 1.0;
+        }
+        const double taken = j < static_cast<double>(n) ? j : static_cast<double>(n);
+        p = static_cast<float>(static_cast<double>(p) + taken * step);
+        n -= static_cast<std::int32_t>(taken);
+    }
+    return p;
+}
+
 void CFsConverter::ResetPositions()
 {
     m_work->readPosition = 1.0f;
     m_work->writeIndex = kStartWriteIndex;
+    // What lies below the restart point is not known to be silent.
+    m_work->silentFrom = kStartWriteIndex;
 }
 
 void CFsConverter::ClearHistories(std::int32_t start, std::int32_t count)
 {
     for (std::int32_t c = 0; c < kChannels; ++c) {
         std::memset(&m_work->history[c][start], 0, sizeof(float) * static_cast<std::size_t>(count));
+    }
+    if (start <= m_work->silentFrom && start + count >= m_work->silentFrom) {
+        m_work->silentFrom = start;
     }
 }
 
@@ -357,11 +425,9 @@ void CFsConverter::RenderSlice(float** outputs, std::int32_t offset, std::int32_
     // slice; render far enough for where the reads really go. An empty block reads
     // nothing and so renders nothing.
     std::int32_t needIndex = endIndex;
+    float last = w.readPosition;  // where the slice's last frame reads
     if (frames > 0) {
-        float last = w.readPosition;
-        for (std::int32_t i = 1; i < frames; ++i) {
-            last += w.ratio;
-        }
+        last = AdvancePosition(w.readPosition, w.ratio, frames - 1);
         if (static_cast<std::int32_t>(last) > needIndex) {
             needIndex = static_cast<std::int32_t>(last);
         }
@@ -380,14 +446,8 @@ void CFsConverter::RenderSlice(float** outputs, std::int32_t offset, std::int32_
             }
         }
         m_releasedSinceRender = 0;
-        for (std::int32_t c = 0; c < kChannels; ++c) {
-            if ((w.enabled[c] & 1u) == 0) {
-                continue;
-            }
-            float* s = w.render[c];
-            for (std::int32_t i = 0; i < kEngineBlock; ++i) {
-                s[i] = SoftClip(s[i]);
-            }
+        if (ClipBlock(w.render, w.enabled)) {
+            w.silentFrom = w.writeIndex + kEngineBlock;
         }
         w.writeIndex += kEngineBlock;
     }
@@ -400,8 +460,12 @@ void CFsConverter::RenderSlice(float** outputs, std::int32_t offset, std::int32_
     }
 
     float position = w.readPosition;
-    for (std::int32_t i = 0; i < frames; ++i) {
+    std::int32_t i = 0;
+    for (; i < frames; ++i) {
         const std::int32_t base = static_cast<std::int32_t>(position);
+        if (base >= w.silentFrom && m_idleSkipping) {
+            break;  // this read and every later one fall on silence
+        }
         const float f = position - static_cast<float>(base);
         const float scaled = 16.0f * f;
         std::int32_t p = static_cast<std::int32_t>(scaled);
@@ -427,6 +491,24 @@ void CFsConverter::RenderSlice(float** outputs, std::int32_t offset, std::int32_
             }
         }
         position += w.ratio;
+    }
+    if (i < frames) {
+        // Taps over nothing but zeros (of either sign) interpolate to +0.
+        for (std::int32_t c = 0; c < channels; ++c) {
+            if (!on[c]) {
+                continue;
+            }
+            float* o = out[c];
+            if (add) {
+                for (std::int32_t j = i; j < frames; ++j) {
+                    o[j] += 0.0f;
+                }
+            } else {
+                std::memset(o + i, 0, sizeof(float) * static_cast<std::size_t>(frames - i));
+            }
+        }
+        // From the slice's start the walk to its last frame is already done.
+        position = i == 0 ? last + w.ratio : AdvancePosition(position, w.ratio, frames - i);
     }
     w.readPosition = position;
 
@@ -460,13 +542,48 @@ void CFsConverter::Compact()
         w.writeIndex -= 1;
     }
     if (shift <= 0 || keep <= 0) {
-        return;  // nothing moves (a zero-frame block, or nothing left to keep)
+        // Nothing moves (a zero-frame block, or nothing left to keep).
+        if (shift != 0) {
+            w.silentFrom = w.writeIndex;
+        }
+        return;
     }
     for (std::int32_t c = 0; c < kChannels; ++c) {
         if ((w.enabled[c] & 1u) != 0) {
             std::memmove(&w.history[c][0], &w.history[c][shift], sizeof(float) * static_cast<std::size_t>(keep));
         }
     }
+    w.silentFrom = w.silentFrom > shift ? w.silentFrom - shift : 0;
+}
+
+bool CFsConverter::ClipBlock(float* const* render, const std::uint32_t* enabled)
+{
+    // A block of zeros clips to one constant: found with a cheap test rather
+    // than the curve per sample.
+    static const float clippedZero = SoftClip(0.0f);
+    static const bool zerosAgree = FloatBitsOf(SoftClip(-0.0f)) == FloatBitsOf(clippedZero);
+    bool sounding = false;
+    for (std::int32_t c = 0; c < kChannels; ++c) {
+        if ((enabled[c] & 1u) == 0) {
+            continue;
+        }
+        float* s = render[c];
+        std::uint32_t any = 0;
+        for (std::int32_t i = 0; i < kEngineBlock; ++i) {
+            any |= FloatBitsOf(s[i]) & 0x7FFFFFFFu;
+        }
+        if (any == 0 && zerosAgree) {
+            for (std::int32_t i = 0; i < kEngineBlock; ++i) {
+                s[i] = clippedZero;
+            }
+            continue;
+        }
+        sounding = sounding || any != 0;
+        for (std::int32_t i = 0; i < kEngineBlock; ++i) {
+            s[i] = SoftClip(s[i]);
+        }
+    }
+    return sounding;
 }
 
 void CFsConverter::ReleaseEvent(const Event& event, std::int32_t time)

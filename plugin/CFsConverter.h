@@ -72,6 +72,14 @@ public:
 
     // The engine's soft clip (saturating at full scale).
     static float SoftClip(float x);
+    // The read position after n steps of `position += ratio` in single
+    // precision, bit for bit, without taking the n steps one by one.
+    static float AdvancePosition(float position, float ratio, std::int32_t n);
+
+    // On by default: reads that fall wholly on silent history are not
+    // filtered (their result is exactly 0). Off gives the always-filtering
+    // reference the tests compare against.
+    void SetIdleSkipping(bool on) { m_idleSkipping = on; }
 
 private:
     struct Work;
@@ -87,6 +95,9 @@ private:
     bool AppendEvent(std::uint32_t message, std::int32_t time);
     void ResetPositions();
     void ClearHistories(std::int32_t start, std::int32_t count);
+    // Soft-clips one engine block in place; true when an enabled channel held
+    // anything but zeros.
+    static bool ClipBlock(float* const* render, const std::uint32_t* enabled);
 
     CFsConvListener* m_listener;
     std::uint32_t m_cpuFeatures;
@@ -102,4 +113,5 @@ private:
     // Messages handed to the instrument since its last engine block.
     std::int32_t m_releasedSinceRender;
     std::uint32_t m_droppedEvents;
+    bool m_idleSkipping = true;
 };

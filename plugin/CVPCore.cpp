@@ -331,6 +331,14 @@ int CVPCore::getBankChunk(void** data)
 
 int CVPCore::getBankChunkSize() { return getBankChunk(nullptr); }
 
+bool CVPCore::copyBankChunk(std::vector<unsigned char>& out)
+{
+    out.assign(static_cast<std::size_t>(CVpHost::kStateChunkSize), 0);
+    CBrnLockGuard guard(engineLock_);
+    instrument_->WriteStateChunk(out.data());
+    return true;
+}
+
 // --- Audio and MIDI -------------------------------------------------------------------
 
 void CVPCore::AdvancePhrase(int frames)

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class CBrnFile;
 class CBrnSeqPlayer;
@@ -46,6 +47,9 @@ public:
     bool setBankChunk(const void* data, int size) override;
     int getBankChunk(void** data) override;
     int getBankChunkSize() override;
+    // The bank chunk serialised into the caller's own buffer under the engine
+    // lock: the editor's saves never touch the buffer the host holds.
+    bool copyBankChunk(std::vector<unsigned char>& out);
     void process(float** inputs, float** outputs, int frames) override;
     void processReplacing(float** inputs, float** outputs, int frames) override;
     void processMidiEvent(int status, int data1, int data2, int delta) override;

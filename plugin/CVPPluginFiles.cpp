@@ -68,11 +68,11 @@ bool CVPPluginFiles::WriteFxbFxp(CVPCore& core, CBrnFile& file, bool isProgram)
         name[15] = '\0';
         std::memcpy(header.data() + 28, name, std::strlen(name));
     } else {
-        void* data = nullptr;
-        chunkSize = core.getBankChunk(&data);
-        if (data == nullptr || chunkSize <= 0)
+        // Our own copy, not the host's chunk buffer, which a host thread may
+        // be rewriting or reading while this save runs.
+        if (!core.copyBankChunk(chunkCopy) || chunkCopy.empty())
             return false;
-        chunkCopy.assign(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + chunkSize);
+        chunkSize = static_cast<int>(chunkCopy.size());
         chunk = chunkCopy.data();
     }
     WriteBE32(header.data() + headerSize - 4, static_cast<std::uint32_t>(chunkSize));

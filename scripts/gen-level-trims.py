@@ -16,11 +16,14 @@ report with --table, this script, build again, for four or five rounds, until
 the figures stop moving.
 
 The level a performance should have, in this order:
-  - at most TOP dBFS, and at most MARGIN dB under the level at which its
-    four-note chord at velocity 127 meets the converter's soft-clip knee
-    (the report's "ceiling": distortion is worse than quietness);
-  - within its family, no more than SPREAD dB over the family's quietest
-    tenth, so that a family plays at one loudness;
+  - at most TOP dBFS, and at most MARGIN dB under the level at which the
+    converter's soft-clip knee distorts its four-note chord at velocity 127
+    40 dB under the signal (the report's "ceiling": distortion is worse than
+    quietness);
+  - no family limit: with at most four voice lanes a key, the quietest tenth
+    of several families (short struck sounds, hits, four-wave vectors) can
+    rise no further, and holding each family within a few dB of them would
+    hold every other sound down with them;
   - loud enough that its loudest note peaks above AUDIBLE dBFS, even where
     that costs the chord its headroom (the report allows 2% over the knee).
 """
@@ -30,8 +33,7 @@ import re
 import sys
 
 TOP = -17.0
-MARGIN = 0.6
-SPREAD = 4.6
+MARGIN = 1.0
 STEP = 0.7    # the part of the difference a round moves: layers come in steps, so full moves overshoot
 AUDIBLE = -29.5
 LIMIT = 30.0   # the generator's largest gain either way
@@ -86,18 +88,6 @@ def read_trims(path):
     return trims
 
 
-def family_top(caps):
-    """The highest level up to TOP at which the family's spread stays within SPREAD."""
-    lo, hi = -120.0, TOP
-    spread = lambda t: percentile([min(t, c) for c in caps], 0.9) - percentile([min(t, c) for c in caps], 0.1)
-    if spread(hi) <= SPREAD:
-        return hi
-    for _ in range(60):
-        mid = (lo + hi) / 2
-        lo, hi = (mid, hi) if spread(mid) <= SPREAD else (lo, mid)
-    return lo
-
-
 def main():
     args = sys.argv[1:]
     out = DEFAULT_OUT
@@ -141,10 +131,11 @@ def main():
         if most is not None:
             r["cap"] = min(r["cap"], most)
         families.setdefault(r["family"], []).append(r["cap"])
-    tops = {f: family_top(caps) for f, caps in families.items()}
+    # What each family reaches: its median.
+    tops = {f: percentile([min(TOP, c) for c in caps], 0.5) for f, caps in families.items()}
     new = {}
     for r in rows:
-        want = min(tops[r["family"]], r["cap"])
+        want = min(TOP, r["cap"])
         want = max(want, r["level"] + AUDIBLE - r["loudest"])
         key = (r["bank"], r["name"])
         new[key] = (max(-LIMIT, min(LIMIT, r["trim"] + STEP * (want - r["level"]))), want, r["used"], r["level"], r["most"])

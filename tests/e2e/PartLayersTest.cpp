@@ -30,11 +30,12 @@ constexpr int kPerformanceSize = 181;
 constexpr int kPatchSize = 426;
 constexpr int kFxBlock = 16;
 constexpr int kParts = 37, kPartSize = 18, kPartCount = 8;
-constexpr int kPatchNumber = 1, kLevel = 2, kPan = 3, kMode = 4, kKeyLow = 5, kKeyHigh = 6, kDetune = 10, kDelay = 16;
+constexpr int kPatchNumber = 1, kLevel = 2, kPan = 3, kMode = 4, kKeyLow = 5, kKeyHigh = 6, kVelocityLow = 7, kVelocityHigh = 8,
+              kDetune = 10, kDelay = 16;
+constexpr int kPanByWave = 105;
 constexpr int kPatchStructure = 86;   // 0 one wave, 1 two, 2 four
 constexpr int kOffPatch = 0xFF;
 constexpr int kNoEffectCode = 2;
-constexpr int kLegato = 3;
 
 struct Part {
     int level, pan;
@@ -123,7 +124,7 @@ TEST(PartLayers, IdenticalPartsAddUpAndASidePartPlaysInItsChannelAlone)
 
 // A factory performance's parts, as the voice allocator sees them.
 struct FactoryPart {
-    int patch, level, pan, mode, keyLow, keyHigh, detune, delay;
+    int patch, level, pan, mode, keyLow, keyHigh, velocityLow, velocityHigh, detune, delay;
 };
 
 std::vector<FactoryPart> PartsOf(int bank, int program)
@@ -134,31 +135,38 @@ std::vector<FactoryPart> PartsOf(int bank, int program)
         const unsigned char* q = r + kParts + p * kPartSize;
         if (q[kPatchNumber] >= kPatchesPerBank)
             continue;
-        out.push_back({q[kPatchNumber], q[kLevel], q[kPan], q[kMode] >> 2 & 3, q[kKeyLow], q[kKeyHigh],
-                       static_cast<signed char>(q[kDetune]), q[kDelay] << 8 | q[kDelay + 1]});
+        out.push_back({q[kPatchNumber], q[kLevel], q[kPan], q[kMode] >> 2 & 3, q[kKeyLow], q[kKeyHigh], q[kVelocityLow],
+                       q[kVelocityHigh], static_cast<signed char>(q[kDetune]), q[kDelay] << 8 | q[kDelay + 1]});
     }
     return out;
 }
 
-TEST(PartLayers, FactoryPerformancesLayerWithinTheVoicesOfAChord)
+TEST(PartLayers, FactoryPerformancesLayerWithinTheVoicesOfEightNotes)
 {
-    constexpr int kLanesPerKey = 8;   // four keys within the instrument's 32 voices
+    constexpr int kLanesPerKey = 4;   // eight keys within the instrument's 32 voices
     for (int bank = 0; bank < factory::kBanks; ++bank)
         for (int program = 0; program < kPrograms; ++program) {
             SCOPED_TRACE("bank " + std::to_string(bank) + " performance " + std::to_string(program));
             const std::vector<FactoryPart> parts = PartsOf(bank, program);
             int left = 0, right = 0;
-            for (int key = 0; key < 128; ++key) {
-                int lanes = 0;
-                for (const FactoryPart& p : parts)
-                    if (p.mode != kLegato && key >= p.keyLow && key <= p.keyHigh) {
-                        const int structure = factory::kPatches[bank][p.patch * kPatchSize + kPatchStructure];
-                        lanes += structure == 0 ? 1 : (structure == 1 ? 2 : 4);
-                    }
-                EXPECT_LE(lanes, kLanesPerKey) << "at key " << key;
-            }
+            // Every part that a key and velocity reach starts its waves, a
+            // monophonic one too.
+            int most = 0, mostKey = 0, mostVelocity = 0;
+            for (int key = 0; key < 128; ++key)
+                for (int velocity = 1; velocity < 128; ++velocity) {
+                    int lanes = 0;
+                    for (const FactoryPart& p : parts)
+                        if (key >= p.keyLow && key <= p.keyHigh && velocity >= p.velocityLow && velocity <= p.velocityHigh) {
+                            const int structure = factory::kPatches[bank][p.patch * kPatchSize + kPatchStructure];
+                            lanes += structure == 0 ? 1 : (structure == 1 ? 2 : 4);
+                        }
+                    if (lanes > most)
+                        most = lanes, mostKey = key, mostVelocity = velocity;
+                }
+            EXPECT_LE(most, kLanesPerKey) << "at key " << mostKey << ", velocity " << mostVelocity;
             for (const FactoryPart& p : parts) {
-                EXPECT_TRUE(p.pan == 0 || p.pan == 50 || p.pan == 100) << "pan " << p.pan;
+                // The middle sends each wave to both main buses at full gain.
+                EXPECT_TRUE(p.pan == 0 || p.pan == 100 || p.pan == kPanByWave) << "pan " << p.pan;
                 // A delayed part may answer from one side on its own.
                 left += p.pan == 0 && p.delay == 0;
                 right += p.pan == 100 && p.delay == 0;

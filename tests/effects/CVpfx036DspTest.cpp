@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -109,6 +110,141 @@ TEST(CVpfx036Dsp, MidLevelZeroAndMidFreqExtremes)
         EXPECT_NEAR(e.fx->workBlock()->common.smoothed[1], midFreq == 0 ? -k511 : 0.0, 1e-3);
         EXPECT_NEAR(e.rig.left.back(), 0.25 * k511, 2e-3);
     }
+}
+
+// |r'(1 + q z^-1) / (1 - p' z^-1)| of one shelf as the effect keeps it, at f cycles per sample.
+double ShelfResponse(float p, float q, float r, double f)
+{
+    const Cx z1 = std::polar(1.0, -2.0 * kPi * f);
+    return std::abs(static_cast<double>(r + 1.0f) * (1.0 + static_cast<double>(q) * z1) /
+                    (1.0 - static_cast<double>(p * kFxPoleScale) * z1));
+}
+
+// A low shelf boost undoes the cut of the same size at the same corner: the
+// two in series leave a flat 1/4 (each section's own 1/2) within 1 dB from
+// 20 Hz to 16 kHz at a 44.1 kHz host rate, at every corner and gain (for 0 dB,
+// the flat shelf twice). Every shelf is stable and its stored coefficients
+// stay within 511/512.
+TEST(CVpfx036Dsp, LowShelfBoostMirrorsTheCutAtEveryCornerAndGain)
+{
+    for (int corner = 0; corner < 30; ++corner)
+        for (int db = 0; db <= 12; ++db) {
+            float bp, bq, br, cp, cq, cr;
+            CalcLowShelfCoefs(bp, bq, br, db, corner);
+            CalcLowShelfCoefs(cp, cq, cr, -db, corner);
+            for (float v : {bq, br, bp * kFxPoleScale, cq, cr, cp * kFxPoleScale}) {
+                EXPECT_LE(std::fabs(v), kFxCoefMax) << "corner " << corner << ", " << db << " dB";
+            }
+            double worst = 0.0, at = 0.0;
+            for (double hz = 20.0; hz <= 16000.0; hz *= 1.05) {
+                const double f = hz / 44100.0;
+                const double level = 20.0 * std::log10(4.0 * ShelfResponse(bp, bq, br, f) * ShelfResponse(cp, cq, cr, f));
+                if (std::fabs(level) > std::fabs(worst)) {
+                    worst = level;
+                    at = hz;
+                }
+            }
+            EXPECT_LE(std::fabs(worst), 1.0) << "corner " << corner << ", +/-" << db << " dB: " << worst
+                                             << " dB at " << at << " Hz";
+        }
+}
+
+// The same through the effect: an equalizer boosting the low shelf feeding
+// one that cuts it by as much, both with a flat high shelf and no mid band,
+// measured with sines at a 44.1 kHz host rate, plays every frequency at the
+// level it came in with (4 x 1/2 x 1/2 per equalizer, times its wet level).
+TEST(CVpfx036Dsp, LowShelfBoostThenCutPlaysFlat)
+{
+    constexpr double kRate = 44100.0, kAmp = 0.01;
+    constexpr long kSettle = 8192;
+    for (int corner : {0, 4, 9, 12, 17, 24})
+        for (int db : {1, 6, 12})
+            for (double hz : {20.0, 45.0, 110.0, 400.0, 1500.0, 6000.0, 16000.0}) {
+                // A whole number of periods, so the measurement sees no leakage.
+                const double period = kRate / hz;
+                const long measure = static_cast<long>(std::ceil(16384.0 / period) * period);
+                const long total = kSettle + measure + EffectRig::kBlock;
+                Eq boost, cut;
+                for (Eq* e : {&boost, &cut}) {
+                    e->rig.install();
+                    e->rig.set(10, 0);
+                    e->rig.set(21, 0);
+                    e->rig.set(23, 0);
+                    e->rig.set(25, corner);
+                    e->rig.set(26, e == &boost ? db : -db);
+                }
+                const double step = 2.0 * kPi * hz / kRate;
+                boost.rig.run(total, [&](long i, float& l, float& r) {
+                    l = r = static_cast<float>(kAmp * std::sin(step * static_cast<double>(i)));
+                });
+                cut.rig.run(total, [&](long i, float& l, float& r) { l = r = boost.rig.left[static_cast<std::size_t>(i)]; });
+                double c = 0, sn = 0;
+                for (long i = kSettle; i < kSettle + measure; ++i) {
+                    c += cut.rig.left[i] * std::cos(step * static_cast<double>(i));
+                    sn += cut.rig.left[i] * std::sin(step * static_cast<double>(i));
+                }
+                const double measured = 2.0 * std::hypot(c, sn) / static_cast<double>(measure) / kAmp;
+                const double wet = boost.fx->wetLevel() * cut.fx->wetLevel();
+                EXPECT_NEAR(20.0 * std::log10(measured / wet), 0.0, 1.0)
+                    << "corner " << corner << ", +/-" << db << " dB at " << hz << " Hz";
+            }
+}
+
+std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t size)
+{
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+// Mending the boost leaves every cut, every high shelf and the 1 kHz shelves
+// the other effects use bit for bit as they were: the coefficients, and what
+// an equalizer cutting lows and shaping highs makes of a noise.
+TEST(CVpfx036Dsp, CutsAndHighShelvesKeepTheirExactOutput)
+{
+    // The figures the shelves gave before the boost was mended.
+    std::uint64_t lowCuts = 14695981039346656037ull, highs = lowCuts, at1k = lowCuts;
+    auto add = [](std::uint64_t& h, float p, float q, float r) {
+        const float v[3] = {p, q, r};
+        h = Fnv(h, v, sizeof v);
+    };
+    for (int corner = 0; corner < 30; ++corner)
+        for (int db = -12; db <= 12; ++db) {
+            float p, q, r;
+            if (db < 0) {
+                CalcLowShelfCoefs(p, q, r, db, corner);
+                add(lowCuts, p, q, r);
+            }
+            CalcHighShelfCoefs(p, q, r, db, corner);
+            add(highs, p, q, r);
+            if (corner == kFxEqCorner1kHz) {
+                CalcLowShelfCoefs(p, q, r, db, corner);
+                add(at1k, p, q, r);
+            }
+        }
+    EXPECT_EQ(lowCuts, 0xef718f839864a4c0ull);
+    EXPECT_EQ(highs, 0xf26b63ce8bfdbd41ull);
+    EXPECT_EQ(at1k, 0xf3f2bf3457662171ull);
+
+    std::uint64_t rendered = 14695981039346656037ull;
+    for (const Setting& s : {Setting{29, 12, 30, 5, 40, 0, -12}, Setting{3, -7, 60, -3, 70, 9, -1},
+                             Setting{20, 0, 8, 0, 50, 14, -6}}) {
+        Eq e;
+        e.rig.install();
+        const int values[7] = {s.highFreq, s.highLevel, s.midFreq, s.midLevel, s.midWidth, s.lowFreq, s.lowLevel};
+        for (int i = 0; i < 7; ++i)
+            e.rig.set(20 + i, values[i]);
+        std::uint32_t seed = 1;
+        e.rig.run(8192, [&](long, float& l, float& r) {
+            seed = seed * 1664525u + 1013904223u;
+            l = static_cast<float>(static_cast<std::int32_t>(seed)) * 2e-10f;
+            r = l * 0.5f;
+        });
+        rendered = Fnv(rendered, e.rig.left.data(), e.rig.left.size() * sizeof(float));
+        rendered = Fnv(rendered, e.rig.right.data(), e.rig.right.size() * sizeof(float));
+    }
+    EXPECT_EQ(rendered, 0x546a4fbffc8ee07bull);
 }
 
 TEST(CVpfx036Dsp, Texts)

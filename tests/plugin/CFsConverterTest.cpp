@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -881,4 +882,24 @@ TEST(CFsConverterMidi, NeverMoreThanTheInstrumentRingBetweenEngineBlocks)
     EXPECT_EQ(listener.midi.size() - before, 6u * 1500u);
     EXPECT_EQ(conv.GetDroppedEventCount(), 1u);
     EXPECT_LE(listener.maxMidiBetweenRenders, 1024);
+}
+
+// The closed-form advance equals the sum taken step by step, bit for bit,
+// over read positions, ratios (halfway ties among them) and step counts.
+TEST(CFsConverter, AdvancedPositionIsTheStepwiseSumToTheBit)
+{
+    const float ratios[] = {31250.0f / 44100.0f, 31250.0f / 48000.0f, 31250.0f / 96000.0f, 31250.0f / 192000.0f,
+                            31250.0f / 22050.0f, 0.5f, 0.375f, 1.0f + 0.5f / 8388608.0f, 3.0f / 16777216.0f, 7.25f};
+    const float starts[] = {1.0f, 0.0001f, 0.37f, 0.999999f, 13.5f, 100.0f};
+    const int counts[] = {0, 1, 2, 31, 512, 4096, 100000};
+    for (float r : ratios)
+        for (float p : starts)
+            for (int n : counts) {
+                float stepwise = p;
+                for (int i = 0; i < n; ++i)
+                    stepwise += r;
+                const float advanced = CFsConverter::AdvancePosition(p, r, n);
+                EXPECT_EQ(std::memcmp(&stepwise, &advanced, sizeof(float)), 0)
+                    << "p " << p << " ratio " << r << " n " << n << ": " << stepwise << " vs " << advanced;
+            }
 }

@@ -3,7 +3,9 @@
 #include "engine/CVpDerivedFields.h"
 #include "engine/VpRecordLayout.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 using namespace vplayout;
@@ -58,11 +60,11 @@ const Sound kSounds[static_cast<int>(Archetype::Count)] = {
     // Strings
     {{30, 40, 60, 42, 0, 99, 96, 92}, {35, 50, 60, 40, 0, 99, 85, 80, 0}, 66, -1, 15, 25, {70, 10, 40, 40},
      {0, 0, 0}, 0, 70, 10, {0, 100}, FxStyle::StringHall, 1, "Str"},
-    // Keys: a struck string's long decay, a little quicker at first
-    {{0, 60, 86, 26, 0, 99, 62, 0}, {0, 40, 60, 30, 99, 99, 50, 30, 0}, 54, -1, 40, 35, {70, 0, 0, 0},
+    // Keys: struck, dying away while held (the decay follows the name below)
+    {{0, 44, 70, 26, 0, 99, 25, 0}, {0, 40, 60, 30, 99, 99, 50, 30, 0}, 54, -1, 40, 35, {70, 0, 0, 0},
      {0, 0, 0}, 0, 110, 30, {0, 100}, FxStyle::KeysRoom, 1, "Keys"},
-    // Bell
-    {{0, 62, 82, 60, 0, 99, 60, 0}, {0, 50, 70, 50, 99, 99, 60, 40, 0}, 84, -1, 10, 30, {70, 0, 0, 0},
+    // Bell: struck, dying away while held (the decay follows the name below)
+    {{0, 44, 70, 60, 0, 99, 25, 0}, {0, 50, 70, 50, 99, 99, 60, 40, 0}, 84, -1, 10, 30, {70, 0, 0, 0},
      {40, 20, 0}, 1, 90, 25, {0, 100}, FxStyle::BellSpace, 1, "Bell"},
     // Bass
     {{0, 45, 60, 14, 0, 99, 80, 72}, {0, 26, 40, 15, 99, 99, 30, 20, 0}, 34, 20, 45, 26, {70, 0, 0, 0},
@@ -96,14 +98,54 @@ const Sound kSounds[static_cast<int>(Archetype::Count)] = {
      {0, 0, 0}, 0, 100, 0, {0, 100}, FxStyle::RhythmEcho, 1, "Hit"},
 };
 
+// How long a struck or plucked sound rings, by a word of its name: the
+// first entry that names it wins. Times and levels as Sound::amp.
+struct Ring {
+    const char* words[10];
+    int amp[8];
+};
+const Ring kRings[] = {
+    // Rubbed and bowed sounds of struck archetypes hold on like a pad.
+    {{"Pad", "Harmonica"}, {20, 62, 82, 50, 0, 99, 70, 60}},
+    // Wood, short tines and plucked strings: gone within a second.
+    {{"Marimba", "Xylo", "Kalimba", "Thumb", "Clavi", "Pizz", "Banjo", "Mandolin", "Koto"}, {0, 36, 56, 24, 0, 99, 40, 0}},
+    // Piano strings, tubes and long bells: one long decay, falling evenly in
+    // dB all the while the key is held.
+    {{"Piano", "Tubular", "Chime", "Long", "Concert", "Ringing"}, {0, 78, 0, 26, 0, 99, 0, 0}},
+};
+
+bool StruckArch(Archetype a) { return a == Archetype::Keys || a == Archetype::Bell || a == Archetype::Pluck; }
+
+Sound SoundOf(const PatchDesc& d)
+{
+    Sound s = kSounds[static_cast<int>(d.arch)];
+    // Four waves at a quarter each leave a vector sound 6 dB under one wave,
+    // with no lanes to layer: it keeps the full wave level a plain filter allows.
+    if (d.mix == MixShape::Orbit)
+        s.resonance = -1;
+    if (!StruckArch(d.arch))
+        return s;
+    for (const Ring& r : kRings)
+        for (const char* w : r.words)
+            if (w != nullptr && d.name.find(w) != std::string::npos) {
+                std::copy(std::begin(r.amp), std::end(r.amp), s.amp);
+                return s;
+            }
+    return s;
+}
+
 struct MixPath {
     int rates[4];
     int x[5], y[5];
     int repeats, loop;
 };
 
-MixPath PathOf(MixShape m)
+MixPath PathOf(MixShape m, Archetype a)
 {
+    // A struck sound's attack wave gives way to its body at once: a body that
+    // came in slowly would swell while the note dies away.
+    if (m == MixShape::AttackC && StruckArch(a))
+        return {{1, 2, 3, 30}, {150, 120, 110, 110, 110}, {127, 127, 127, 127, 127}, 0, 0};
     switch (m) {
     case MixShape::SweepAC: return {{40, 50, 60, 40}, {10, 80, 170, 230, 230}, {127, 127, 127, 127, 127}, 0, 0};
     case MixShape::AttackC: return {{8, 25, 40, 30}, {255, 180, 127, 110, 110}, {127, 127, 127, 127, 127}, 0, 0};
@@ -205,7 +247,7 @@ void CPatchWriter::Write(const PatchDesc& d, unsigned char* p)
     std::memset(p, ' ', kRecordNameLength);
     std::memcpy(p, d.name.data(), d.name.size());
 
-    const MixPath m = PathOf(d.structure == 0 ? MixShape::Centre : d.mix);
+    const MixPath m = PathOf(d.structure == 0 ? MixShape::Centre : d.mix, d.arch);
     for (int i = 0; i < 4; ++i)
         p[kPatchMixRates + i] = static_cast<unsigned char>(m.rates[i]);
     for (int i = 0; i < 5; ++i) {
@@ -224,7 +266,7 @@ void CPatchWriter::Write(const PatchDesc& d, unsigned char* p)
     p[kPatchStructure] = static_cast<unsigned char>(d.structure);
     p[kPatchHardSync] = 0;
 
-    const Sound& s = kSounds[static_cast<int>(d.arch)];
+    const Sound s = SoundOf(d);
     for (int w = 0; w < kWavesPerPatch; ++w)
         WriteWave(s, d.waves[w], d.ownCard, w, p);
     CVpDerivedFields::UpdateMixEnvAll(p);

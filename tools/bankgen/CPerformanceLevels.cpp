@@ -12,11 +12,7 @@ namespace {
 
 using A = Archetype;
 
-constexpr int kLegato = 3;
-constexpr int kPanLeft = 0, kPanRight = 100;
-// A part panned to one side plays at full level in that channel, one in the
-// middle at 181/255 of it in both.
-constexpr double kSideGain = 255.0 / 181.0;
+constexpr int kPanLeft = 0, kPanRight = 100, kPanMiddle = 50;
 constexpr double kMaxGainDb = 48.0;
 
 struct Trim {
@@ -89,6 +85,21 @@ int CPerformanceLevels::SpreadOf(Archetype arch)
     }
 }
 
+int CPerformanceLevels::LanesPerKey(const std::vector<PartDesc>& parts, const std::vector<PatchDesc>& patches)
+{
+    int most = 0;
+    for (const PartDesc& v : parts)
+        for (int key = 0; key < 128; ++key) {
+            int lanes = 0;
+            for (const PartDesc& p : parts)
+                if (key >= p.keyLow && key <= p.keyHigh && v.velocityLow >= p.velocityLow && v.velocityLow <= p.velocityHigh &&
+                    p.patch >= 0 && static_cast<std::size_t>(p.patch) < patches.size())
+                    lanes += WavesOf(patches[static_cast<std::size_t>(p.patch)]);
+            most = std::max(most, lanes);
+        }
+    return most;
+}
+
 double CPerformanceLevels::TrimOf(int bank, const std::string& name)
 {
     for (const Trim& t : kTrims)
@@ -115,19 +126,17 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
         lay.push_back({&patch, p.level * std::pow(10.0, db / 20.0) / 99.0, 1, 1, false});
     }
     // Parts a layout takes, and the most lanes one key starts: parts split
-    // by key share the budget only where their windows overlap; legato parts
-    // play one key at a time.
+    // by key or velocity share the budget only where their windows overlap.
     const auto cost = [&](int& parts, int& lanes) {
-        parts = lanes = 0;
-        for (std::size_t i = 0; i < n; ++i)
+        parts = 0;
+        std::vector<PartDesc> laid;
+        std::vector<PatchDesc> own;
+        for (std::size_t i = 0; i < n; ++i) {
             parts += lay[i].sides * lay[i].copies;
-        for (int key = 0; key < 128; ++key) {
-            int atKey = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                if (d.parts[i].voiceMode != kLegato && key >= d.parts[i].keyLow && key <= d.parts[i].keyHigh)
-                    atKey += lay[i].sides * lay[i].copies * WavesOf(*lay[i].patch);
-            lanes = std::max(lanes, atKey);
+            for (int c = 0; c < lay[i].sides * lay[i].copies; ++c)
+                laid.push_back(d.parts[i]);
         }
+        lanes = LanesPerKey(laid, patches);
     };
     const auto fits = [&] {
         int parts, lanes;
@@ -141,8 +150,10 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
             if (!fits())
                 l.sides = 1;
         }
-    // ...then the part furthest under its level takes another copy on each side.
-    const auto factor = [](const Layout& l) { return l.copies * (l.sides == 2 ? kSideGain : 1.0); };
+    // ...then the part furthest under its level takes another copy on each
+    // side. A part panned to one side plays at full level in that channel,
+    // one in the middle (its waves on both buses) at full level in both.
+    const auto factor = [](const Layout& l) { return static_cast<double>(l.copies); };
     for (;;) {
         Layout* worst = nullptr;
         for (Layout& l : lay)
@@ -157,12 +168,23 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
         }
     }
     // A wide part still under its level with no room left plays its copies in
-    // the middle instead: the same parts and lanes give 2 where a pair gives 1.41.
-    for (Layout& l : lay)
-        if (l.sides == 2 && l.want > factor(l) * 1.0001) {
+    // the middle instead: the same parts and lanes give twice a pair's level.
+    // Not for strings and choirs, whose width is their nature, nor where
+    // another part plays the patch detuned at its pitch and time: in one
+    // channel the two would beat.
+    for (std::size_t i = 0; i < n; ++i) {
+        Layout& l = lay[i];
+        bool beats = false;
+        for (std::size_t j = 0; j < n; ++j)
+            beats = beats || (j != i && d.parts[j].patch == d.parts[i].patch && d.parts[j].transpose == d.parts[i].transpose &&
+                              d.parts[j].delay == d.parts[i].delay && d.parts[j].detune != d.parts[i].detune);
+        const Archetype a = l.patch->arch;
+        const bool keepsWidth = a == A::Strings || a == A::Choir;
+        if (l.sides == 2 && l.want > factor(l) * 1.0001 && !beats && !keepsWidth) {
             l.sides = 1;
             l.copies *= 2;
         }
+    }
     std::vector<PartDesc> out;
     for (std::size_t i = 0; i < n; ++i) {
         const Layout& l = lay[i];
@@ -183,7 +205,7 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
                     q.pan = s == 0 ? kPanLeft : kPanRight;
                     q.detune = std::clamp(p.detune + (s == 0 ? -1 : 1) * SpreadOf(l.patch->arch), -99, 99);
                 } else {
-                    q.pan = p.pan;
+                    q.pan = p.pan == kPanMiddle ? kPanByWave : p.pan;
                 }
                 out.push_back(q);
             }

@@ -105,15 +105,35 @@ FxSetup FxFor(A arch, int n)
 }
 
 // The patch a layer plays: the next patch of the archetype not yet used by
-// this combination, from a rotating place; -1 when the bank has none left.
-int PickPatch(const std::vector<PatchDesc>& patches, A arch, int rotate, const std::set<int>& taken)
+// this combination, from a rotating place, whose waves leave the parts so
+// far within the lanes a key may start, and room for the layers still to
+// come (`later`, as one-wave parts) where there is such a patch; -1 when the
+// bank has none.
+int PickPatch(const std::vector<PatchDesc>& patches, A arch, int rotate, const std::set<int>& taken, std::vector<PartDesc>& parts,
+              const std::vector<PartDesc>& later)
 {
     const int n = static_cast<int>(patches.size());
-    for (int k = 0; k < n; ++k) {
-        const int i = (k + rotate) % n;
-        if (patches[static_cast<std::size_t>(i)].arch == arch && !taken.count(i))
-            return i;
-    }
+    for (const bool roomForLater : {true, false})
+        for (int k = 0; k < n; ++k) {
+            const int i = (k + rotate) % n;
+            if (patches[static_cast<std::size_t>(i)].arch != arch || taken.count(i))
+                continue;
+            parts.back().patch = i;
+            std::vector<PartDesc> all = parts;
+            if (roomForLater)
+                all.insert(all.end(), later.begin(), later.end());
+            if (CPerformanceLevels::LanesPerKey(all, patches) <= CPerformanceLevels::kLanesPerKey)
+                return i;
+        }
+    return -1;
+}
+
+// A one-wave patch of the bank, to stand for a layer not yet chosen; -1 when there is none.
+int OneWavePatch(const std::vector<PatchDesc>& patches)
+{
+    for (std::size_t i = 0; i < patches.size(); ++i)
+        if (patches[i].structure == 0)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -181,16 +201,18 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         std::set<int> taken;
         std::vector<A> archs;
         bool complete = true;
-        for (const Layer& l : combo.layers) {
-            const int patch = PickPatch(patches, l.arch, c * 5, taken);
-            if (patch < 0) {
-                complete = false;
-                break;
+        const int standIn = OneWavePatch(patches);
+        for (std::size_t li = 0; li < combo.layers.size(); ++li) {
+            const Layer& l = combo.layers[li];
+            std::vector<PartDesc> later;
+            for (std::size_t lj = li + 1; lj < combo.layers.size() && standIn >= 0; ++lj) {
+                PartDesc q;
+                q.patch = standIn;
+                q.keyLow = combo.layers[lj].keyLow, q.keyHigh = combo.layers[lj].keyHigh;
+                q.velocityLow = combo.layers[lj].velocityLow, q.velocityHigh = combo.layers[lj].velocityHigh;
+                later.push_back(q);
             }
-            taken.insert(patch);
-            archs.push_back(l.arch);
             PartDesc part;
-            part.patch = patch;
             part.level = l.level;
             part.keyLow = l.keyLow;
             part.keyHigh = l.keyHigh;
@@ -201,6 +223,19 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             part.delay = l.delay;
             part.voiceMode = CPatchWriter::VoiceModeOf(l.arch);
             d.parts.push_back(part);
+            const int patch = PickPatch(patches, l.arch, c * 5, taken, d.parts, later);
+            if (patch < 0) {
+                d.parts.pop_back();
+                // A layer beyond the two that name the combination may go
+                // where no patch of the bank's leaves room for it.
+                const bool has = std::any_of(patches.begin(), patches.end(), [&](const PatchDesc& p) { return p.arch == l.arch; });
+                if (d.parts.size() >= 2 && has)
+                    continue;
+                complete = false;
+                break;
+            }
+            taken.insert(patch);
+            archs.push_back(l.arch);
         }
         // The same patches in the same layers again would sound the same.
         std::vector<int> key = {c % static_cast<int>(std::size(kCombos))};
@@ -216,9 +251,14 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         out.push_back(d);
     }
     for (int k = 0; static_cast<int>(out.size()) < combos; ++k) {
-        // A waveform patch doubled: detuned wide, an octave up, or echoed.
+        // A waveform patch doubled: detuned wide, an octave up, or echoed;
+        // a four-wave patch would take twice the lanes a key may start.
         const PatchDesc& p = patches[static_cast<std::size_t>(k * 3) % patches.size()];
         const int patch = static_cast<int>(static_cast<std::size_t>(k * 3) % patches.size());
+        if (k > 10 * kPerformances)
+            throw std::runtime_error("too few patches to double");
+        if (2 * (p.structure == 0 ? 1 : (p.structure == 1 ? 2 : 4)) > CPerformanceLevels::kLanesPerKey)
+            continue;
         PerformanceDesc d;
         PartDesc a, b;
         a.patch = b.patch = patch;

@@ -48,8 +48,8 @@ void CPerformanceWriter::Write(const PerformanceDesc& d, int bank, unsigned char
         part[kPartBankNumber] = static_cast<unsigned char>(code.number);
         part[kPartPatchNumber] = static_cast<unsigned char>(s.patch);
         part[kPartLevel] = static_cast<unsigned char>(s.level);
-        if (s.pan < kPanLeft || s.pan > kPanRight)
-            throw std::runtime_error("part pan must be 0 to 100: " + d.name);
+        if ((s.pan < kPanLeft || s.pan > kPanRight) && s.pan != kPanByWave)
+            throw std::runtime_error("part pan must be 0 to 100 or by wave: " + d.name);
         part[kPartFxBus] = static_cast<unsigned char>(s.pan);
         part[kPartModeBits] = static_cast<unsigned char>(code.group << kPartGroupShift | kKeptBits |
                                                          s.voiceMode << 2 | kPriorityLast);

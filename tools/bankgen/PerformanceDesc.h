@@ -16,8 +16,12 @@ struct PartDesc {
     int detune = 0;
     int voiceMode = 1;   // 1 polyphonic, 3 legato
     int delay = 0;       // note delay in 31-sample units
-    int pan = 50;        // 0 left .. 100 right, 50 the middle
+    int pan = 50;        // 0 left .. 100 right, 50 the middle; kPanByWave
 };
+
+// A part pan that lets each wave choose its buses: the factory waves choose
+// both main buses at full gain, 3 dB over a part panned to the middle.
+constexpr int kPanByWave = 105;
 
 struct PerformanceDesc {
     std::string name;    // up to 15 characters

@@ -20,7 +20,8 @@ using namespace vplayout;
 namespace {
 
 constexpr int kNoEffectCode = 2;   // effect type 0 + 2
-constexpr int kC4 = 60, kC7 = 96, kVelocity = 100;
+constexpr int kC2 = 36, kC4 = 60, kC7 = 96, kVelocity = 100;
+constexpr int kLegato = 3;
 
 // Families in the order their words are tried: the more particular first.
 struct FamilyWords {
@@ -51,6 +52,28 @@ const std::vector<FamilyWords>& Families()
     };
     return f;
 }
+
+// Struck and plucked instruments by the time they take to fall 20 dB,
+// the more particular first; a name that also names a sustained sound
+// (a bell pad, keys with strings) is none of them.
+struct DecayWords {
+    double from, to;
+    std::vector<const char*> words;
+};
+const std::vector<DecayWords>& Decays()
+{
+    static const std::vector<DecayWords> d = {
+        {0.0, 1.5, {"marimba", "xylo", "kalimba", "thumb", "pizz", "clav", "banjo", "mandolin", "koto"}},
+        {1.5, 99, {"piano", "pno", "tubular", "chime", "long bell", "concert", "ringing"}},
+        {0.0, 99, {"bell", "glock", "vibe", "mallet", "gamelan", "steel", "metal bar", "dulcimer", "tine", "keys",
+                   "e.p", "e-p", "electric", "harp", "guitar", "gtr", "nylon", "pluck", "plk"}},
+    };
+    return d;
+}
+const std::vector<const char*> kSustainedWords = {"pad", "str", "choir", "organ", "swell", "drone", "vox", "voice"};
+const std::vector<const char*> kSteadyFamilies = {"Pad", "Strings", "Choir", "Organ"};
+const std::vector<const char*> kMovementWords = {"sweep", "swell", "morph", "orbit", "vector", "rotary", "motion", "move",
+                                                 "pulse", "trem", "wah", "phase", "flange", "chorus", "shimmer", "wave"};
 
 std::string Lower(const std::string& s)
 {
@@ -202,7 +225,9 @@ PerformanceFacts CFactoryReader::Facts(int bank, int program) const
 
     FxSettings fx{};
     DecodeFxBlock(perf + kPerfFxBlock, fx);
-    f.effects = FxEffectTypeOfCode(fx.fx1Code) != 0 || FxEffectTypeOfCode(fx.fx2Code) != 0;
+    f.fx1Type = FxEffectTypeOfCode(fx.fx1Code);
+    f.fx2Type = FxEffectTypeOfCode(fx.fx2Code);
+    f.effects = f.fx1Type != 0 || f.fx2Type != 0;
 
     std::memcpy(f.dryRecord.data(), perf, kPerformanceSize);
     for (int p = 0; p < kPartsPerPerformance; ++p) {
@@ -225,6 +250,33 @@ PerformanceFacts CFactoryReader::Facts(int bank, int program) const
     if (f.family.empty())
         f.family = "Other";
 
+    const std::string lower = Lower(f.name);
+    const auto names = [&](const std::vector<const char*>& words) {
+        return std::any_of(words.begin(), words.end(), [&](const char* w) { return lower.find(w) != std::string::npos; });
+    };
+    if (!names(kSustainedWords))
+        for (const DecayWords& d : Decays())
+            if (names(d.words)) {
+                f.struck = true, f.fall20From = d.from, f.fall20To = d.to;
+                break;
+            }
+    f.steady = std::find(kSteadyFamilies.begin(), kSteadyFamilies.end(), f.family) != kSteadyFamilies.end() && !names(kMovementWords);
+
+    for (int key = 0; key < 128; ++key) {
+        int lanes = 0;
+        for (const Sounding& s : PartsAt(bank, perf, key, kVelocity))
+            lanes += static_cast<int>(WavesOf(s.patch).size());
+        f.lanesPerKey = std::max(f.lanesPerKey, lanes);
+    }
+
+    bool polyAtC2 = false, legatoAtBoth = false;
+    for (const Sounding& s : PartsAt(bank, perf, kC2, kVelocity)) {
+        const bool legato = (s.part[kPartModeBits] >> 2 & 3) == kLegato;
+        polyAtC2 = polyAtC2 || !legato;
+        legatoAtBoth = legatoAtBoth || (legato && std::any_of(atC4.begin(), atC4.end(), [&](const Sounding& c) { return c.part == s.part; }));
+    }
+    f.monoAtC2 = !polyAtC2 && legatoAtBoth;
+
     for (const Sounding& s : atC4) {
         if (s.patch[kPatchStructure] == 2)
             f.vectorAtC4 = true;
@@ -236,6 +288,9 @@ PerformanceFacts CFactoryReader::Facts(int bank, int program) const
                              SegmentFallsFast(wave[kWaveAmpLevels + 2], wave[kWaveAmpLevels + 3], wave[kWaveAmpRates + 2]);
         }
     }
+
+    // A wave sequence steps on purpose.
+    f.steady = f.steady && !f.sequenceAtC4;
 
     bool harmonic = true;
     for (const Sounding& s : PartsAt(bank, perf, kC7, kVelocity)) {

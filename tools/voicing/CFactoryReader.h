@@ -13,6 +13,7 @@ struct PerformanceFacts {
     std::string name;
     std::string family;
     bool effects = false;           // some slot runs an effect type
+    int fx1Type = 0, fx2Type = 0;
     bool staticAtC7 = false;        // every wave sounding at C7 is a harmonic loop
     bool soundsAtC7 = false;
     std::vector<double> c7Fundamentals;   // Hz, one per sounding wave at C7
@@ -20,6 +21,15 @@ struct PerformanceFacts {
     bool vectorAtC4 = false;        // a four-wave patch sounds at C4
     bool ampFallsFast = false;      // an amplifier envelope itself falls 15 dB in about 40 ms
     bool sequenceAtC4 = false;      // a wave sequence sounds at C4: its steps may stop on purpose
+    // A C2 that a later C4 takes over in its monophonic part, by design.
+    bool monoAtC2 = false;
+    int lanesPerKey = 0;            // the most voice lanes one key starts at velocity 100
+    // Named after a struck or plucked instrument (and after no sustained one):
+    // it dies away while held, within its family's time to fall 20 dB.
+    bool struck = false;
+    double fall20From = 0, fall20To = 99;   // seconds
+    // A pad, string, choir or organ whose name promises no movement.
+    bool steady = false;
     std::array<std::uint8_t, 181> dryRecord{};   // own-card codes resolved, both effects off
 };
 

@@ -7,6 +7,34 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// The converter's soft clip: its knee and its gain below the knee.
+constexpr double kKnee = 0.42264974, kKneeGain = 1.23831275;
+
+double Clip(double x)
+{
+    const double a = std::fabs(x);
+    if (a >= 1.0)
+        return std::copysign(1.0, x);
+    const double t = std::max(0.0, a - kKnee);
+    return std::copysign(kKneeGain * (a - t * t * t), x);
+}
+
+// The converter's input for an output sample: the clip is monotonic from the
+// knee up to 1, where it meets the clamp.
+double Unclip(double y)
+{
+    const double a = std::fabs(y);
+    if (a <= kKnee * kKneeGain)
+        return y / kKneeGain;
+    if (a >= 1.0)
+        return std::copysign(1.0, y);
+    double lo = kKnee, hi = 1.0;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = (lo + hi) / 2, t = mid - kKnee;
+        (kKneeGain * (mid - t * t * t) < a ? lo : hi) = mid;
+    }
+    return std::copysign((lo + hi) / 2, y);
+}
 
 void Fft(std::vector<std::complex<double>>& a)
 {
@@ -206,6 +234,70 @@ CVoicingAnalysis::Lines CVoicingAnalysis::OffHarmonicLines(const Stereo& s, doub
     out.noteDb = Db(note / unit);
     out.offDb = note > 0 && off > 0 ? 10 * std::log10(off / note) : kSilentDb;
     return out;
+}
+
+double CVoicingAnalysis::RangeDb(const Stereo& s, double from, double to)
+{
+    return Db(MeanSquare(s, static_cast<std::size_t>(from * s.rate), static_cast<std::size_t>(to * s.rate)));
+}
+
+double CVoicingAnalysis::MonoSumDb(const Stereo& s, double from, double to)
+{
+    const std::size_t a = static_cast<std::size_t>(from * s.rate), b = std::min(s.left.size(), static_cast<std::size_t>(to * s.rate));
+    double mono = 0, stereo = 0;
+    for (std::size_t i = a; i < b; ++i) {
+        const double l = s.left[i], r = s.right[i];
+        mono += 0.25 * (l + r) * (l + r);
+        stereo += 0.5 * (l * l + r * r);
+    }
+    return stereo > 0 ? 10 * std::log10(std::max(mono, 1e-30) / stereo) : 0.0;
+}
+
+Stereo CVoicingAnalysis::Difference(const Stereo& a, const Stereo& b)
+{
+    Stereo d;
+    d.rate = a.rate;
+    const std::size_t n = std::min(a.left.size(), b.left.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        d.left.push_back(a.left[i] - b.left[i]);
+        d.right.push_back(a.right[i] - b.right[i]);
+    }
+    return d;
+}
+
+CVoicingAnalysis::Knee CVoicingAnalysis::KneeAt(const Stereo& s, double gainDb)
+{
+    const double g = std::pow(10.0, gainDb / 20);
+    double signal = 0, error = 0;
+    Knee k;
+    for (const std::vector<float>* channel : {&s.left, &s.right})
+        for (float y : *channel) {
+            const double x = Unclip(y) * g;
+            const double clean = kKneeGain * x, out = Clip(x);
+            signal += clean * clean;
+            error += (out - clean) * (out - clean);
+            k.clamps = k.clamps || std::fabs(x) >= 0.99999;
+        }
+    k.distortionDb = signal > 0 && error > 0 ? 10 * std::log10(error / signal) : kSilentDb;
+    return k;
+}
+
+double CVoicingAnalysis::KneeRoomDb(const Stereo& s, double underDb)
+{
+    const auto fits = [&](double db) {
+        const Knee k = KneeAt(s, db);
+        return !k.clamps && k.distortionDb <= -underDb;
+    };
+    double lo = -60.0, hi = 40.0;
+    if (fits(hi))
+        return hi;
+    if (!fits(lo))
+        return lo;
+    for (int i = 0; i < 24; ++i) {
+        const double mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
 }
 
 double CVoicingAnalysis::Distance(const std::vector<double>& a, const std::vector<double>& b)

@@ -38,6 +38,25 @@ public:
         double offHz = 0.0;
     };
     static Lines OffHarmonicLines(const Stereo& s, double from, const std::vector<double>& fundamentals);
+    // Level over [from, to) seconds, both channels, dBFS RMS.
+    static double RangeDb(const Stereo& s, double from, double to);
+    // Level of the mono sum (L + R) / 2 over its stereo level, dB (0 for a
+    // centred sound, -3 for unrelated sides, far under for opposite ones).
+    static double MonoSumDb(const Stereo& s, double from, double to);
+    // a - b, sample by sample, over the shorter of the two.
+    static Stereo Difference(const Stereo& a, const Stereo& b);
+    // The output's soft-clip knee undone: the converter gives
+    // y = g (x - (|x| - k)^3 sign x) above the knee k and clamps at 1. Returns
+    // the distortion the knee adds (dB under the signal) were the signal
+    // raised by `gainDb`, and whether any sample reaches the clamp.
+    struct Knee {
+        double distortionDb = kSilentDb;
+        bool clamps = false;
+    };
+    static Knee KneeAt(const Stereo& s, double gainDb);
+    // The most gain (dB, within -60..+40) that keeps the knee's distortion at
+    // least `underDb` under the signal and no sample at the clamp.
+    static double KneeRoomDb(const Stereo& s, double underDb);
     // Root-mean-square difference of two equally long dB vectors.
     static double Distance(const std::vector<double>& a, const std::vector<double>& b);
 };

@@ -95,6 +95,16 @@ Stereo CVoicingRenderer::Hold(const std::vector<int>& keys, int velocity, double
     return Render(seconds);
 }
 
+Stereo CVoicingRenderer::HoldLater(const std::vector<int>& first, const std::vector<int>& later, double at, int velocity,
+                                   double seconds)
+{
+    Stereo s = Hold(first, velocity, at);
+    const Stereo rest = Hold(later, velocity, seconds - at);
+    s.left.insert(s.left.end(), rest.left.begin(), rest.left.end());
+    s.right.insert(s.right.end(), rest.right.begin(), rest.right.end());
+    return s;
+}
+
 std::vector<Stereo> CVoicingRenderer::HoldWithJoystick(int key, int velocity,
                                                        const std::vector<std::pair<float, float>>& positions, double seconds)
 {

@@ -25,6 +25,9 @@ public:
     void Silence();
     // Holds the keys from the start for `seconds`.
     Stereo Hold(const std::vector<int>& keys, int velocity, double seconds);
+    // Holds the keys `first` from the start and `later` from `at` seconds on,
+    // `seconds` in all.
+    Stereo HoldLater(const std::vector<int>& first, const std::vector<int>& later, double at, int velocity, double seconds);
     // Keys go on at once; then for each joystick position (x, y in 0..1) a
     // stretch of `seconds`: one result per position.
     std::vector<Stereo> HoldWithJoystick(int key, int velocity, const std::vector<std::pair<float, float>>& positions,

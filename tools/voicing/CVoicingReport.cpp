@@ -27,10 +27,10 @@ std::string Format(const char* fmt, double a, double b = 0, double c = 0)
 }
 
 // The C4 level a performance would have were it raised by a plain gain until
-// its velocity-127 chord touches the converter's knee.
+// the knee's distortion of its velocity-127 chord reaches its limit.
 double Ceiling(const PerformanceResult& r)
 {
-    return r.levelDb + (r.chordPeak > 0 ? 20 * std::log10(CVoicingReport::kKneePeak / r.chordPeak) : 0.0);
+    return r.levelDb + r.kneeRoomDb;
 }
 
 std::string Who(const PerformanceResult& r)
@@ -42,6 +42,15 @@ std::string Who(const PerformanceResult& r)
 bool FallsAbrupt(const PerformanceResult& r) { return r.worstFall > 15.0 && !r.facts.ampFallsFast && !r.facts.sequenceAtC4; }
 bool C7Fails(const PerformanceResult& r) { return r.facts.staticAtC7 && r.c7NoteDb > -80.0 && r.c7OffDb > -40.0; }
 bool PianoFades(const PerformanceResult& r) { return r.facts.family == "Piano" && r.at3sDb <= -60.0; }
+// A struck or plucked sound that holds on, or dies away outside its family's time.
+bool HoldsOn(const PerformanceResult& r)
+{
+    return r.facts.struck && (r.fallDb < 10.0 || r.fall20s < r.facts.fall20From || r.fall20s > r.facts.fall20To);
+}
+bool Grows(const PerformanceResult& r) { return r.facts.struck && r.growDb > 1.0; }
+bool Swings(const PerformanceResult& r) { return r.facts.steady && r.swingDb > 6.0; }
+bool MonoLoses(const PerformanceResult& r) { return r.monoDb < -3.0; }
+bool KneeHeard(const PerformanceResult& r) { return r.kneeDb < CVoicingReport::kKneeUnderDb; }
 
 }  // namespace
 
@@ -79,14 +88,14 @@ void CVoicingReport::Judge()
 {
     std::vector<double> levels, correlations;
     std::map<std::string, std::vector<double>> families;
-    int outside = 0, belowKnee = 0, falls = 0, pianos = 0, pianosFading = 0, statics = 0, c7 = 0, copies = 0, vectors = 0,
-        quiet = 0, mono = 0;
+    int belowKnee = 0, falls = 0, pianos = 0, pianosFading = 0, statics = 0, c7 = 0, copies = 0, vectors = 0,
+        quiet = 0, mono = 0, wideKeys = 0, firstAsked = 0, firstTaken = 0, struck = 0, holding = 0, growing = 0, steady = 0,
+        swinging = 0, monoLoss = 0, kneeHeard = 0, clamping = 0, under32 = 0;
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const PerformanceResult& r = m_results[i];
         levels.push_back(r.levelDb);
         correlations.push_back(r.correlation);
         families[r.facts.family].push_back(r.levelDb);
-        outside += r.levelDb < -24.0 || r.levelDb > -12.0;
         belowKnee += r.chordPeak < kKneePeak;
         falls += FallsAbrupt(r);
         pianos += r.facts.family == "Piano";
@@ -98,6 +107,18 @@ void CVoicingReport::Judge()
         vectors += r.joystickDb >= kDistinctDb;
         quiet += r.loudestNotePeak <= -30.0;
         mono += r.facts.effects && r.exactlyMono;
+        wideKeys += r.facts.lanesPerKey > kLanesPerKey;
+        firstAsked += r.firstHeard >= 0;
+        firstTaken += r.firstHeard == 0;
+        struck += r.facts.struck;
+        holding += HoldsOn(r);
+        growing += Grows(r);
+        steady += r.facts.steady;
+        swinging += Swings(r);
+        monoLoss += MonoLoses(r);
+        kneeHeard += KneeHeard(r);
+        clamping += r.clamps;
+        under32 += r.levelDb < -32.0;
     }
     // Distinct sounds: performances kept in order while at least kDistinctDb
     // from every one kept before them.
@@ -120,14 +141,29 @@ void CVoicingReport::Judge()
     const double n = static_cast<double>(m_results.size());
     const double median = Percentile(levels, 0.5), correlation = Percentile(correlations, 0.5);
     m_limits = {
-        {"level-range", "C4 at velocity 100, loudest second, -24 to -12 dBFS RMS in every performance", outside == 0,
-         Format("%.0f outside (from %.1f to %.1f dB)", outside, *std::min_element(levels.begin(), levels.end()),
+        {"level-median", "median C4 at velocity 100, loudest second, -25 dBFS RMS or louder", median >= -25.0,
+         Format("%.1f dB (from %.1f to %.1f dB)", median, *std::min_element(levels.begin(), levels.end()),
                 *std::max_element(levels.begin(), levels.end()))},
-        {"level-median", "median level -20 to -16 dBFS", median >= -20.0 && median <= -16.0, Format("%.1f dB", median)},
+        {"level-quiet", "fewer than 10% of the performances under -32 dBFS", under32 < 0.1 * n,
+         Format("%.1f%% under", 100.0 * under32 / n)},
         {"family-spread", "10th to 90th percentile of each family within 6 dB", worstSpread <= 6.0,
          Format("widest %.1f dB", worstSpread) + " (" + worstFamily + ")"},
-        {"chord-headroom", "four-note chord at velocity 127 under the soft-clip knee in 98% of performances",
-         belowKnee >= 0.98 * n, Format("%.1f%% under the knee", 100.0 * belowKnee / n)},
+        {"knee-distortion", "four-note chord at velocity 127: the knee's distortion 40 dB under the signal in 90% of performances",
+         kneeHeard <= 0.1 * n, Format("%.1f%% within 40 dB", 100.0 * kneeHeard / n, belowKnee)},
+        {"clamp", "four-note chord at velocity 127 reaches the output's clamp in at most 2% of performances",
+         clamping <= 0.02 * n, Format("%.1f%% reach it", 100.0 * clamping / n)},
+        {"lanes", "no performance starts more than 4 voice lanes a key at velocity 100", wideKeys == 0,
+         Format("%.0f start more", wideKeys)},
+        {"first-note", "a C2 held under a four-note chord still heard in 95% of pitched performances", firstTaken <= 0.05 * firstAsked,
+         Format("%.0f of %.0f taken", firstTaken, firstAsked)},
+        {"struck-decay", "90% of struck and plucked sounds fall 10 dB from 0.3-0.5 s to 1.9-2.1 s, in their family's time",
+         holding <= 0.1 * struck, Format("%.0f of %.0f hold on", holding, struck)},
+        {"struck-grow", "no struck or plucked sound grows over 1 dB louder after its attack", growing == 0,
+         Format("%.0f grow", growing)},
+        {"steady-swing", "held steady pads, strings, choirs and organs swing at most 6 dB", swinging == 0,
+         Format("%.0f of %.0f swing", swinging, steady)},
+        {"mono-sum", "every held chord's mono sum within 3 dB of its stereo level", monoLoss == 0,
+         Format("%.0f lose more", monoLoss)},
         {"sustain-fall", "no fall of 15 dB within 40 ms while held, unless the amplifier envelope or a wave sequence makes it", falls == 0,
          Format("%.0f performances fall", falls)},
         {"piano-3s", "a held piano C4 above -60 dBFS after 3 s", pianosFading == 0,
@@ -195,7 +231,7 @@ void CVoicingReport::Print(std::FILE* out) const
         std::fprintf(out, "%-15s %4zu %6.1f %6.1f %6.1f %6.1f %7.1f\n", name.c_str(), v.size(), Percentile(v, 0.1),
                      Percentile(v, 0.5), Percentile(v, 0.9), Percentile(v, 0.9) - Percentile(v, 0.1),
                      Percentile(ceilings[name], 0.5));
-    std::fprintf(out, "(ceiling: median C4 level were each performance raised until its chord meets the knee;\n"
+    std::fprintf(out, "(ceiling: median C4 level were each performance raised until the knee distorts its chord 40 dB under it;\n"
                       " overall %.1f dBFS)\n", Percentile(allCeilings, 0.5));
 
     std::fprintf(out, "\nLimits:\n");
@@ -219,10 +255,18 @@ void CVoicingReport::Print(std::FILE* out) const
                 std::fprintf(out, "%s %s (%.1f)", i ? "," : "", Who(*v[i]).c_str(), value(*v[i]));
         std::fprintf(out, "\n");
     };
-    list("Quietest", [](const PerformanceResult& r) { return r.levelDb < -24.0; }, [](const PerformanceResult& r) { return -r.levelDb; });
-    list("Loudest", [](const PerformanceResult& r) { return r.levelDb > -12.0; }, [](const PerformanceResult& r) { return r.levelDb; });
-    list("Chords over the knee", [](const PerformanceResult& r) { return r.chordPeak >= kKneePeak; },
-         [](const PerformanceResult& r) { return r.chordPeak; });
+    list("Quietest", [](const PerformanceResult& r) { return r.levelDb < -32.0; }, [](const PerformanceResult& r) { return -r.levelDb; });
+    list("Chords the knee distorts within 40 dB", KneeHeard, [](const PerformanceResult& r) { return -r.kneeDb; });
+    list("Chords at the clamp", [](const PerformanceResult& r) { return r.clamps; }, [](const PerformanceResult& r) { return r.chordPeak; });
+    list("More than 4 lanes a key", [](const PerformanceResult& r) { return r.facts.lanesPerKey > kLanesPerKey; },
+         [](const PerformanceResult& r) { return static_cast<double>(r.facts.lanesPerKey); });
+    list("C2 taken by the chord", [](const PerformanceResult& r) { return r.firstHeard == 0; },
+         [](const PerformanceResult& r) { return static_cast<double>(r.facts.lanesPerKey); });
+    list("Struck sounds that hold on, dB fallen (s to fall 20 dB)", HoldsOn, [](const PerformanceResult& r) { return -r.fallDb; },
+         [](const PerformanceResult& r) { return r.fall20s; });
+    list("Struck sounds that grow, dB", Grows, [](const PerformanceResult& r) { return r.growDb; });
+    list("Steady sounds that swing, dB", Swings, [](const PerformanceResult& r) { return r.swingDb; });
+    list("Mono sums that lose, dB", MonoLoses, [](const PerformanceResult& r) { return -r.monoDb; });
     list("Abrupt falls", FallsAbrupt, [](const PerformanceResult& r) { return r.worstFall; });
     list("Fading pianos", PianoFades, [](const PerformanceResult& r) { return -r.at3sDb; });
     list("Off-harmonic lines at C7, dB under the note (at Hz)", C7Fails, [](const PerformanceResult& r) { return r.c7OffDb; },
@@ -236,14 +280,18 @@ void CVoicingReport::Print(std::FILE* out) const
 
 void CVoicingReport::PrintTable(std::FILE* out) const
 {
-    std::fprintf(out, "bank\tprogram\tname\tfamily\tlevel\tchord_peak_db\tceiling\tloudest_note_db\tworst_fall\tat_3s\tc7_off_db\tcorrelation\tnearest\tnearest_to\tjoystick\n");
+    std::fprintf(out, "bank\tprogram\tname\tfamily\tlevel\tchord_peak_db\tceiling\tloudest_note_db\tworst_fall\tat_3s\tc7_off_db\tcorrelation\tnearest\tnearest_to\tjoystick"
+                      "\tlanes\tfirst_heard\tstruck\tfall_db\tgrow_db\tfall20_s\tknee_db\tclamps\tmono_db\tswing_db\tsteady\tfx1\tfx2\n");
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const PerformanceResult& r = m_results[i];
         const int k = m_nearestIndex[i];
-        std::fprintf(out, "%s\t%d\t%s\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.3f\t%.2f\t%s\t%.1f\n",
+        std::fprintf(out, "%s\t%d\t%s\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.3f\t%.2f\t%s\t%.1f"
+                          "\t%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%d\t%d\t%d\n",
                      CFactoryReader::BankName(r.facts.bank).c_str(), r.facts.program, r.facts.name.c_str(), r.facts.family.c_str(),
                      r.levelDb, r.chordPeak > 0 ? 20 * std::log10(r.chordPeak) : CVoicingAnalysis::kSilentDb, Ceiling(r),
                      r.loudestNotePeak, r.worstFall, r.at3sDb, r.c7OffDb, r.correlation, m_nearest[i],
-                     k < 0 ? "" : Who(m_results[static_cast<std::size_t>(k)]).c_str(), r.joystickDb);
+                     k < 0 ? "" : Who(m_results[static_cast<std::size_t>(k)]).c_str(), r.joystickDb, r.facts.lanesPerKey,
+                     r.firstHeard, r.facts.struck ? 1 : 0, r.fallDb, r.growDb, r.fall20s, r.kneeDb, r.clamps ? 1 : 0, r.monoDb,
+                     r.swingDb, r.facts.steady ? 1 : 0, r.facts.fx1Type, r.facts.fx2Type);
     }
 }

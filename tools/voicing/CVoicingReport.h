@@ -20,6 +20,15 @@ struct PerformanceResult {
     double c7OffDb = 0;          // strongest off-harmonic line under the note (static spectra)
     double c7NoteDb = 0;
     double c7OffHz = 0;
+    double fallDb = 0;           // held C4, 0.3-0.5 s over 1.9-2.1 s
+    double growDb = 0;           // loudest 0.1 s frame after 0.5 s over the loudest before
+    double fall20s = 99;         // from the loudest frame until 20 dB under it; 99 never within 3.2 s
+    int firstHeard = -1;         // C2 then a chord: 1 still heard, 0 taken, -1 not measured
+    double kneeDb = 0;           // distortion the knee adds to the velocity-127 chord, dB under it
+    bool clamps = false;         // the chord reaches the output's clamp
+    double kneeRoomDb = 0;       // gain the chord takes before the knee's distortion reaches -40 dB
+    double monoDb = 0;           // mono sum of the held chord against its stereo level
+    double swingDb = 0;          // held C4 from 1 s on: 50 ms frame levels about their straight line, peak to peak
     double joystickDb = -1;      // largest band-shape change between joystick corners; -1 not measured
     std::vector<double> bands, envelope;   // shape of the held C4
     std::vector<double> lowBands, lowEnvelope;   // shape of a soft held C2
@@ -45,6 +54,10 @@ public:
     static constexpr double kDistinctDb = 2.0;
     // Bank neighbours closer than this render the same.
     static constexpr double kSameDb = 0.5;
+    // Lanes one key may start: eight notes then hold within the default 32.
+    static constexpr int kLanesPerKey = 4;
+    // The knee's distortion must stay this far under the signal.
+    static constexpr double kKneeUnderDb = 40.0;
     static constexpr double kKneePeak = 0.42264974 * 1.23831275;   // the converter's soft-clip knee at its output
 
 private:

@@ -63,6 +63,37 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
     r.at3sDb = frames.size() > 30 ? frames[30] : CVoicingAnalysis::kSilentDb;
     r.envelope = Shape(frames, 30);
     r.bands = CVoicingAnalysis::BandShape(c4, 0.1, 1.5);
+    r.fallDb = CVoicingAnalysis::RangeDb(c4, 0.3, 0.5) - CVoicingAnalysis::RangeDb(c4, 1.9, 2.1);
+    {
+        const auto early = frames.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(frames.size(), 5));
+        const double attack = early == frames.begin() ? CVoicingAnalysis::kSilentDb : *std::max_element(frames.begin(), early);
+        r.growDb = early == frames.end() ? 0.0 : *std::max_element(early, frames.end()) - attack;
+        const auto top = std::max_element(frames.begin(), frames.end());
+        for (auto f = top; f != frames.end(); ++f)
+            if (*f < *top - 20.0) {
+                r.fall20s = static_cast<double>(f - top) * 0.1;
+                break;
+            }
+        // The swing about the line the level follows from 1 s on: a slow
+        // attack or a fade is no swing.
+        const std::vector<double> fine = CVoicingAnalysis::FrameDb(c4, 0.05);
+        if (fine.size() > 30) {
+            const std::vector<double> held(fine.begin() + 20, fine.end());
+            double mt = 0, mv = 0, tv = 0, tt = 0;
+            const double n = static_cast<double>(held.size());
+            for (std::size_t i = 0; i < held.size(); ++i)
+                mt += static_cast<double>(i) / n, mv += held[i] / n;
+            for (std::size_t i = 0; i < held.size(); ++i)
+                tv += (static_cast<double>(i) - mt) * (held[i] - mv), tt += (static_cast<double>(i) - mt) * (static_cast<double>(i) - mt);
+            const double slope = tt > 0 ? tv / tt : 0.0;
+            double lo = 1e9, hi = -1e9;
+            for (std::size_t i = 0; i < held.size(); ++i) {
+                const double rest = held[i] - (mv + slope * (static_cast<double>(i) - mt));
+                lo = std::min(lo, rest), hi = std::max(hi, rest);
+            }
+            r.swingDb = hi - lo;
+        }
+    }
     double loudest = CVoicingAnalysis::Peak(c4);
 
     // A soft C2 as well: the other side of a key or velocity split, which a
@@ -77,6 +108,11 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
     r.chordPeak = CVoicingAnalysis::Peak(chord);
     r.correlation = CVoicingAnalysis::Correlation(chord, 0.2, 1.5);
     r.exactlyMono = CVoicingAnalysis::ExactlyMono(chord);
+    r.monoDb = CVoicingAnalysis::MonoSumDb(chord, 0.2, 1.5);
+    const CVoicingAnalysis::Knee knee = CVoicingAnalysis::KneeAt(chord, 0.0);
+    r.kneeDb = -knee.distortionDb;
+    r.clamps = knee.clamps;
+    r.kneeRoomDb = CVoicingAnalysis::KneeRoomDb(chord, CVoicingReport::kKneeUnderDb);
 
     for (int key : {kC2, kC6}) {
         wet.Silence();
@@ -100,8 +136,24 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
                 r.joystickDb = std::max({r.joystickDb, CVoicingAnalysis::Distance(shapes[i], shapes[j]), std::fabs(levels[i] - levels[j])});
     }
 
+    // A C2, then a four-note chord over it: is the C2 still heard? Without
+    // effects, what the C2 adds to the chord is the C2 itself while it holds
+    // its lanes, and nearly nothing once the chord has taken them.
+    dry.SelectRecord(facts.dryRecord);
+    if (!facts.monoAtC2 && facts.family != "Perc & kit" && facts.family != "Rhythm seq") {
+        constexpr double kAt = 0.3, kLength = 1.4;
+        const Stereo both = dry.HoldLater({kC2}, {kC4, kE4, kG4, kC5}, kAt, 100, kLength);
+        dry.Silence();
+        const Stereo chordOnly = dry.HoldLater({}, {kC4, kE4, kG4, kC5}, kAt, 100, kLength);
+        dry.Silence();
+        const Stereo alone = dry.Hold({kC2}, 100, kLength);
+        dry.Silence();
+        const double aloneDb = CVoicingAnalysis::RangeDb(alone, 0.8, kLength);
+        if (aloneDb > -80.0 && CVoicingAnalysis::RangeDb(alone, 0.0, kAt) > -70.0)
+            r.firstHeard = CVoicingAnalysis::RangeDb(CVoicingAnalysis::Difference(both, chordOnly), 0.8, kLength) > aloneDb - 6.0;
+    }
+
     if (facts.soundsAtC7) {
-        dry.SelectRecord(facts.dryRecord);
         const CVoicingAnalysis::Lines lines =
             CVoicingAnalysis::OffHarmonicLines(dry.Hold({kC7}, 100, facts.c7From + 0.45), facts.c7From, facts.c7Fundamentals);
         r.c7NoteDb = lines.noteDb;

@@ -1,0 +1,65 @@
+// A whole instance (VST object, rate converter, instrument, effect section)
+// with no sounding voice, as a host drives it: the default program, 512-frame
+// host blocks at 44.1, 96 and 192 kHz with 32 or 256 lanes. "core_percent" is
+// the share of one core the instance costs in real time. The same with the
+// skipping of resting stages turned off shows what the rest saves.
+#include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
+#include "effects/CVpfx.h"
+#include "engine/CVpHost.h"
+#include "plugin/CFsConverter.h"
+#include "plugin/CVPCore.h"
+#include "plugin/CVPVst.h"
+
+#include <vector>
+
+namespace {
+
+vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
+{
+    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
+}
+
+void PluginIdle(benchmark::State& state)
+{
+    if (!benchsupport::InstallWaveData()) {
+        state.SkipWithError("no wave data");
+        return;
+    }
+    const float rate = static_cast<float>(state.range(0));
+    const int lanes = static_cast<int>(state.range(1));
+    const bool skipping = state.range(2) != 0;
+    constexpr int kBlock = 512;
+    auto* core = new CVPCore();
+    auto* vst = new CVPVst(&Callback, core);
+    vst->Setup();
+    core->SetVst(vst);
+    vst->setSampleRate(rate);
+    vst->setBlockSize(kBlock);
+    vst->resume();
+    core->setVoiceNum(lanes);
+    vst->Converter()->SetIdleSkipping(skipping);
+    core->GetInstrument()->Effects().setIdleSkipping(skipping);
+    std::vector<float> buffers(4 * kBlock);
+    float* outs[4] = {&buffers[0], &buffers[kBlock], &buffers[2 * kBlock], &buffers[3 * kBlock]};
+    // Ten seconds first: every tail and every smoothed level has settled.
+    for (int done = 0; done < static_cast<int>(10.0f * rate); done += kBlock)
+        vst->processReplacing(nullptr, outs, kBlock);
+    for (auto _ : state) {
+        vst->processReplacing(nullptr, outs, kBlock);
+        benchmark::DoNotOptimize(buffers.data());
+    }
+    const double audioSeconds = static_cast<double>(state.iterations()) * kBlock / rate;
+    // Invert(audio seconds / 100 per second) = 100 x CPU seconds per audio second.
+    state.counters["core_percent"] =
+        benchmark::Counter(audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["resting"] = core->GetInstrument()->Effects().isResting() ? 1 : 0;
+    delete vst;  // the core with it
+}
+BENCHMARK(PluginIdle)
+    ->ArgNames({"rate", "lanes", "skip"})
+    ->ArgsProduct({{44100, 96000, 192000}, {32, 256}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
