@@ -5,9 +5,18 @@
 // pages place their controls from it and the tests compare the two.
 #pragma once
 
+#include "ValueFieldRow.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+// A value field of the LCD pages: one line of cells sized by the font, no
+// background bitmap, the pages' colour word.
+constexpr ValueFieldRow LcdFieldRow(int x, int y, int columns, int min, int max, int step)
+{
+    return {x, y, 0, 0, nullptr, nullptr, x, y, 0, 0, 1, columns, min, max, step, nullptr, 0xFFFF0077u, 0};
+}
 
 class CVPPanelLayout {
 public:
@@ -510,4 +519,61 @@ public:
     static constexpr Point kListScrollSize = {260, 12};
     static constexpr int kListScrollMax = 516;
     static constexpr int kListScrollPage = 2;
+    // ---- Patch pages' value fields (page coordinates) ----
+    static constexpr auto LcdField = LcdFieldRow;
+    // Header fields 'tpap' 0..6: part, patch bank, number, name, structure,
+    // hard sync, edited marker.
+    static constexpr std::array<ValueFieldRow, 7> kPatchHeaderFields = {{
+        LcdField(22, 41, 1, 0, 79, 10), LcdField(34, 41, 5, 0, 1, 1), LcdField(70, 41, 2, -79, 1399, 10),
+        LcdField(88, 41, 15, 0, 1, 1), LcdField(178, 53, 4, 0, 1, 1), LcdField(178, 65, 4, 0, 1, 1),
+        LcdField(178, 41, 1, 0, 1, 1)}};
+    static constexpr std::array<int, 7> kPatchHeaderFonts = {kLcdChar0WG, kLcdChar0WG, kLcdChar0WG, kLcdChar0WG,
+                                                            kLcdChar0WG, kLcdChar0WG, kLcdChar0};
+    // Oscillator row columns (row 0; row i lies 12 i lower): letter, wave bank,
+    // wave number, sequence marker, wave name, sequence edited marker, level.
+    static constexpr int kPatchRowPitch = 12;
+    static constexpr std::array<ValueFieldRow, 7> kPatchRowFields = {{
+        LcdField(16, 89, 1, 0, 1, 1), LcdField(28, 89, 5, 0, 1, 1), LcdField(64, 89, 3, 0, 6191, 10),
+        LcdField(88, 89, 1, 0, 1, 1), LcdField(94, 89, 10, 0, 1, 1), LcdField(154, 89, 1, 0, 1, 1),
+        LcdField(184, 89, 2, 0, 1999, 10)}};
+    // Normal and highlighted (current row) font of each column.
+    static constexpr std::array<int, 7> kPatchRowFonts = {kLcdChar0, kLcdChar0WG, kLcdChar0WG, kLcdChar0,
+                                                         kLcdChar0WG, kLcdChar0, kLcdChar0WG};
+    static constexpr std::array<int, 7> kPatchRowHighlightFonts = {kLcdChar0 + 7, kLcdChar0WG + 7, kLcdChar0WG + 7,
+                                                                  kLcdChar0 + 7, kLcdChar0WG + 7, kLcdChar0 + 7,
+                                                                  kLcdChar0WG + 7};
+    // The band of oscillator row i that a press selects (inclusive) and its highlight.
+    static constexpr Rect PatchRowBand(int row) { return {4, 87 + 12 * row, 201, 12}; }
+    static constexpr Rect PatchRowHighlight(int row) { return {4, 87 + 12 * row, 200, 11}; }
+    // The separator after the oscillator rows and the open frame around the group area.
+    static constexpr Point kPatchSeparatorTop = {204, 29};
+    static constexpr Point kPatchSeparatorBottom = {204, 137};
+    static constexpr std::array<Point, 5> kPatchGroupFrame = {{{4, 157}, {4, 241}, {482, 241}, {482, 157}, {423, 157}}};
+
+    // Filter group: 'tefo' 0..4 (cutoff, exciter/resonance, KBD tracking, two
+    // amounts), 'tefm' 0..3 (macro, mode, two sources).
+    static constexpr std::array<ValueFieldRow, 5> kFilterNumberFields = {{
+        LcdField(100, 173, 9, 0, 1999, 10), LcdField(100, 197, 9, 0, 1999, 10), LcdField(100, 209, 9, -2559, 2559, 10),
+        LcdField(274, 185, 6, -2559, 2559, 10), LcdField(274, 209, 6, -2559, 2559, 10)}};
+    static constexpr std::array<ValueFieldRow, 4> kFilterMenuFields = {{
+        LcdField(52, 161, 17, 0, 1, 1), LcdField(100, 185, 9, 0, 1, 1), LcdField(172, 185, 15, 0, 1, 1),
+        LcdField(172, 209, 15, 0, 1, 1)}};
+    // LFO groups (both): 'telo' 0..5 (rate, delay, initial amount, fade-in, two
+    // amounts), 'telm' 0..3 (shape, sync, depth and rate sources).
+    static constexpr std::array<ValueFieldRow, 6> kLfoNumberFields = {{
+        LcdField(70, 161, 8, 0, 1999, 10), LcdField(70, 185, 8, 0, 1999, 10), LcdField(70, 197, 8, 0, 2559, 10),
+        LcdField(70, 221, 8, 0, 1999, 10), LcdField(262, 173, 6, -2559, 2559, 10),
+        LcdField(262, 197, 6, -2559, 2559, 10)}};
+    static constexpr std::array<ValueFieldRow, 4> kLfoMenuFields = {{
+        LcdField(70, 173, 8, 0, 1, 1), LcdField(70, 209, 8, 0, 1, 1), LcdField(154, 173, 15, 0, 1, 1),
+        LcdField(154, 197, 15, 0, 1, 1)}};
+    // Pan group: 'tePo' 0..1 (velocity and keyboard amounts), 'tePm' 0..4
+    // (buses A..D, macro).
+    static constexpr std::array<ValueFieldRow, 2> kPanNumberFields = {{
+        LcdField(202, 185, 4, -2559, 2559, 10), LcdField(202, 197, 4, -2559, 2559, 10)}};
+    static constexpr std::array<ValueFieldRow, 5> kPanMenuFields = {{
+        LcdField(52, 173, 3, 0, 1, 1), LcdField(52, 185, 3, 0, 1, 1), LcdField(52, 197, 3, 0, 1, 1),
+        LcdField(52, 209, 3, 0, 1, 1), LcdField(136, 173, 15, 0, 1, 1)}};
+    // The Pan page's "FX-BUS" text: a double-click there leads to the effect page (inclusive).
+    static constexpr Rect kPanFxBusText = {8, 159, 41, 12};
 };

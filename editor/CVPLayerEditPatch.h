@@ -1,0 +1,193 @@
+// The common part of the fourteen patch pages (modes 5 to 18): the current
+// part and the patch it plays (bank, number, name, edited marker), the
+// patch's structure and hard sync, the four oscillator rows (wave bank,
+// number, name, level, sequence markers, a speaker that mutes or solos the
+// oscillator), the group and view buttons that move between the patch pages,
+// and the wave list with audition. A group page derives it and fills the
+// rows below the group buttons; a final page class adds the navigation.
+//
+// Everything shown is read from the instrument on each redisplay and every
+// change is written straight into its edit buffers, under the engine lock,
+// with the field then showing what the instrument holds.
+#pragma once
+
+#include "CVPLayerEditBase.h"
+#include "CVPLayerListListener.h"
+#include "CVPPatchMacro.h"
+
+#include <array>
+#include <cstdint>
+
+class CBrnCtrlButton;
+class CBrnCtrlCharEditText;
+class CBrnCtrlSwitch;
+class CVPLayerList;
+
+class CVPLayerEditPatch : public CVPLayerEditBase, public CVPLayerListListener {
+public:
+    static constexpr std::int32_t kViewButtonId = 0x6D657662;   // 'mevb'
+    static constexpr std::int32_t kGroupButtonId = 0x65706274;  // 'epbt'
+    static constexpr std::int32_t kSpeakerId = 0x7377734F;      // 'swsO'
+    static constexpr std::int32_t kHeaderId = 0x74706170;       // 'tpap'
+    static constexpr std::array<std::int32_t, 7> kRowIds = {
+        0x7470616F /*'tpao'*/, 0x74706162 /*'tpab'*/, 0x7470616E /*'tpan'*/, 0x74706161 /*'tpaa'*/,
+        0x74706177 /*'tpaw'*/, 0x7470616D /*'tpam'*/, 0x7470616C /*'tpal'*/};
+    enum HeaderField { kPartField, kBankField, kNumberField, kNameField, kStructureField, kHardSyncField, kEditedMark,
+                       kHeaderFields };
+    enum RowColumn { kLetter, kWaveBank, kWaveNumber, kSeqMark, kWaveName, kSeqEdited, kLevel, kRowColumns };
+    enum Group { kPitch, kFilter, kAmp, kPan, kEnv1, kLfo1, kLfo2, kGroupCount };
+    static constexpr int kListButton = 7;
+    static constexpr int kRows = 4;
+    static constexpr int kLastPatch = 34;
+    // Speaker states: muted, sounding, muted and current, sounding and current, row not in use.
+    enum Speaker { kMuted, kSounding, kMutedCurrent, kSoundingCurrent, kUnused };
+
+    CVPLayerEditPatch();
+    ~CVPLayerEditPatch() override;
+
+    // A part plays a patch only with a number 0..34 (-1 and stray bytes: none).
+    static bool HasPatch(int number) { return number >= 0 && number <= kLastPatch; }
+    // Entries of wave bank 0..17; another bank counts 516 for typing and
+    // dragging, 32 in the wave list.
+    static int WaveEntryCount(int bank, bool inList);
+
+    // --- Layer ------------------------------------------------------------------------
+    using CBrnControlListener::OnLButtonDown;
+    using CBrnControlListener::OnLButtonDblClk;
+    bool OnLButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
+    bool OnLButtonDblClk(CBrnMouse* mouse, int x, int y, int modifiers) override;
+    bool OnCreate() override;
+    bool OnDestroy() override;
+    void OnPatchChanged(int part, int bank, int number, bool edited) override;
+    void OnPartParamChanged(int field, int part, int value) override;
+    void OnTimer(std::uint32_t elapsedMs) override;
+    void UpdateValues() override;
+    bool RevertControl(CBrnControl* control, int modifiers) override;
+    void GotoPerfEdit(int value) override;
+    void GotoPatchEdit(int value) override;
+    void GotoFxEdit(int value) override;
+    void GotoWaveSeqEdit(int value) override;
+
+    // --- Control listener -------------------------------------------------------------
+    void OnValueChanged(CBrnControl* control, int value) override;
+    void OnTextEntered(CBrnControl* control, const char* text) override;
+    bool OnLButtonDown(CBrnControl* control, int x, int y, int modifiers) override;
+    bool OnLButtonDblClk(CBrnControl* control, int x, int y, int modifiers) override;
+
+    // --- Wave list ----------------------------------------------------------------------
+    void OnBankSelected(CVPLayerList* list, int bank) override;
+    void OnItemPressed(CVPLayerList* list, int bank, int entry) override;
+    void OnItemReleased(CVPLayerList* list, int bank, int entry) override;
+    void OnListCancelled(CVPLayerList* list) override;
+    void OnListButton(CVPLayerList* list, int button, int bank, int entry) override;
+    void FillItems(CVPLayerList* list, int bank) override;
+    void OnListOpened(CVPLayerList* list) override;
+    void OnListClosed(CVPLayerList* list) override;
+
+    // --- Page switches (the final page classes implement the first three) -------------
+    virtual void ShowMixEnvView(int /*value*/) {}
+    virtual void ShowMixEnvModView(int /*value*/) {}
+    virtual void ShowGroupPage(int /*group*/, int /*value*/) {}
+    // Odd: the list is open and closes; even: it opens on the current wave.
+    virtual void OpenWaveList(int value);
+    // Ends every inline edit of the page's fields without committing.
+    virtual void EndFieldEdits();
+
+    // --- Services for the group pages --------------------------------------------------
+    void SetViewButtonState(int index, int state, bool redraw);
+    void SetGroupButtonState(int index, int state, bool redraw);
+    // Wave parameters 2 and 3 of an oscillator of the current part's patch.
+    void GetOscWave(int osc, int* bank, int* number);
+    // The current oscillator of the current part's patch (read under the engine lock).
+    WaveAddress CurrentWave();
+    // The current part plays a patch.
+    bool PartHasPatch() { return HasPatch(GetPartPatch(nullptr, nullptr)); }
+    void AuditionWave(int bank, int entry);
+    void StopAudition();
+    bool IsAuditioning() const { return auditioning_; }
+
+    // --- What the page shows (tests and the panels) ------------------------------------
+    CBrnCtrlCharEditText* GetHeaderField(int i) const;
+    CBrnCtrlCharEditText* GetRowField(int column, int row) const;
+    CBrnCtrlSwitch* GetSpeaker(int row) const;
+    CBrnCtrlButton* GetGroupButton(int k) const;
+    CBrnCtrlButton* GetViewButton(int i) const;
+    int GetCurrentRow() const { return currentRow_; }
+    int GetStructure() const { return structure_; }
+    bool IsRowHidden(int row) const { return row < 0 || row >= kRows || hiddenRows_[row]; }
+    bool IsModRowEnabled(int row) const { return row >= 0 && row < kRows && modRowEnabled_[row]; }
+
+protected:
+    void ApplyProgramChanged(int program) override;
+    // The page's own field of a control, or -1.
+    int HeaderIndex(const CBrnControl* control) const;
+    // Column and row of an oscillator row field; false for other controls.
+    bool RowField(const CBrnControl* control, int* column, int* row) const;
+    // Shows a value field: value and text, drawn at once.
+    static void ShowField(CBrnControl* field, int value, const char* text);
+    // Requests a page after ending the inline edits.
+    void LeaveFor(int mode);
+
+private:
+    bool CreateControls();
+    void DestroyControls();
+    void ShowHeader(int patchBank, int patch);
+    void ShowRows(int patchBank, int patch);
+    void ShowRow(int row, int patchBank, int patch, int mask);
+    void ShowSpeakers(int mask);
+    void DrawHighlight();
+    void DrawStatics();
+    void SelectOscRow(int row, bool fromPress);
+    void ApplyStructure(int structure, int patch);
+    void FollowStructure(int structure, int patch);
+    void UpdateModeButton(int button);
+    void ShowOscRowWave(int row);
+    void ShowPendingPartParam(int flag);
+    void RefreshAfterPatchChoice();
+    void RefreshWaveList();
+    void RequestWaveList(int bank, int entry);
+    void SetWaveListApplyState();
+    void SetOscWave(int osc, int bank, int entry);
+    CVPLayerList* OpenList() const;
+    void ClearListRequest();
+    // Writes a wave parameter of the current part's patch and answers what the instrument holds.
+    int WriteWave(int osc, int param, int value);
+    int WritePatch(int param, int value);
+    int WritePart(int param, int value);
+    int ReadWave(int osc, int param, bool stored);
+    int ReadPatch(int param, bool stored);
+    int ReadPart(int param, bool stored);
+
+    bool PressSpeaker(int row, int modifiers);
+    bool PressWaveBank(int row);
+    bool PressPart();
+    bool PressPatchBank();
+    bool PressStructure();
+    bool PressHardSync();
+    bool RevertRowField(int column, int row);
+    bool RevertHeaderField(int index);
+    void DragRowField(int column, int row, int value);
+    void MoveRowToRom11IfSequenceBank(int row);
+    bool DoubleClickRow(int row);
+
+    std::array<CBrnCtrlButton*, 2> viewButtons_{};
+    std::array<CBrnCtrlButton*, 8> groupButtons_{};
+    std::array<CBrnCtrlSwitch*, kRows> speakers_{};
+    std::array<CBrnCtrlCharEditText*, kHeaderFields> header_{};
+    std::array<std::array<CBrnCtrlCharEditText*, kRows>, kRowColumns> rows_{};
+    CBrnPopupMenu* partMenu_ = nullptr;
+
+    std::array<bool, kRows> modRowEnabled_{};
+    int currentRow_ = 0;
+    int previousRow_ = 3;
+    int structure_ = 0;
+    bool rowChanged_ = true;
+    bool noPatch_ = false;
+    std::array<bool, kRows> hiddenRows_{};
+    // Patch number (0) and bank (1) of the current part changed from outside,
+    // each with its own value, shown on the next tick.
+    std::array<bool, 2> pending_{};
+    std::array<int, 2> pendingValue_{};
+    int pendingPart_ = 0;
+    bool auditioning_ = false;
+};
