@@ -56,7 +56,8 @@ protected:
     void ShowFieldValue(int i, int value, bool draw);
     // Reads every field from the edit buffer and shows it.
     void ShowAllFields(bool draw);
-    void FieldText(int i, int value, char* text, int size) const;
+    // The text of value in field i; a page with texts of its own overrides it.
+    virtual void FieldText(int i, int value, char* text, int size) const;
     void TurnMacroToUser();
 
 private:
