@@ -18,7 +18,7 @@ using L = CVPPanelLayout;
 using K = PatchFieldKind;
 using P = CVPLayerEditPatchPitch;
 
-constexpr float kFine = 20.0f;
+constexpr float kFineDivisor = 20.0f;
 constexpr int kBendRangeCount = 14;
 
 constexpr PatchGroupField Number(int index, int param, K kind, int min, int max, int scale, int width, bool user)
@@ -34,7 +34,7 @@ constexpr PatchGroupField Menu(int index, int param, K kind, int min, int max, P
 
 // Semi, Fine and Slope stand apart from the macro; everything the macro sets
 // turns it to USER when changed by hand, the bend range included.
-const PatchGroupField kFields[P::kFields] = {
+const PatchGroupField kFieldRows[P::kFields] = {
     Number(0, 0, K::Signed, -24, 24, 40, 5, false),
     Number(1, 1, K::Signed, -99, 99, 20, 5, false),
     Number(2, 4, K::Signed, -100, 100, 20, 5, false),
@@ -50,7 +50,7 @@ const PatchGroupField kFields[P::kFields] = {
     Menu(3, 47, K::Menu, -1, 12, PatchMenu::None),
 };
 
-const PatchGroupTable kTable = {CVPLayerEditPatch::kPitch, kFields, P::kFields, kPitchLabels, 12, &kPitchMacroTable,
+const PatchGroupTable kTable = {CVPLayerEditPatch::kPitch, kFieldRows, P::kFields, kPitchLabels, 12, &kPitchMacroTable,
                                 nullptr, 0};
 
 bool IsGraphField(int i) { return i == P::kRampAmount || i == P::kRampTime || i == P::kMacro; }
@@ -108,13 +108,13 @@ void CVPLayerEditPatchPitch::FieldText(int i, int value, char* text, int size) c
 int CVPLayerEditPatchPitch::ShownRampAmount() const
 {
     const CBrnCtrlCharEditText* f = GetField(kRampAmount);
-    return f != nullptr ? f->GetValue() / kFields[kRampAmount].scale : 0;
+    return f != nullptr ? f->GetValue() / kFieldRows[kRampAmount].scale : 0;
 }
 
 int CVPLayerEditPatchPitch::ShownRampTime() const
 {
     const CBrnCtrlCharEditText* f = GetField(kRampTime);
-    return f != nullptr ? f->GetValue() / kFields[kRampTime].scale : 0;
+    return f != nullptr ? f->GetValue() / kFieldRows[kRampTime].scale : 0;
 }
 
 // --- Graph ----------------------------------------------------------------------------------------
@@ -276,7 +276,7 @@ bool CVPLayerEditPatchPitch::OnMouseMove(CBrnMouse*, int x, int y, int modifiers
     const int at = dragMode_ == kDragAmount ? y : x;
     float delta = static_cast<float>(at - last_);
     if ((modifiers & kShift) != 0)
-        delta /= kFine;
+        delta /= kFineDivisor;
     last_ = at;
     if (dragMode_ == kDragAmount) {
         dragAmount_ += delta;
