@@ -50,6 +50,9 @@ void BM_AmpPageHundredDragMovesAndOneTick(benchmark::State& state)
     CVPVst* vst = new CVPVst(&Callback, core);
     vst->Setup();
     core->SetVst(vst);
+    vst->setSampleRate(44100.0f);
+    vst->setBlockSize(32);
+    vst->resume();
     CVPVstEditor* editor = new CVPVstEditor(vst);
     core->SetEditor(editor);
     void* host = platform::HostWindowCreate(792, 452);
