@@ -80,6 +80,21 @@ CVPLayerEditPatchEnv::CVPLayerEditPatchEnv(const EnvPageDesc& desc)
 {
 }
 
+CVPLayerEditPatchEnv::~CVPLayerEditPatchEnv() { EndDrag(); }
+
+bool CVPLayerEditPatchEnv::OnDestroy()
+{
+    EndDrag();
+    return CVPLayerEditPatchGroup::OnDestroy();
+}
+
+void CVPLayerEditPatchEnv::EndDrag()
+{
+    dragPoint_ = -1;
+    if (HoldsCapture())
+        CBrnMouse::Get()->ReleaseCapture();
+}
+
 int CVPLayerEditPatchEnv::LevelField(int point) const
 {
     return point >= 0 && point < desc_.levelCount ? desc_.firstLevelField + point : -1;
@@ -246,8 +261,7 @@ bool CVPLayerEditPatchEnv::OnLButtonUp(CBrnMouse*, int, int, int)
 {
     if (!HoldsCapture())
         return false;
-    dragPoint_ = -1;
-    CBrnMouse::Get()->ReleaseCapture();
+    EndDrag();
     return true;
 }
 

@@ -32,6 +32,9 @@ public:
 
     explicit CVPLayerEditPatchEnv(const EnvPageDesc& desc);
 
+    ~CVPLayerEditPatchEnv() override;
+
+    bool OnDestroy() override;
     void OnTimer(std::uint32_t elapsedMs) override;
     void UpdateValues() override;
     bool RevertControl(CBrnControl* control, int modifiers) override;
@@ -69,6 +72,8 @@ private:
     void DragLevel(int y, int modifiers);
     void SetFromDrag(int field, int value);
     bool HoldsCapture() const;
+    // A page going away mid-drag hands the mouse back.
+    void EndDrag();
 
     const EnvPageDesc& desc_;
     bool graphDirty_ = false;

@@ -61,6 +61,7 @@ CVPLayerEditPatchPitch::CVPLayerEditPatchPitch() : CVPLayerEditPatchGroup(kTable
 
 CVPLayerEditPatchPitch::~CVPLayerEditPatchPitch()
 {
+    EndDrag();
     if (bendMenu_ != nullptr) {
         bendMenu_->Destroy();
         delete bendMenu_;
@@ -76,6 +77,7 @@ bool CVPLayerEditPatchPitch::OnCreate()
 
 bool CVPLayerEditPatchPitch::OnDestroy()
 {
+    EndDrag();
     if (bendMenu_ != nullptr) {
         bendMenu_->Destroy();
         delete bendMenu_;
@@ -293,9 +295,15 @@ bool CVPLayerEditPatchPitch::OnLButtonUp(CBrnMouse*, int, int, int)
 {
     if (!HoldsCapture())
         return false;
-    dragMode_ = kNoDrag;
-    CBrnMouse::Get()->ReleaseCapture();
+    EndDrag();
     return true;
+}
+
+void CVPLayerEditPatchPitch::EndDrag()
+{
+    dragMode_ = kNoDrag;
+    if (HoldsCapture())
+        CBrnMouse::Get()->ReleaseCapture();
 }
 
 void CVPLayerEditPatchPitch::SetFromDrag(int field, int value)

@@ -62,6 +62,8 @@ private:
     bool PressBendRange();
     void SetFromDrag(int field, int value);
     bool HoldsCapture() const;
+    // A page going away mid-drag hands the mouse back.
+    void EndDrag();
 
     CBrnPopupMenu* bendMenu_ = nullptr;
     bool graphDirty_ = false;

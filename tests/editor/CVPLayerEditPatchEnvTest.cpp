@@ -2,6 +2,7 @@
 // typed values, the graph read back by pixels at coordinates computed here,
 // point drags and reverts, and a drag heard in the render and kept in the chunk.
 #include "editor/CVPLayerEditPatchEnv.h"
+#include "framework/CBrnMouse.h"
 #include "framework/vst/VstAbi.h"
 #include "tests/editor/PatchPageRig.h"
 
@@ -263,6 +264,30 @@ TEST_P(EnvPage, CtrlPressesOnPointsRevertTheirOwnFields)
     expectHeld("macro", {true, true, true, true, true}, {true, true, true, true});
     EXPECT_EQ(rig.Param(c.macroParam), -1);
     EXPECT_EQ(rig.Read(c.macroField, 4), "USER");
+}
+
+TEST_P(EnvPage, AWriteTheInstrumentRefusesLeavesTheMacroAndAPageSwitchMidDragFreesTheMouse)
+{
+    // Stored and no edit buffer: writing the stored value again writes nothing.
+    const Env e{{99, 50, 50, 50, 50}, {20, 20, 20, 20}};
+    SetEnv(e, 1);
+    ASSERT_TRUE(rig.Store());
+    ASSERT_FALSE(rig.SetParam(c.levelParams[0], 99)) << "the instrument refuses a write that changes nothing";
+    rig.Group()->UpdateValues();
+    // P0 at full level: the first step's offset of -1 still reads 99 (42 pixels x 99 / 42).
+    rig.Press(HitX(e, 0), HitY(e, 0));
+    rig.Move(HitX(e, 0), HitY(e, 0));
+    EXPECT_EQ(rig.Param(c.levelParams[0]), 99);
+    EXPECT_EQ(rig.Param(c.macroParam), 1) << "a refused write leaves the macro";
+    EXPECT_EQ(rig.Shown(c.macroField), "PIANO");
+
+    // The page goes while it holds the mouse: the next page gets it free.
+    rig.Open(c.mode == 7 ? 9 : 7);
+    EXPECT_EQ(CBrnMouse::Get()->GetCaptureOwner(), nullptr);
+    rig.Move(HitX(e, 0), HitY(e, 0) + 30);
+    rig.Release(HitX(e, 0), HitY(e, 0) + 30);
+    rig.Tick();
+    EXPECT_EQ(rig.Param(c.macroParam), 1);
 }
 
 // For a person to look at: the PIANO envelope on each page.
