@@ -4,7 +4,7 @@
 #include "editor/CVPLayerEditPatchEnv.h"
 #include "framework/CBrnMouse.h"
 #include "framework/vst/VstAbi.h"
-#include "tests/editor/PatchPageRig.h"
+#include "tests/editor/PatchGraphPageRig.h"
 
 #include <gtest/gtest.h>
 

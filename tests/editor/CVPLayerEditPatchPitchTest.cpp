@@ -2,7 +2,7 @@
 // USER rule, the slope's decimal text, ramp time's "ON", the bend range, and
 // the ramp graph read back by pixels with its two handles dragged.
 #include "editor/CVPLayerEditPatchPitch.h"
-#include "tests/editor/PatchPageRig.h"
+#include "tests/editor/PatchGraphPageRig.h"
 
 #include <gtest/gtest.h>
 

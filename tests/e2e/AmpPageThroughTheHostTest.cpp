@@ -85,7 +85,7 @@ std::string Type(const ValueFieldRow& field, const std::string& text)
 
 }  // namespace
 
-TEST(PatchPageThroughTheHost, DraggingTheAmpAttackPointLengthensTheAttackAndTheChunkKeepsIt)
+TEST(AmpPageThroughTheHost, DraggingTheAmpAttackPointLengthensTheAttackAndTheChunkKeepsIt)
 {
     WaveRomTestFolder waveData;  // the host process inherits the folder
     waveData.InstallGenerated();
