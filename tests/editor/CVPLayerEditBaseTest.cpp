@@ -1,10 +1,11 @@
 // The edit page base through the real editor of a plug-in instance on the
 // headless platform: the edit-mode buttons clicked in the window move between
-// the (still blank) edit pages by the Back and edit-mode rules, the bank popup
+// the edit pages by the Back and edit-mode rules, the bank popup
 // asks what it should, and every value writer writes through the instrument
 // and shows what the instrument then holds.
 #include "editor/CVPLayerEditBase.h"
 #include "editor/CVPLayerEditBlank.h"
+#include "editor/CVPLayerEditPatch.h"
 #include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
 #include "editor/LcdText.h"
@@ -226,9 +227,13 @@ TEST(CVPLayerEditBase, EditModeButtonsMoveBetweenTheEditPagesByTheBackAndEditMod
         EXPECT_EQ(rig.Mode(), s.mode) << "button " << s.button << " on page " << before;
         EXPECT_EQ(rig.EditMode(), s.editMode) << "button " << s.button << " on page " << before;
         EXPECT_EQ(rig.States(), s.states) << "button " << s.button << " on page " << before;
-        auto* blank = dynamic_cast<CVPLayerEditBlank*>(rig.Page());
-        ASSERT_NE(blank, nullptr);
-        EXPECT_EQ(blank->GetMode(), s.mode);
+        if (s.mode >= 5 && s.mode <= 18) {
+            EXPECT_NE(dynamic_cast<CVPLayerEditPatch*>(rig.Page()), nullptr) << s.mode;
+        } else {
+            auto* blank = dynamic_cast<CVPLayerEditBlank*>(rig.Page());
+            ASSERT_NE(blank, nullptr);
+            EXPECT_EQ(blank->GetMode(), s.mode);
+        }
     }
 
     // The oscillator plays wave sequence 3 of its bank: WaveSeq leads to page 20.
@@ -444,7 +449,7 @@ TEST(CVPLayerEditBase, BlankEditPagesShowTheirButtonsOverThePanel)
     CBrnBmp panel, font;
     ASSERT_TRUE(editortest::RestingPanel(&panel));
     ASSERT_TRUE(font.LoadPNG("LcdChar0"));
-    for (int mode : {3, 5, 19, 20}) {
+    for (int mode : {3, 19, 20}) {
         rig.Goto(mode);
         CVPLayerEditBase* page = rig.Page();
         ASSERT_NE(page, nullptr) << mode;
