@@ -219,7 +219,8 @@ void CVPLayerEditPatchGroup::UpdateValues()
     SetGroupButtonState(table_.group, 1, true);
     for (int i = 0; i < table_.labelCount; ++i) {
         const PatchLabel& label = table_.labels[i];
-        DrawLcdText(label.row, label.column, label.text, static_cast<int>(std::strlen(label.text)), label.font);
+        DrawLcdText(label.row, label.column, label.text, static_cast<int>(std::strlen(label.text)), label.font,
+                    label.offset);
     }
     DrawValueLabels();
 }

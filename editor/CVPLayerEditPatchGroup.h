@@ -2,9 +2,8 @@
 // value field per row, shows each from the current oscillator of the current
 // part's patch, writes drags, typed numbers, menu choices and toggles back
 // under the engine lock (the field then shows what the instrument holds),
-// reverts a field on Ctrl+click and keeps the group's macro rule. The Filter,
-// LFO and Pan pages are tables with a few extras; a group without a table
-// (Pitch, Amp and Env1 for now) only lights its group button.
+// reverts a field on Ctrl+click and keeps the group's macro rule. Every group
+// page is a table with a few extras (Pitch, Amp and Env1 add their graphs).
 #pragma once
 
 #include "CVPLayerEditPatch.h"
@@ -56,7 +55,8 @@ protected:
     void ShowFieldValue(int i, int value, bool draw);
     // Reads every field from the edit buffer and shows it.
     void ShowAllFields(bool draw);
-    void FieldText(int i, int value, char* text, int size) const;
+    // The text of value in field i; a page with texts of its own overrides it.
+    virtual void FieldText(int i, int value, char* text, int size) const;
     void TurnMacroToUser();
 
 private:

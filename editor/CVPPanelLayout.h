@@ -448,6 +448,11 @@ public:
     static constexpr Point kEditPatchPitchAt = {218, 168};
     static constexpr Rect kRampGraphFrame = {235, 168, 101, 65};
     static constexpr Rect kRampGraphErase = {233, 166, 105, 69};
+    // What a ramp redraw recomposes: the erased area with the handles' overhang.
+    static constexpr Rect kRampGraphArea = {233, 166, 107, 71};
+    // The Amp and Envelope 1 pages' envelope graph: its area and its frame.
+    static constexpr Rect kEnvGraphArea = {136, 160, 333, 47};
+    static constexpr Rect kEnvGraphFrame = {138, 162, 329, 43};
     // Effect page routing diagram.
     static constexpr Point kEditFxDiagramAt = {4, 113};
     // Performance edit page zones.
@@ -574,6 +579,35 @@ public:
     static constexpr std::array<ValueFieldRow, 5> kPanMenuFields = {{
         LcdField(52, 173, 3, 0, 1, 1), LcdField(52, 185, 3, 0, 1, 1), LcdField(52, 197, 3, 0, 1, 1),
         LcdField(52, 209, 3, 0, 1, 1), LcdField(136, 173, 15, 0, 1, 1)}};
+    // Amp and Envelope 1 groups: 'teao'/'teeo' 0..2 (velocity envelope amount,
+    // attack velocity and keyboard modulation), the levels L0..L3 (Envelope 1:
+    // L0..L4) and the times T1..T4; Amp also 'teao' 11..12, the two source
+    // amounts. Menu fields: the macro, and Amp's two sources.
+    static constexpr std::array<ValueFieldRow, 3> kEnvModFields = {{
+        LcdField(94, 161, 6, -2559, 2559, 10), LcdField(94, 173, 6, -2559, 2559, 10),
+        LcdField(94, 185, 6, -2559, 2559, 10)}};
+    static constexpr std::array<ValueFieldRow, 5> kEnvLevelFields = {{
+        LcdField(190, 208, 3, 0, 1999, 10), LcdField(238, 208, 3, 0, 1999, 10), LcdField(286, 208, 3, 0, 1999, 10),
+        LcdField(334, 208, 3, 0, 1999, 10), LcdField(382, 208, 3, 0, 1999, 10)}};
+    static constexpr std::array<ValueFieldRow, 4> kEnvTimeFields = {{
+        LcdField(238, 220, 3, 0, 1999, 10), LcdField(286, 220, 3, 0, 1999, 10), LcdField(334, 220, 3, 0, 1999, 10),
+        LcdField(382, 220, 3, 0, 1999, 10)}};
+    static constexpr std::array<ValueFieldRow, 2> kAmpAmountFields = {{
+        LcdField(208, 232, 4, -2559, 2559, 10), LcdField(448, 232, 4, -2559, 2559, 10)}};
+    static constexpr ValueFieldRow kEnvMacroField = LcdField(52, 209, 13, 0, 1, 1);
+    static constexpr std::array<ValueFieldRow, 2> kAmpSourceFields = {{
+        LcdField(64, 232, 15, 0, 1, 1), LcdField(304, 232, 15, 0, 1, 1)}};
+    // Pitch group: 'tepo' 0..7 (semi, fine, slope, source amounts 1 and 2, ramp
+    // amount, ramp time, velocity amount), 'tepm' 0..3 (macro, two sources,
+    // bend range).
+    static constexpr std::array<ValueFieldRow, 8> kPitchNumberFields = {{
+        LcdField(52, 161, 5, -999, 999, 10), LcdField(52, 173, 5, -1999, 1999, 10),
+        LcdField(52, 185, 5, -2019, 2019, 10), LcdField(442, 185, 6, -2559, 2559, 10),
+        LcdField(442, 209, 6, -2559, 2559, 10), LcdField(184, 173, 4, -2559, 2559, 10),
+        LcdField(184, 185, 4, 0, 2019, 10), LcdField(184, 197, 4, -2559, 2559, 10)}};
+    static constexpr std::array<ValueFieldRow, 4> kPitchMenuFields = {{
+        LcdField(136, 161, 16, 0, 1, 1), LcdField(346, 185, 15, 0, 1, 1), LcdField(346, 209, 15, 0, 1, 1),
+        LcdField(172, 209, 6, -1, 12, 1)}};
     // The Pan page's "FX-BUS" text: a double-click there leads to the effect page (inclusive).
     static constexpr Rect kPanFxBusText = {8, 159, 41, 12};
 };

@@ -38,6 +38,7 @@ struct PatchLabel {
     int row, column;
     const char* text;
     int font;
+    int offset;  // vertical, in pixels
 };
 
 struct PatchGroupTable {

@@ -3,6 +3,8 @@
 
 #include "CVPPanelLayout.h"
 
+const char* const kBendRangeMenu[14] = {"GLOBAL", "OFF", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+const char* const kBendRangeTexts[14] = {"GLOBAL", "   OFF", "     1", "     2", "     3", "     4", "     5", "     6", "     7", "     8", "     9", "    10", "    11", "    12"};
 const char* const kFilterModeLabels[2] = {"Exciter:", "Resonance:"};
 const char* const kFilterModeMenu[2] = {"EXCITER", "RESONANCE"};
 const char* const kFilterModeTexts[2] = {"  EXCITER", "RESONANCE"};
@@ -10,33 +12,82 @@ const char* const kLfoShapeTexts[5] = {"TRIANGLE", "  SQUARE", "SAWTOOTH", "    
 const char* const kLfoSyncTexts[2] = {"     OFF", "      ON"};
 const char* const kPanBusTexts[2] = {"OFF", "ON"};
 
+const PatchLabel kAmpLabels[17] = {
+    {11, 1, "VelEnvAmt:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {12, 1, "AttackVelMod:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {13, 1, "EnvKbdMod:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {15, 1, "Macro:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {15, 22, "Level 0:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {15, 36, "1:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {15, 44, "2:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {15, 52, "3:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {16, 22, "Time", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {16, 36, "1:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {16, 44, "2:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {16, 52, "3:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {16, 60, "4:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {17, 1, "Source1:", CVPPanelLayout::kLcdChar0 + 1, -1},
+    {17, 26, "Amount:", CVPPanelLayout::kLcdChar0 + 1, -1},
+    {17, 41, "Source2:", CVPPanelLayout::kLcdChar0 + 1, -1},
+    {17, 66, "Amount:", CVPPanelLayout::kLcdChar0 + 1, -1},
+};
+const PatchLabel kEnv1Labels[14] = {
+    {11, 1, "VelEnvAmt:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {12, 1, "AttackVelMod:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {13, 1, "EnvKbdMod:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {15, 1, "Macro:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {15, 22, "Level 0:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {15, 36, "1:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {15, 44, "2:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {15, 52, "3:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {15, 60, "4:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {16, 22, "Time", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {16, 36, "1:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {16, 44, "2:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {16, 52, "3:", CVPPanelLayout::kLcdChar0 + 0, -1},
+    {16, 60, "4:", CVPPanelLayout::kLcdChar0 + 0, -1},
+};
 const PatchLabel kFilterLabels[8] = {
-    {11, 1, "Macro:", CVPPanelLayout::kLcdChar0 + 0},
-    {12, 2, "Cutoff:", CVPPanelLayout::kLcdChar0 + 0},
-    {12, 27, "Source1:", CVPPanelLayout::kLcdChar0 + 1},
-    {12, 44, "Amount:", CVPPanelLayout::kLcdChar0 + 1},
-    {13, 2, "Mode:", CVPPanelLayout::kLcdChar0 + 0},
-    {14, 27, "Source2:", CVPPanelLayout::kLcdChar0 + 1},
-    {14, 44, "Amount:", CVPPanelLayout::kLcdChar0 + 1},
-    {15, 2, "KBD Tracking:", CVPPanelLayout::kLcdChar0 + 0},
+    {11, 1, "Macro:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {12, 2, "Cutoff:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {12, 27, "Source1:", CVPPanelLayout::kLcdChar0 + 1, 0},
+    {12, 44, "Amount:", CVPPanelLayout::kLcdChar0 + 1, 0},
+    {13, 2, "Mode:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {14, 27, "Source2:", CVPPanelLayout::kLcdChar0 + 1, 0},
+    {14, 44, "Amount:", CVPPanelLayout::kLcdChar0 + 1, 0},
+    {15, 2, "KBD Tracking:", CVPPanelLayout::kLcdChar0 + 0, 0},
 };
 const PatchLabel kLfoLabels[8] = {
-    {11, 1, "Rate:", CVPPanelLayout::kLcdChar0 + 0},
-    {11, 24, "Depth Mod Source: Amount:", CVPPanelLayout::kLcdChar0 + 1},
-    {12, 1, "Shape:", CVPPanelLayout::kLcdChar0 + 0},
-    {13, 1, "Delay:", CVPPanelLayout::kLcdChar0 + 0},
-    {13, 24, "Rate Mod Source:  Amount:", CVPPanelLayout::kLcdChar0 + 1},
-    {14, 1, "Init Amt:", CVPPanelLayout::kLcdChar0 + 0},
-    {15, 1, "Sync:", CVPPanelLayout::kLcdChar0 + 0},
-    {16, 1, "Fade-in:", CVPPanelLayout::kLcdChar0 + 0},
+    {11, 1, "Rate:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {11, 24, "Depth Mod Source: Amount:", CVPPanelLayout::kLcdChar0 + 1, 0},
+    {12, 1, "Shape:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {13, 1, "Delay:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {13, 24, "Rate Mod Source:  Amount:", CVPPanelLayout::kLcdChar0 + 1, 0},
+    {14, 1, "Init Amt:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {15, 1, "Sync:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {16, 1, "Fade-in:", CVPPanelLayout::kLcdChar0 + 0, 0},
 };
 const PatchLabel kPanLabels[8] = {
-    {11, 1, "FX-BUS        A-B Pan", CVPPanelLayout::kLcdChar0 + 7},
-    {12, 1, "BUS-A:", CVPPanelLayout::kLcdChar0 + 0},
-    {12, 15, "Macro:", CVPPanelLayout::kLcdChar0 + 0},
-    {13, 1, "BUS-B:", CVPPanelLayout::kLcdChar0 + 0},
-    {13, 16, "Velocity Amount:", CVPPanelLayout::kLcdChar0 + 0},
-    {14, 1, "BUS-C:", CVPPanelLayout::kLcdChar0 + 0},
-    {14, 16, "Keyboard Amount:", CVPPanelLayout::kLcdChar0 + 0},
-    {15, 1, "BUS-D:", CVPPanelLayout::kLcdChar0 + 0},
+    {11, 1, "FX-BUS        A-B Pan", CVPPanelLayout::kLcdChar0 + 7, 0},
+    {12, 1, "BUS-A:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {12, 15, "Macro:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {13, 1, "BUS-B:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {13, 16, "Velocity Amount:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {14, 1, "BUS-C:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {14, 16, "Keyboard Amount:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {15, 1, "BUS-D:", CVPPanelLayout::kLcdChar0 + 0, 0},
+};
+const PatchLabel kPitchLabels[12] = {
+    {11, 1, "Semi:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {11, 15, "Macro:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {12, 1, "Fine:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {12, 16, "Ramp Amount:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {12, 56, "Source1:", CVPPanelLayout::kLcdChar0 + 1, 0},
+    {12, 72, "Amount:", CVPPanelLayout::kLcdChar0 + 1, 0},
+    {13, 1, "Slope:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {13, 16, "Ramp Time:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {14, 16, "Velocity Amt:", CVPPanelLayout::kLcdChar0 + 0, 0},
+    {14, 56, "Source2:", CVPPanelLayout::kLcdChar0 + 1, 0},
+    {14, 72, "Amount:", CVPPanelLayout::kLcdChar0 + 1, 0},
+    {15, 16, "Bend Range:", CVPPanelLayout::kLcdChar0 + 0, 0},
 };

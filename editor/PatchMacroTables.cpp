@@ -2,6 +2,48 @@
 #include "PatchMacroTables.h"
 
 namespace {
+constexpr int kAmpEnvWrites[8] = {37, 38, 39, 40, 33, 34, 35, 36};
+constexpr int kAmpEnvValues[88] = {
+    99, 99, 99, 99, 0, 30, 30, 10,
+    99, 65, 55, 0, 33, 38, 86, 19,
+    99, 99, 99, 99, 0, 0, 0, 3,
+    99, 99, 99, 99, 0, 0, 0, 48,
+    0, 99, 40, 40, 2, 28, 15, 20,
+    0, 99, 99, 99, 30, 0, 0, 55,
+    99, 99, 60, 0, 0, 15, 80, 7,
+    99, 99, 40, 0, 1, 8, 15, 15,
+    0, 66, 99, 99, 45, 40, 30, 85,
+    99, 99, 99, 99, 99, 99, 99, 99,
+    0, 0, 0, 0, 99, 99, 99, 99,
+};
+constexpr const char* kAmpEnvMenuItems[11] = {"DEFAULT", "PIANO", "ORGAN", "ORGAN RELEASE", "BRASS", "STRING", "CLAV", "DRUM", "RAMP", "ON", "OFF"};
+constexpr const char* kAmpEnvFieldTexts[11] = {"DEFAULT", "PIANO", "ORGAN", "ORGAN RELEASE", "BRASS", "STRING", "CLAV", "DRUM", "RAMP", "ON", "OFF"};
+}  // namespace
+
+const PatchMacroTable kAmpEnvMacroTable = {44, 11, 8, kAmpEnvWrites, kAmpEnvValues, kAmpEnvMenuItems, kAmpEnvFieldTexts};
+
+namespace {
+constexpr int kEnv1EnvWrites[9] = {27, 28, 29, 30, 31, 23, 24, 25, 26};
+constexpr int kEnv1EnvValues[99] = {
+    99, 99, 99, 99, 0, 0, 30, 30, 10,
+    99, 70, 0, 0, 0, 27, 92, 0, 19,
+    99, 99, 99, 99, 0, 0, 0, 0, 0,
+    99, 99, 99, 99, 0, 0, 0, 0, 59,
+    0, 99, 50, 50, 0, 3, 15, 15, 23,
+    0, 99, 99, 99, 0, 30, 0, 0, 50,
+    99, 99, 60, 0, 0, 0, 3, 92, 3,
+    99, 99, 40, 0, 0, 1, 8, 15, 15,
+    0, 66, 99, 99, 0, 45, 40, 30, 85,
+    99, 99, 99, 99, 99, 99, 99, 99, 99,
+    0, 0, 0, 0, 0, 99, 99, 99, 99,
+};
+constexpr const char* kEnv1EnvMenuItems[11] = {"DEFAULT", "PIANO", "ORGAN", "ORGAN RELEASE", "BRASS", "STRING", "CLAV", "DRUM", "RAMP", "ON", "OFF"};
+constexpr const char* kEnv1EnvFieldTexts[11] = {"DEFAULT", "PIANO", "ORGAN", "ORGAN RELEASE", "BRASS", "STRING", "CLAV", "DRUM", "RAMP", "ON", "OFF"};
+}  // namespace
+
+const PatchMacroTable kEnv1EnvMacroTable = {46, 11, 9, kEnv1EnvWrites, kEnv1EnvValues, kEnv1EnvMenuItems, kEnv1EnvFieldTexts};
+
+namespace {
 constexpr int kFilterWrites[8] = {66, 67, 52, 54, 56, 43, 53, 55};
 constexpr int kFilterValues[56] = {
     99, 0, 20, 0, 0, 0, 6, 5,
@@ -31,3 +73,20 @@ constexpr const char* kPanFieldTexts[4] = {"OFF", "KEYBOARD PAN", "VELOCITY PAN"
 }  // namespace
 
 const PatchMacroTable kPanMacroTable = {45, 4, 2, kPanWrites, kPanValues, kPanMenuItems, kPanFieldTexts};
+
+namespace {
+constexpr int kPitchWrites[8] = {49, 51, 70, 71, 72, 48, 50, 47};
+constexpr int kPitchValues[56] = {
+    10, 0, 0, 0, 0, 4, 5, -1,
+    99, 10, 0, 0, 0, 6, 4, -1,
+    10, 0, 98, 80, 0, 4, 6, -1,
+    10, 0, -98, 80, 0, 4, 6, -1,
+    56, 0, 0, 0, 0, 7, 4, -1,
+    56, -56, 0, 0, 0, 10, 11, -1,
+    56, -50, 0, 0, 0, 7, 10, -1,
+};
+constexpr const char* kPitchMenuItems[7] = {"DEFAULT", "ENVELOPE 1 BEND", "DESCENDING SWEEP", "ASCENDING SWEEP", "AFTERTOUCH BEND", "MIDI-BEND", "AFT + MIDI-BEND"};
+constexpr const char* kPitchFieldTexts[7] = {"DEFAULT", "ENVELOPE 1 BEND", "DESCENDING SWEEP", "ASCENDING SWEEP", "AFTERTOUCH BEND", "MIDI-BEND", "AFT + MIDI-BEND"};
+}  // namespace
+
+const PatchMacroTable kPitchMacroTable = {41, 7, 8, kPitchWrites, kPitchValues, kPitchMenuItems, kPitchFieldTexts};

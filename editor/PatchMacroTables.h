@@ -16,3 +16,6 @@ struct PatchMacroTable {
 
 extern const PatchMacroTable kFilterMacroTable;
 extern const PatchMacroTable kPanMacroTable;
+extern const PatchMacroTable kAmpEnvMacroTable;
+extern const PatchMacroTable kEnv1EnvMacroTable;
+extern const PatchMacroTable kPitchMacroTable;

@@ -14,11 +14,12 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-EXPECTED = {"Filter": (7, 8), "Pan": (4, 2)}
+EXPECTED = {"Filter": (7, 8), "Pan": (4, 2), "AmpEnv": (11, 8), "Env1Env": (11, 9), "Pitch": (7, 8)}
 # Texts by value: count and width every entry must have (0: any width).
 TEXTS = {"FilterModeTexts": (2, 9), "FilterModeMenu": (2, 0), "FilterModeLabels": (2, 0),
-         "LfoShapeTexts": (5, 8), "LfoSyncTexts": (2, 8), "PanBusTexts": (2, 0)}
-LABELS = {"FilterLabels": 8, "LfoLabels": 8, "PanLabels": 8}
+         "LfoShapeTexts": (5, 8), "LfoSyncTexts": (2, 8), "PanBusTexts": (2, 0),
+         "BendRangeMenu": (14, 0), "BendRangeTexts": (14, 6)}
+LABELS = {"FilterLabels": 8, "LfoLabels": 8, "PanLabels": 8, "AmpLabels": 17, "Env1Labels": 14, "PitchLabels": 12}
 FONTS = {"LcdChar0": 0, "LcdChar1": 1, "LcdChar7": 7}
 
 
@@ -53,10 +54,15 @@ def write_texts(out):
         if len(labels) != LABELS[name]:
             fail("%s: %d labels, expected %d" % (name, len(labels), LABELS[name]))
         lines.append("const PatchLabel k%s[%d] = {" % (name, len(labels)))
-        for row, column, text, font in labels:
-            if font not in FONTS or not 0 <= row < 18 or not 0 <= column or column + len(text) > 80:
+        for label in labels:
+            # (row, column, text, font[, vertical offset in pixels])
+            row, column, text, font = label[:4]
+            offset = label[4] if len(label) > 4 else 0
+            if font not in FONTS or not 0 <= row < 18 or not 0 <= column or column + len(text) > 80 \
+                    or not -2 <= offset <= 2 or len(label) > 5:
                 fail("%s: bad label %r" % (name, text))
-            lines.append('    {%d, %d, "%s", CVPPanelLayout::kLcdChar0 + %d},' % (row, column, text, FONTS[font]))
+            lines.append('    {%d, %d, "%s", CVPPanelLayout::kLcdChar0 + %d, %d},'
+                         % (row, column, text, FONTS[font], offset))
         lines.append("};")
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
