@@ -22,6 +22,7 @@
 #include "tests/editor/LcdReader.h"
 #include "tests/plugin/SinePatchRig.h"
 #include "CAudioMeasure.h"
+#include "WaveRomTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -748,6 +749,8 @@ TEST(PerfEditZones, HostNotesWhileAnotherThreadTypesTheFieldAreShownByTheTick)
 // where its formula puts it. The picture is left in <build>/screenshots.
 TEST(PerfEditZones, BarsOfEveryPartStandWhereTheirWindowsSay)
 {
+    WaveRomTestFolder rom;  // installed, as a musician has it: the picture shows no missing-data note
+    rom.InstallGenerated();
     PerfPage panel;
     ASSERT_TRUE(panel.opened);
     struct Window {
