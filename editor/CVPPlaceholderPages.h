@@ -8,6 +8,7 @@
 #include "CVPLayerLowerLcd.h"
 #include "CVPLayerSelectPerf.h"
 #include "CVPLayerSelectPerfWrite.h"
+#include "fx/CVPLayerEditFx.h"
 
 // The base of the edit pages (modes 3 and 5 to 20) while they are blank.
 using CVPPlaceholderEditBase = CVPLayerEditBlank;
@@ -33,6 +34,5 @@ CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvModPan, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvModEnv1, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvModLfo1, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvModLfo2, CVPPlaceholderEditBase);
-CVP_PLACEHOLDER_PAGE(CVPLayerEditFx, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditWaveSeq, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerGlobal, CVPLayerLowerLcd);
