@@ -243,7 +243,10 @@ void CVPFxContainer::FormatValue(int index, int value, char* text, std::size_t s
     case FxShow::Bus: FormatFxBus(entry, text, size); break;
     case FxShow::LrFactor: FormatFxEntry(fxtexts::kLrFactorTexts, entry, text, size); break;
     case FxShow::ChorusShape: FormatFxEntry(fxtexts::kChorusShapeTexts, entry, text, size); break;
-    case FxShow::Frequency: FormatFxEntry(fxtexts::kEqFrequencyTexts, entry, text, size); break;
+    case FxShow::Frequency:
+        // The band uses part of the table: a value past the row's range is no entry of it.
+        FormatFxEntry(fxtexts::kEqFrequencyTexts, value >= r.lo && value <= r.hi ? entry : -1, text, size);
+        break;
     case FxShow::NumberOrManual:
         if (value == 0)
             FormatFxEntry(std::array<const char*, 1>{fxtexts::kManualText}, 0, text, size);
