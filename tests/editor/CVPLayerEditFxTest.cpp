@@ -323,3 +323,21 @@ TEST(EffectPage, StoredValuesOutsideTheTablesShowErr)
 }
 
 }  // namespace
+
+namespace {
+
+// The page as the README shows it: Large Hall in EFFECT1, Stereo Delay in
+// EFFECT2, SERIES; written to <build>/screenshots/edit-fx.png.
+TEST(EffectPage, Screenshot)
+{
+    Rig rig;
+    rig.SetCommon(0, 1);
+    rig.Effects(3, 15);
+    rig.Tick(2);
+    EXPECT_EQ(Trim(rig.Main(F::kRouting)), "SERIES");
+    const std::vector<std::uint32_t> screen = rig.Screen();
+    ASSERT_EQ(screen.size(), static_cast<std::size_t>(CVPPanelLayout::kEditor.w) * CVPPanelLayout::kEditor.h);
+    editortest::SaveScreenshot(screen, CVPPanelLayout::kEditor.w, CVPPanelLayout::kEditor.h, "edit-fx");
+}
+
+}  // namespace
