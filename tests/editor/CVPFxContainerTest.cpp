@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -402,6 +404,73 @@ TEST(EffectPanels, StoredValuesOutsideTheTablesShowErr)
         EXPECT_NE(shown.find("err"), std::string::npos) << c.effect << "/" << c.field << "=" << c.value << ": " << shown;
     }
     EXPECT_GE(reached, 6) << "the instrument kept too few of the values to test anything";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EffectPanels, APanelThatCannotBeMadeLeavesTheSlotsPanel)
+{
+    // A page without the editor's bitmaps can make no field.
+    CVPLayerEditFx page;
+    ASSERT_TRUE(page.CreateFxPanel(0, 0));
+    CVPFxContainer* empty = page.GetPanel(0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(page.CreateFxPanel(1, 0));
+    EXPECT_EQ(page.GetPanel(0), empty) << "the slot keeps its working panel";
+    EXPECT_FALSE(page.CreateFxPanel(1, 1));
+    EXPECT_EQ(page.GetPanel(1), nullptr);
+    // A failed Init leaves nothing half-built behind.
+    CVPFxContainerReverbEq panel;
+    EXPECT_FALSE(panel.Init(&page, 0));
+    EXPECT_EQ(panel.GetControl(0), nullptr);
+    EXPECT_EQ(panel.GetModSourceMenu(), nullptr);
+    panel.UpdateControls();
+    panel.OnTick(10);
+    EXPECT_FALSE(panel.Init(nullptr, 1));
+}
+
+// Host program changes from another thread, each re-creating both panels at
+// the next tick, while this thread drags and types into a panel field (a drag
+// held across the tick that deletes its field included).
+TEST(EffectPanels, DragAndTypeWhileAnotherThreadChangesPrograms)
+{
+    Rig rig;
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        vst::AEffect* e = rig.vst->getAeffect();
+        for (int i = 0; !stop.load(); ++i) {
+            e->dispatcher(e, vst::effSetProgram, 0, i % 40, nullptr, 0.0f);
+            std::this_thread::yield();
+        }
+    });
+    int touched = 0;
+    for (int round = 0; round < 120; ++round) {
+        CVPFxContainer* panel = rig.FxPanel(round % 2);
+        CBrnCtrlCharEditText* field = panel != nullptr ? panel->GetControl(0) : nullptr;
+        if (field == nullptr || panel->GetRow(0)->kind != FxKind::Value) {
+            rig.Tick();
+            continue;
+        }
+        ++touched;
+        const fxpage::L::Point p = Rig::At(field);
+        rig.Mouse(Msg::LButtonDown, p.x, p.y);
+        rig.Mouse(Msg::Move, p.x, p.y - 3);
+        rig.Tick();  // may re-create the panel under the held press
+        rig.Mouse(Msg::Move, p.x, p.y - 6);
+        rig.Mouse(Msg::LButtonUp, p.x, p.y - 6);
+        rig.DoubleClick(p);
+        rig.Type("12");
+        rig.Tick();
+        rig.Key(13);
+        rig.Tick();
+    }
+    stop = true;
+    host.join();
+    rig.Tick(2);
+    EXPECT_GT(touched, 0);
+    EXPECT_NE(rig.Page(), nullptr);
 }
 
 }  // namespace
