@@ -27,6 +27,9 @@ struct EffectPage {
         core->SetVst(vst);
         editor = new CVPVstEditor(vst);
         core->SetEditor(editor);
+        vst->setSampleRate(44100.0f);
+        vst->setBlockSize(64);
+        vst->resume();
         host = platform::HostWindowCreate(792, 452);
         editor->SetOwnThread(false);  // the benchmark is the tick's thread
         editor->open(host);
