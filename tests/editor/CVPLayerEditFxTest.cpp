@@ -314,11 +314,15 @@ TEST(EffectPage, StoredValuesOutsideTheTablesShowErr)
     EXPECT_EQ(Trim(rig.Main(F::kMix3)), "err");
     EXPECT_EQ(Trim(rig.Main(F::kMixMod3)), "err");
     // Effect codes above 55 (or below 0) read back from the packed record.
-    rig.SetCommon(1, 57);
-    const int held = rig.Common(1);
-    if (held < 0 || held > 55) {
-        EXPECT_EQ(Trim(rig.Main(F::kEffect1)), "err");
-        EXPECT_EQ(rig.FxPanel(0)->GetControlCount(), 0);
+    for (int code : {57, -1, -2}) {
+        rig.SetCommon(1, code);
+        ASSERT_EQ(rig.Common(1), code);
+        EXPECT_EQ(Trim(rig.Main(F::kEffect1)), "err") << code;
+        EXPECT_EQ(rig.FxPanel(0)->GetControlCount(), 0) << code;
+        EXPECT_EQ(rig.Lcd(4, 38, 42), std::string(42, ' ')) << "no label rows for " << code;
+        rig.ChooseId(rig.MainPoint(F::kEffect1), 0);
+        for (const platform::MenuItemRecord& item : platform::TakePopupMenuRecords().at(0).items)
+            EXPECT_EQ(item.state & platform::kMenuItemChecked, 0u) << code;
     }
 }
 
@@ -338,6 +342,30 @@ TEST(EffectPage, Screenshot)
     const std::vector<std::uint32_t> screen = rig.Screen();
     ASSERT_EQ(screen.size(), static_cast<std::size_t>(CVPPanelLayout::kEditor.w) * CVPPanelLayout::kEditor.h);
     editortest::SaveScreenshot(screen, CVPPanelLayout::kEditor.w, CVPPanelLayout::kEditor.h, "edit-fx");
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving for another page drops open inline edits uncommitted.
+TEST(EffectPage, LeavingEndsEditsWithoutCommitting)
+{
+    Rig rig;
+    rig.Effects(15, 0);
+    rig.SetParam(0, 6, 100);
+    rig.DoubleClick(rig.ControlPoint(0, 5));
+    ASSERT_TRUE(rig.Control(0, 5)->IsEditing());
+    rig.Type("7");
+    const CVPPanelLayout::Placed& perform = CVPPanelLayout::kEditModeButtons[CVPLayerEditBase::kPerformButton];
+    const CVPPanelLayout::BitmapEntry& art = CVPPanelLayout::Bitmaps()[perform.bitmap];
+    rig.Click({CVPPanelLayout::kLowerLcd.x + perform.at.x + art.width / 2,
+               CVPPanelLayout::kLowerLcd.y + perform.at.y + CVPPanelLayout::FrameHeight(art) / 2});
+    rig.Tick(2);
+    EXPECT_EQ(rig.editor->GetPageMode(), 3);
+    EXPECT_EQ(rig.Page(), nullptr);
+    rig.Key(13);
+    EXPECT_EQ(rig.Param(0, 6), 100);
 }
 
 }  // namespace
