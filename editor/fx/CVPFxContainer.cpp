@@ -24,21 +24,26 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 bool TakesScale(FxKind kind) { return kind == FxKind::Value; }
 
-template <std::size_t N>
-bool Fill(CBrnPopupMenu* menu, const std::array<const char*, N>& items)
+bool Fill(CBrnPopupMenu* menu, const char* const* items, std::size_t count)
 {
     if (!menu->Create())
         return false;
-    for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t i = 0; i < count; ++i)
         if (!menu->InsertItem(static_cast<int>(i), static_cast<int>(i) + 1, items[i], 0))
             return false;
     menu->EnableAll(true);
     return true;
 }
 
+template <std::size_t N>
+bool Fill(CBrnPopupMenu* menu, const std::array<const char*, N>& items)
+{
+    return Fill(menu, items.data(), N);
+}
+
 }  // namespace
 
-CVPFxContainer::CVPFxContainer() : CVPFxContainer(FxPanelSpec{0, nullptr, 0, {}}) {}
+CVPFxContainer::CVPFxContainer() : CVPFxContainer(FxPanelSpec{0, nullptr, 0, {}, {}, {}}) {}
 
 CVPFxContainer::CVPFxContainer(const FxPanelSpec& spec) : spec_(spec)
 {
@@ -80,15 +85,19 @@ void CVPFxContainer::Term()
 
 bool CVPFxContainer::BuildMenus()
 {
-    for (auto& menu : menus_) {
-        menu.reset(new (std::nothrow) CBrnPopupMenu());
-        if (menu == nullptr)
+    const bool own = spec_.menu.texts != nullptr && spec_.menu.count > 0;
+    for (int m = 0; m < kMenuCount; ++m) {
+        if (m == kOwnMenu && !own)
+            continue;
+        menus_[m].reset(new (std::nothrow) CBrnPopupMenu());
+        if (menus_[m] == nullptr)
             return false;
     }
     return Fill(menus_[kModSourceMenu].get(), fxtexts::kPageModSources) &&
            Fill(menus_[kMixMenu].get(), fxtexts::kFxMixTexts) &&
            Fill(menus_[kEnableMenu].get(), fxtexts::kEnableMenuItems) &&
-           Fill(menus_[kBusMenu].get(), fxtexts::kBusTexts);
+           Fill(menus_[kBusMenu].get(), fxtexts::kBusTexts) &&
+           (!own || Fill(menus_[kOwnMenu].get(), spec_.menu.texts, static_cast<std::size_t>(spec_.menu.count)));
 }
 
 bool CVPFxContainer::CreateControls()
@@ -247,6 +256,11 @@ void CVPFxContainer::FormatValue(int index, int value, char* text, std::size_t s
         // The band uses part of the table: a value past the row's range is no entry of it.
         FormatFxEntry(fxtexts::kEqFrequencyTexts, value >= r.lo && value <= r.hi ? entry : -1, text, size);
         break;
+    case FxShow::Own: {
+        const bool inside = spec_.texts.texts != nullptr && entry >= 0 && entry < spec_.texts.count;
+        FormatFxEntry(std::array<const char*, 1>{inside ? spec_.texts.texts[entry] : "err"}, 0, text, size);
+        break;
+    }
     case FxShow::NumberOrManual:
         if (value == 0)
             FormatFxEntry(std::array<const char*, 1>{fxtexts::kManualText}, 0, text, size);
@@ -287,6 +301,14 @@ void CVPFxContainer::UpdateControls()
         Show(i, Read(spec_.rows[i].field, false), false);
         if (controls_[i] != nullptr)
             controls_[i]->Update(true, false);
+    }
+    // Labels after the values: their text follows the slot's effect.
+    for (int i = 0; i < spec_.count; ++i) {
+        if (spec_.rows[i].kind != FxKind::Label || controls_[i] == nullptr)
+            continue;
+        const char* label = spec_.hooks.labelText != nullptr ? spec_.hooks.labelText(effect, i) : nullptr;
+        controls_[i]->SetText(label != nullptr ? label : "err", false);
+        controls_[i]->Update(true, false);
     }
 }
 
@@ -385,6 +407,7 @@ void CVPFxContainer::TrackMenu(int index)
     case FxMenu::Mix: menu = GetMixMenu(); break;
     case FxMenu::Enable: menu = GetEnableMenu(); break;
     case FxMenu::Bus: menu = GetBusMenu(); break;
+    case FxMenu::Own: menu = GetOwnMenu(); break;
     case FxMenu::None: break;
     }
     CBrnCtrlCharEditText* c = controls_[index].get();

@@ -58,6 +58,8 @@ public:
     virtual CBrnPopupMenu* GetMixMenu() { return menus_[kMixMenu].get(); }
     virtual CBrnPopupMenu* GetEnableMenu() { return menus_[kEnableMenu].get(); }
     virtual CBrnPopupMenu* GetBusMenu() { return menus_[kBusMenu].get(); }
+    // The panel's own popup (FxMenu::Own rows); null for panels without one.
+    CBrnPopupMenu* GetOwnMenu() { return menus_[kOwnMenu].get(); }
     // Writes the stored performance's value (or the effect's default when the
     // slot now plays another effect) of control's parameter; false when it
     // is not this panel's, has no parameter, already holds it or the write
@@ -82,7 +84,7 @@ protected:
     explicit CVPFxContainer(const FxPanelSpec& spec);
 
 private:
-    enum Menu : int { kModSourceMenu, kMixMenu, kEnableMenu, kBusMenu, kMenuCount };
+    enum Menu : int { kModSourceMenu, kMixMenu, kEnableMenu, kBusMenu, kOwnMenu, kMenuCount };
 
     // The index of a control of this panel, -1 for any other.
     int IndexOf(const CBrnControl* control) const;

@@ -22,4 +22,7 @@ static_assert(std::size(kRows) == CVPFxContainerChorusEq::kControlCount);
 
 }  // namespace
 
-CVPFxContainerChorusEq::CVPFxContainerChorusEq() : CVPFxContainer(FxPanelSpec{FxTag("teCE"), kRows, kControlCount, {}}) {}
+CVPFxContainerChorusEq::CVPFxContainerChorusEq()
+    : CVPFxContainer(FxPanelSpec{FxTag("teCE"), kRows, kControlCount, {}, {}, {}})
+{
+}

@@ -19,4 +19,7 @@ static_assert(std::size(kRows) == CVPFxContainerEarlyRef::kControlCount);
 
 }  // namespace
 
-CVPFxContainerEarlyRef::CVPFxContainerEarlyRef() : CVPFxContainer(FxPanelSpec{FxTag("teER"), kRows, kControlCount, {}}) {}
+CVPFxContainerEarlyRef::CVPFxContainerEarlyRef()
+    : CVPFxContainer(FxPanelSpec{FxTag("teER"), kRows, kControlCount, {}, {}, {}})
+{
+}

@@ -22,4 +22,7 @@ static_assert(std::size(kRows) == CVPFxContainerFlangerEq::kControlCount);
 
 }  // namespace
 
-CVPFxContainerFlangerEq::CVPFxContainerFlangerEq() : CVPFxContainer(FxPanelSpec{FxTag("teFE"), kRows, kControlCount, {}}) {}
+CVPFxContainerFlangerEq::CVPFxContainerFlangerEq()
+    : CVPFxContainer(FxPanelSpec{FxTag("teFE"), kRows, kControlCount, {}, {}, {}})
+{
+}

@@ -18,4 +18,7 @@ static_assert(std::size(kRows) == CVPFxContainerGateRev::kControlCount);
 
 }  // namespace
 
-CVPFxContainerGateRev::CVPFxContainerGateRev() : CVPFxContainer(FxPanelSpec{FxTag("teGR"), kRows, kControlCount, {}}) {}
+CVPFxContainerGateRev::CVPFxContainerGateRev()
+    : CVPFxContainer(FxPanelSpec{FxTag("teGR"), kRows, kControlCount, {}, {}, {}})
+{
+}

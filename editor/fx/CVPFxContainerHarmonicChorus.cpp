@@ -22,4 +22,7 @@ static_assert(std::size(kRows) == CVPFxContainerHarmonicChorus::kControlCount);
 
 }  // namespace
 
-CVPFxContainerHarmonicChorus::CVPFxContainerHarmonicChorus() : CVPFxContainer(FxPanelSpec{FxTag("teHC"), kRows, kControlCount, {}}) {}
+CVPFxContainerHarmonicChorus::CVPFxContainerHarmonicChorus()
+    : CVPFxContainer(FxPanelSpec{FxTag("teHC"), kRows, kControlCount, {}, {}, {}})
+{
+}

@@ -18,4 +18,7 @@ static_assert(std::size(kRows) == CVPFxContainerMonoDelay::kControlCount);
 
 }  // namespace
 
-CVPFxContainerMonoDelay::CVPFxContainerMonoDelay() : CVPFxContainer(FxPanelSpec{FxTag("teMD"), kRows, kControlCount, {}}) {}
+CVPFxContainerMonoDelay::CVPFxContainerMonoDelay()
+    : CVPFxContainer(FxPanelSpec{FxTag("teMD"), kRows, kControlCount, {}, {}, {}})
+{
+}

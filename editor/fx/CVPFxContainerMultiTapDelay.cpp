@@ -22,4 +22,7 @@ static_assert(std::size(kRows) == CVPFxContainerMultiTapDelay::kControlCount);
 
 }  // namespace
 
-CVPFxContainerMultiTapDelay::CVPFxContainerMultiTapDelay() : CVPFxContainer(FxPanelSpec{FxTag("teTD"), kRows, kControlCount, {}}) {}
+CVPFxContainerMultiTapDelay::CVPFxContainerMultiTapDelay()
+    : CVPFxContainer(FxPanelSpec{FxTag("teTD"), kRows, kControlCount, {}, {}, {}})
+{
+}

@@ -29,4 +29,7 @@ int PreDelayHigh(int effect, int index, int hi)
 
 }  // namespace
 
-CVPFxContainerReverbEq::CVPFxContainerReverbEq() : CVPFxContainer(FxPanelSpec{FxTag("teRE"), kRows, kControlCount, {&PreDelayHigh}}) {}
+CVPFxContainerReverbEq::CVPFxContainerReverbEq()
+    : CVPFxContainer(FxPanelSpec{FxTag("teRE"), kRows, kControlCount, {&PreDelayHigh, nullptr}, {}, {}})
+{
+}

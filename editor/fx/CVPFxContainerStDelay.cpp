@@ -22,4 +22,7 @@ static_assert(std::size(kRows) == CVPFxContainerStDelay::kControlCount);
 
 }  // namespace
 
-CVPFxContainerStDelay::CVPFxContainerStDelay() : CVPFxContainer(FxPanelSpec{FxTag("teSD"), kRows, kControlCount, {}}) {}
+CVPFxContainerStDelay::CVPFxContainerStDelay()
+    : CVPFxContainer(FxPanelSpec{FxTag("teSD"), kRows, kControlCount, {}, {}, {}})
+{
+}

@@ -15,7 +15,7 @@ enum class FxKind : std::uint8_t {
 };
 
 // The popup of a menu field.
-enum class FxMenu : std::uint8_t { None, ModSource, Mix, Enable, Bus };
+enum class FxMenu : std::uint8_t { None, ModSource, Mix, Enable, Bus, Own };
 
 // How a value is shown (within the row's columns).
 enum class FxShow : std::uint8_t {
@@ -31,7 +31,8 @@ enum class FxShow : std::uint8_t {
     LrFactor,      // the stereo delay's L/R factors
     ChorusShape,   // the chorus LFO shape of value + offset
     Frequency,     // EqFrequencyTable text of value + offset
-    NumberOrManual // "MANUAL" for 0, else a number
+    NumberOrManual,// "MANUAL" for 0, else a number
+    Own            // the panel's own text table (FxPanelSpec::texts)
 };
 
 // How typed text becomes a value (before the clamp to the row's range).
@@ -63,6 +64,14 @@ struct FxPanelHooks {
     // The highest value row index takes for the slot's effect (the reverb's
     // Pre Delay); answers hi unchanged where nothing applies.
     int (*rangeHigh)(int effect, int index, int hi) = nullptr;
+    // The text of label row index for the slot's effect.
+    const char* (*labelText)(int effect, int index) = nullptr;
+};
+
+// A panel's own table of texts (FxShow::Own) or popup items (FxMenu::Own).
+struct FxTextTable {
+    const char* const* texts = nullptr;
+    int count = 0;
 };
 
 struct FxPanelSpec {
@@ -70,6 +79,8 @@ struct FxPanelSpec {
     const FxRow* rows;
     int count;
     FxPanelHooks hooks;
+    FxTextTable texts;  // shown by FxShow::Own rows
+    FxTextTable menu;   // the items of the FxMenu::Own popup
 };
 
 constexpr std::int32_t FxTag(const char (&s)[5])
@@ -123,6 +134,22 @@ constexpr FxRow Toggle(int x, int y, int field)
     FxRow r = Number(x, y, 7, field, 0, 1, 1);
     r.kind = FxKind::Toggle;
     r.show = FxShow::Enable;
+    return r;
+}
+// A label showing the panel's labelText hook; it edits nothing.
+constexpr FxRow Label(int x, int y, int columns)
+{
+    FxRow r = Number(x, y, columns, -1, 0, 0, 1);
+    r.kind = FxKind::Label;
+    return r;
+}
+// A value chosen from the panel's own popup, shown from its own texts.
+constexpr FxRow OwnMenu(int x, int y, int columns, int field, int lo, int hi)
+{
+    FxRow r = Number(x, y, columns, field, lo, hi, 1);
+    r.kind = FxKind::Menu;
+    r.menu = FxMenu::Own;
+    r.show = FxShow::Own;
     return r;
 }
 // The same row writing every drag report.

@@ -474,3 +474,55 @@ TEST(EffectPanels, DragAndTypeWhileAnotherThreadChangesPrograms)
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's rows for panels still to come: label controls whose text
+// follows the slot's effect, and a popup and texts of the panel's own.
+constexpr const char* kOwnTexts[] = {"ZERO", "ONE", "TWO"};
+constexpr FxRow kProbeRows[] = {
+    fxrow::OwnMenu(298, 53, 7, 0, 0, 2),
+    fxrow::Label(370, 53, 7),
+};
+
+const char* ProbeLabel(int effect, int) { return effect == 15 ? "Fifteen" : nullptr; }
+
+class ProbePanel : public CVPFxContainer {
+public:
+    ProbePanel()
+        : CVPFxContainer(FxPanelSpec{FxTag("tePR"), kProbeRows, 2, {nullptr, &ProbeLabel}, {kOwnTexts, 3},
+                                     {kOwnTexts, 3}})
+    {
+    }
+};
+
+TEST(EffectPanels, LabelAndOwnMenuRowsForLaterPanels)
+{
+    Rig rig;
+    rig.Effects(15, 0);
+    rig.SetParam(0, 0, 1);
+    ProbePanel panel;
+    ASSERT_TRUE(panel.Init(rig.Page(), 0));
+    panel.UpdateControls();
+    EXPECT_STREQ(panel.GetControl(0)->GetText(), "ONE");
+    EXPECT_STREQ(panel.GetControl(1)->GetText(), "Fifteen");
+    ASSERT_NE(panel.GetOwnMenu(), nullptr);
+    EXPECT_EQ(panel.GetOwnMenu()->GetItemCount(), 3);
+    platform::ScriptPopupMenuPath({2});
+    EXPECT_TRUE(panel.OnLButtonDown(panel.GetControl(0), 0, 0, 0));
+    EXPECT_EQ(rig.Param(0, 0), 2);
+    EXPECT_STREQ(panel.GetControl(0)->GetText(), "TWO");
+    // Labels edit nothing and revert nothing.
+    EXPECT_TRUE(panel.OnLButtonDown(panel.GetControl(1), 0, 0, 0));
+    EXPECT_FALSE(panel.OnLButtonDblClk(panel.GetControl(1), 0, 0, 0));
+    EXPECT_FALSE(panel.RevertControl(panel.GetControl(1), 0));
+    rig.Effects(16, 0);
+    rig.SetParam(0, 0, 0);
+    panel.UpdateControls();
+    EXPECT_STREQ(panel.GetControl(1)->GetText(), "err");
+    EXPECT_STREQ(panel.GetControl(0)->GetText(), "ZERO");
+    panel.Term();
+    EXPECT_EQ(panel.GetControl(0), nullptr);
+}
+
+}  // namespace

@@ -217,8 +217,9 @@ TEST(EffectPage, DragsStepMixEvery50AndAmountEvery40Units)
     for (int k = 1; k <= 12; ++k) {
         rig.Mouse(fxpage::Msg::Move, rig.MainPoint(F::kMix3).x, rig.MainPoint(F::kMix3).y - k);
         EXPECT_EQ(rig.Common(3), (10 * k) / 50) << k;
-        if ((10 * k) % 50 == 0)
+        if ((10 * k) % 50 == 0) {
             EXPECT_EQ(rig.Page()->GetMainField(F::kMix3)->GetValue(), 10 * k) << "the control keeps the dragged value";
+        }
     }
     rig.Mouse(fxpage::Msg::LButtonUp, rig.MainPoint(F::kMix3).x, rig.MainPoint(F::kMix3).y - 12);
     const fxpage::L::Point amt = rig.AmountPoint(0);
