@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -46,6 +48,12 @@ std::string TypeInto(int x, int y, const std::string& text)
     for (int i = 0; i < 8; ++i)
         s += " editor-key backspace";
     return s + " editor-type " + Quote(text) + " editor-key enter editor-idle 0.2 ";
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Cells of the lower LCD read back from a screenshot.
@@ -108,10 +116,10 @@ TEST(EffectPageThroughTheHost, StereoDelayChosenThroughThePopupEchoesTheNote)
     EXPECT_EQ(ReadLower(shot, 70, 65, 3), "WET");
     EXPECT_EQ(ReadLower(shot, 286, 29, 15), "15 STEREO DELAY");
     EXPECT_EQ(ReadLower(shot, 286, 137, 12), "00 NO EFFECT");
-    const std::string a = ReadText(chunkBefore), b = ReadText(chunkAfter);
+    const std::string a = ReadBytes(chunkBefore), b = ReadBytes(chunkAfter);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a.size(), b.size());
-    EXPECT_NE(a, b) << "the effect block changed";
+    EXPECT_TRUE(a != b) << "the effect block changed";
 
     // The delay time the panel shows, and the wet share.
     const std::string delayText = ReadLower(shot, 310, 77, 5);
