@@ -613,16 +613,18 @@ void CVPLayerEditFx::OnValueChanged(CBrnControl* control, int value)
     if (!amount && index != kMix3 && index != kMix4)
         return;
     const int v = value / scale;
-    int current = kNothingHeld;
+    bool changed = false;
+    int held = kNothingHeld;
     if (core_ != nullptr)
         WriteLocked([&](CVpHost& engine) {
-            current = engine.GetEffectCommon(core_->getBank(), core_->getProgram(), common, false);
+            const int bank = core_->getBank(), perf = core_->getProgram();
+            if (engine.GetEffectCommon(bank, perf, common, false) == v)
+                return;
+            changed = true;
+            engine.SetEffectCommon(bank, perf, common, v);
+            held = engine.GetEffectCommon(bank, perf, common, false);
         });
-    if (v == current)
-        return;
-    int held = kNothingHeld;
-    WriteCommon(common, v, &held);
-    if (held == kNothingHeld)
+    if (!changed || held == kNothingHeld)
         return;
     // The control keeps the dragged value while the instrument holds it.
     const int controlValue = held == v ? value : held * scale;

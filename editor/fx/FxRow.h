@@ -19,20 +19,20 @@ enum class FxMenu : std::uint8_t { None, ModSource, Mix, Enable, Bus, Own };
 
 // How a value is shown (within the row's columns).
 enum class FxShow : std::uint8_t {
-    Number,        // right-aligned decimal
-    Signed,        // "+" before positive values, right-aligned
-    DryWet,        // DryWetTexts
-    LfoRate,       // LfoRateTexts
-    ModLeft,       // modulation source, left-aligned
-    ModRight,      // modulation source, right-aligned
-    Mix,           // mix text of value + offset
-    Enable,        // "DISABLE" / " ENABLE"
-    Bus,           // "A".."D"
-    LrFactor,      // the stereo delay's L/R factors
-    ChorusShape,   // the chorus LFO shape of value + offset
-    Frequency,     // EqFrequencyTable text of value + offset
-    NumberOrManual,// "MANUAL" for 0, else a number
-    Own            // the panel's own text table (FxPanelSpec::texts)
+    Number,         // right-aligned decimal
+    Signed,         // "+" before positive values, right-aligned
+    DryWet,         // DryWetTexts
+    LfoRate,        // LfoRateTexts
+    ModLeft,        // modulation source, left-aligned
+    ModRight,       // modulation source, right-aligned
+    Mix,            // mix text of value + offset
+    Enable,         // "DISABLE" / " ENABLE"
+    Bus,            // "A".."D"
+    LrFactor,       // the stereo delay's L/R factors
+    ChorusShape,    // the chorus LFO shape of value + offset
+    Frequency,      // EqFrequencyTable text of value + offset
+    NumberOrManual, // "MANUAL" for 0, else a number
+    Own             // the panel's own text table (FxPanelSpec::texts)
 };
 
 // How typed text becomes a value (before the clamp to the row's range).
