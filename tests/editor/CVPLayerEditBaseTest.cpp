@@ -7,6 +7,7 @@
 #include "editor/CVPLayerEditBlank.h"
 #include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
+#include "editor/fx/CVPLayerEditFx.h"
 #include "editor/LcdText.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
@@ -226,6 +227,10 @@ TEST(CVPLayerEditBase, EditModeButtonsMoveBetweenTheEditPagesByTheBackAndEditMod
         EXPECT_EQ(rig.Mode(), s.mode) << "button " << s.button << " on page " << before;
         EXPECT_EQ(rig.EditMode(), s.editMode) << "button " << s.button << " on page " << before;
         EXPECT_EQ(rig.States(), s.states) << "button " << s.button << " on page " << before;
+        if (s.mode == 19) {
+            EXPECT_NE(dynamic_cast<CVPLayerEditFx*>(rig.Page()), nullptr);  // built: the effect page
+            continue;
+        }
         auto* blank = dynamic_cast<CVPLayerEditBlank*>(rig.Page());
         ASSERT_NE(blank, nullptr);
         EXPECT_EQ(blank->GetMode(), s.mode);
