@@ -322,7 +322,9 @@ TEST(EffectPage, StoredValuesOutsideTheTablesShowErr)
         EXPECT_EQ(rig.FxPanel(0)->GetControlCount(), 0) << code;
         EXPECT_EQ(rig.Lcd(4, 38, 42), std::string(42, ' ')) << "no label rows for " << code;
         rig.ChooseId(rig.MainPoint(F::kEffect1), 0);
-        for (const platform::MenuItemRecord& item : platform::TakePopupMenuRecords().at(0).items)
+        const std::vector<platform::PopupMenuRecord> records = platform::TakePopupMenuRecords();
+        ASSERT_EQ(records.size(), 1u);
+        for (const platform::MenuItemRecord& item : records[0].items)
             EXPECT_EQ(item.state & platform::kMenuItemChecked, 0u) << code;
     }
 }
