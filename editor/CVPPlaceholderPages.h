@@ -17,8 +17,9 @@
 #include "CVPLayerLowerLcd.h"
 #include "CVPLayerSelectPerf.h"
 #include "CVPLayerSelectPerfWrite.h"
+#include "fx/CVPLayerEditFx.h"
 
-// The base of the edit pages (modes 19 and 20) while they are blank.
+// The base of the edit page of mode 20 while it is blank.
 using CVPPlaceholderEditBase = CVPLayerEditBlank;
 
 #define CVP_PLACEHOLDER_PAGE(Name, Base) \
@@ -49,5 +50,4 @@ CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModPan, CVPLayerEditPatchPan, 3, true);
 CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModEnv1, CVPLayerEditPatchEnv, 4, true, kEnv1EnvPage);
 CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModLfo1, CVPLayerEditPatchLfo, 5, true, 0);
 CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModLfo2, CVPLayerEditPatchLfo, 6, true, 1);
-CVP_PLACEHOLDER_PAGE(CVPLayerEditFx, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditWaveSeq, CVPPlaceholderEditBase);

@@ -9,6 +9,7 @@
 #include "editor/CVPLayerEditPatch.h"
 #include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
+#include "editor/fx/CVPLayerEditFx.h"
 #include "editor/LcdText.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
@@ -230,6 +231,8 @@ TEST(CVPLayerEditBase, EditModeButtonsMoveBetweenTheEditPagesByTheBackAndEditMod
         EXPECT_EQ(rig.States(), s.states) << "button " << s.button << " on page " << before;
         if (s.mode == 3) {
             EXPECT_NE(dynamic_cast<CVPLayerEditPerf*>(rig.Page()), nullptr);
+        } else if (s.mode == 19) {
+            EXPECT_NE(dynamic_cast<CVPLayerEditFx*>(rig.Page()), nullptr);
         } else if (s.mode >= 5 && s.mode <= 18) {
             EXPECT_NE(dynamic_cast<CVPLayerEditPatch*>(rig.Page()), nullptr) << s.mode;
         } else {

@@ -1,0 +1,87 @@
+// The effect page: one full redraw (every field, both label blocks and both
+// panels made anew with their popups and controls) and the making of the
+// effect popup with its 26 sub-menus, on the headless platform.
+#include <benchmark/benchmark.h>
+
+#include "editor/CVPVstEditor.h"
+#include "editor/fx/CVPLayerEditFx.h"
+#include "engine/CVpHost.h"
+#include "framework/CBrnCriticalSection.h"
+#include "framework/platform/PlatformWindow.h"
+#include "plugin/CVPCore.h"
+#include "plugin/CVPVst.h"
+
+namespace {
+
+vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
+{
+    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
+}
+
+struct EffectPage {
+    EffectPage()
+    {
+        core = new CVPCore();
+        vst = new CVPVst(&Callback, core);
+        vst->Setup();
+        core->SetVst(vst);
+        editor = new CVPVstEditor(vst);
+        core->SetEditor(editor);
+        vst->setSampleRate(44100.0f);
+        vst->setBlockSize(64);
+        vst->resume();
+        host = platform::HostWindowCreate(792, 452);
+        editor->SetOwnThread(false);  // the benchmark is the tick's thread
+        editor->open(host);
+        editor->idle();
+        editor->RequestPage(nullptr, 19);
+        editor->idle();
+        editor->idle();
+        // Two full panels: Large Hall (9 fields) and Stereo Delay (10).
+        CBrnLockGuard guard(core->EngineLock());
+        core->GetInstrument()->SetEffectCommon(core->getBank(), core->getProgram(), 1, 3);
+        core->GetInstrument()->SetEffectCommon(core->getBank(), core->getProgram(), 2, 15);
+    }
+    ~EffectPage()
+    {
+        core->SetEditor(nullptr);
+        delete editor;
+        delete vst;
+        platform::HostWindowDestroy(host);
+    }
+    CVPLayerEditFx* Page() const { return dynamic_cast<CVPLayerEditFx*>(editor->GetPage()); }
+    CVPCore* core;
+    CVPVst* vst;
+    CVPVstEditor* editor;
+    void* host;
+};
+
+void BM_EffectPageFullRedraw(benchmark::State& state)
+{
+    EffectPage page;
+    CVPLayerEditFx* fx = page.Page();
+    if (fx == nullptr) {
+        state.SkipWithError("no effect page");
+        return;
+    }
+    for (auto _ : state)
+        fx->Redraw(true);
+    state.SetLabel("all fields and labels, both panels re-created (Large Hall, Stereo Delay)");
+}
+BENCHMARK(BM_EffectPageFullRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_EffectPopupBuild(benchmark::State& state)
+{
+    EffectPage page;
+    CVPLayerEditFx* fx = page.Page();
+    if (fx == nullptr) {
+        state.SkipWithError("no effect page");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fx->BuildEffectMenu());
+    state.SetLabel("27 items, 26 sub-menus with 45 items, 16 attached");
+}
+BENCHMARK(BM_EffectPopupBuild)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
