@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CVPLayerEditBlank.h"
+#include "CVPLayerEditWaveSeq.h"
 #include "CVPLayerLowerLcd.h"
 #include "CVPLayerSelectPerf.h"
 #include "CVPLayerSelectPerfWrite.h"
@@ -34,5 +35,4 @@ CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvModEnv1, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvModLfo1, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditPatchMixEnvModLfo2, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditFx, CVPPlaceholderEditBase);
-CVP_PLACEHOLDER_PAGE(CVPLayerEditWaveSeq, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerGlobal, CVPLayerLowerLcd);
