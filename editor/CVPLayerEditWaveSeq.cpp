@@ -2225,12 +2225,16 @@ void CVPLayerEditWaveSeq::OnWaveListModeChanged()
 
 void CVPLayerEditWaveSeq::StartAudition(int bank, int wave)
 {
+    // A new audition ends the one before it.
+    if (auditioning_ || listAuditioning_) {
+        auditioning_ = false;
+        listAuditioning_ = false;
+        StopAudition();
+    }
     EnableLiveUpdates(false);
     GetPartPatch(&savedPatchBank_, &savedPatchNo_);
-    if (!auditioning_) {
-        GetCurrentSeq(&savedSeqBank_, &savedSeqNo_);
-        savedStepCount_ = GetStepCount();
-    }
+    GetCurrentSeq(&savedSeqBank_, &savedSeqNo_);
+    savedStepCount_ = GetStepCount();
     WriteLocked([&](CVpHost& engine) { engine.AuditionWave(bank, wave, 60, 127); });
 }
 
@@ -2245,11 +2249,6 @@ void CVPLayerEditWaveSeq::AuditionStep(int step)
     const int count = GetStepCount();
     if (!GetSoloAudition() || count <= 0 || step >= count)
         return;
-    // A new audition ends the one before it.
-    if (auditioning_) {
-        auditioning_ = false;
-        StopAudition();
-    }
     const int bank = GetStepParam(step, kStepBank), wave = GetStepParam(step, kStepWave);
     StartAudition(bank, wave);
     auditioning_ = true;

@@ -108,6 +108,8 @@ public:
     int SnapDuration(int duration) const;
     void ResetView(int bank, int number, int count);
     void OnScrollBar(int bar, int position);
+    // 'ewbt' 0 zoom in, 1 zoom out, 2 wave list, 3 solo, with the button's value.
+    void OnButton(int button, int value);
 
     CBrnCtrlCharEditText* GetField(std::int32_t id, int index);
     CBrnCtrlScrollBar* GetScrollBar(int bar) const { return bar >= 0 && bar < 2 ? scrollBars_[bar] : nullptr; }
@@ -179,7 +181,6 @@ private:
     void DragSeqField(CBrnControl* control, int value);
     void ChooseBank(CBrnControl* control);
     void TrackFieldMenu(int kind, CBrnPopupMenu* menu, CBrnControl* control);
-    void OnButton(int button, int value);
     void UpdateStepMenu(int row);
     void OpenStepMenu(int row, int x, int y);
     void EndAllTextEdits();

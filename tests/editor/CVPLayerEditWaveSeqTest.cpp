@@ -211,6 +211,44 @@ TEST(WaveSeqPage, RowsHeaderAndMessagesShowWhatTheOscillatorPlays)
     while (!expected.empty() && expected.back() == ' ')
         expected.pop_back();
     EXPECT_EQ(rig.Text("teww", 2), expected);
+
+    // A part without a patch (part 8 of factory performance 1): the message and a blank header.
+    rig.Page()->GetCore()->setProgram(1);
+    rig.Tick();
+    rig.Page()->SetCurrentPart(7, false);
+    rig.Refresh();
+    page = rig.Page();
+    EXPECT_FALSE(page->HasWaveSeq());
+    EXPECT_EQ(lcdreader::ReadLcd(page, 11, 17, 41), "no patch is assigned to the selected part");
+    EXPECT_EQ(rig.Text("teww", 0), "     ");
+    EXPECT_EQ(rig.Text("teww", 1), "   ");
+    EXPECT_EQ(rig.Text("teww", 2), "");
+}
+
+TEST(WaveSeqPage, AFullSequenceSwitchesTheListToReplaceAndAProgramChangeResetsTheView)
+{
+    WaveSeqRig rig;
+    std::vector<Step> steps(254, Step{10, 40, 1, 0, 50, 0, 0});
+    rig.Play(0, 5, steps);
+    rig.ClickRow(0);
+    rig.OpenList(0);
+    ASSERT_NE(rig.List(), nullptr);
+    ASSERT_EQ(rig.Page()->GetEditor()->GetWaveReplaceMode(), 0);
+    ASSERT_TRUE(rig.Page()->InsertStep(0, 50, true, true, -1));
+    EXPECT_EQ(rig.Page()->GetStepCount(), 255);
+    EXPECT_EQ(rig.Page()->GetEditor()->GetWaveReplaceMode(), 1);
+
+    rig.Page()->OnScrollBar(0, 40);
+    rig.Page()->OnScrollBar(1, 100);
+    rig.Page()->OnButton(1, 0);
+    ASSERT_NE(rig.Page()->GetZoom(), 0);
+    rig.Page()->GetCore()->setProgram(3);
+    rig.Tick();
+    rig.Tick();
+    EXPECT_EQ(rig.Page()->GetScrollBar(0)->GetValue(), 0);
+    EXPECT_EQ(rig.Page()->GetScrollBar(1)->GetValue(), 0);
+    EXPECT_EQ(rig.Page()->GetZoom(), 0);
+    EXPECT_EQ(rig.Page()->GetFirstStep(), 0);
 }
 
 TEST(WaveSeqPage, InsertDefaultsFollowTheNeighboursAndStayInTheirBank)
@@ -439,7 +477,7 @@ TEST(WaveSeqPage, RenameWritesSevenCharactersAndKeepsTheEighth)
 }
 
 // For a person to look at (docs/edit-waveseq.png): six steps, two selected,
-// the wave list open beside the page in Insert mode.
+// then the wave list opened beside the page in Insert mode.
 TEST(WaveSeqPage, ScreenshotWithTheListOpenInInsertMode)
 {
     WaveSeqRig rig;
@@ -448,12 +486,19 @@ TEST(WaveSeqPage, ScreenshotWithTheListOpenInInsertMode)
     rig.ClickRow(0);
     rig.ClickRow(1, kShift);
     rig.Refresh();
-    rig.OpenList(0);
+    rig.Page()->GetEditor()->SetWaveReplaceMode(0);
+    rig.Page()->OpenWaveListForSteps();
     for (int i = 0; i < 4; ++i)
         rig.Tick();
+    rig.Refresh();
     std::vector<std::uint32_t> screen;
     int w = 0, h = 0;
     ASSERT_TRUE(platform::WindowScreenshot(rig.Editor()->GetHandle(), &screen, &w, &h));
     editortest::SaveScreenshot(screen, w, h, "edit-waveseq");
     EXPECT_EQ(lcdreader::ReadLcdAt(rig.Page(), 28, 64, 3), "  1");
+    // Insert mode takes the current step alone: the insertion point before it.
+    EXPECT_EQ(Selected(rig.Page(), 6), (std::vector<int>{1}));
+    const CBrnBmp& page = *rig.Page()->GetOffscreen()->GetBitmap();
+    EXPECT_TRUE(lcdreader::IsHorizontalLine(page, 16, 47, 73, 0xFFFFFFFFu)) << "the point between steps 1 and 2";
+    EXPECT_EQ(lcdreader::CountColour(page, 16, 62, 33, 1, 0xFFFFFFFFu), 0);
 }
