@@ -33,12 +33,18 @@ struct WaveSeqPage {
         core->SetVst(vst);
         editor = new CVPVstEditor(vst);
         core->SetEditor(editor);
+        vst->setSampleRate(44100.0f);
+        vst->setBlockSize(64);
+        vst->resume();
         host = platform::HostWindowCreate(792, 452);
         editor->SetOwnThread(false);
         editor->open(host);
+        editor->idle();
         editor->RequestPage(nullptr, CVPEditorBase::kPageEditWaveSeq);
         editor->idle();
         page = dynamic_cast<CVPLayerEditWaveSeq*>(editor->GetPage());
+        if (page == nullptr)
+            return;
         int bank = 0, patch = 0;
         page->GetPartPatch(&bank, &patch);
         CBrnLockGuard guard(core->EngineLock());
@@ -61,13 +67,22 @@ struct WaveSeqPage {
     CVPCore* core;
     CVPVst* vst;
     CVPVstEditor* editor;
-    CVPLayerEditWaveSeq* page;
+    CVPLayerEditWaveSeq* page = nullptr;
     void* host;
 };
+
+bool Ready(const WaveSeqPage& rig, benchmark::State& state)
+{
+    if (rig.page == nullptr)
+        state.SkipWithError("the wave-sequence page did not open");
+    return rig.page != nullptr;
+}
 
 void BM_WaveSeqPageFullRefresh(benchmark::State& state)
 {
     WaveSeqPage rig(6);
+    if (!Ready(rig, state))
+        return;
     for (auto _ : state)
         rig.page->UpdateValues();
     state.SetLabel("45 fields, labels, frames (target under 2 ms)");
@@ -77,6 +92,8 @@ BENCHMARK(BM_WaveSeqPageFullRefresh)->Unit(benchmark::kMicrosecond);
 void BM_WaveSeqPageFillRomWaveList(benchmark::State& state)
 {
     WaveSeqPage rig(6);
+    if (!Ready(rig, state))
+        return;
     rig.page->OpenWaveListForSteps();
     rig.editor->idle();
     auto* list = dynamic_cast<CVPLayerList*>(rig.editor->GetList());
@@ -94,6 +111,8 @@ BENCHMARK(BM_WaveSeqPageFillRomWaveList)->Unit(benchmark::kMicrosecond);
 void BM_WaveSeqPageTypeInto255Steps(benchmark::State& state)
 {
     WaveSeqPage rig(255);
+    if (!Ready(rig, state))
+        return;
     rig.page->UpdateValues();
     rig.page->SelectAllSteps();
     CBrnCtrlCharEditText* field = rig.page->GetField(kLevelId, 0);

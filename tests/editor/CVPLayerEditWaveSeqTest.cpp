@@ -271,6 +271,9 @@ TEST(WaveSeqPage, InsertDefaultsFollowTheNeighboursAndStayInTheirBank)
     EXPECT_EQ(past[1], 61);
     EXPECT_EQ(past[2], 50);
 
+    rig.Play(0, 5, {{10, 515, 24, 24, 99, 0, 0}, {10, 40, 24, 24, 99, 0, 0}});
+    EXPECT_EQ(page->GetInsertDefaults(1)[1], 515) << "515 stays 515";
+
     // Between a ROM 100 step and a CARD1 step: CARD1 holds wave 32 alone.
     rig.Play(0, 5, {{10, 100, 24, 24, 99, 0, 0}, {11, 32, 24, 24, 99, 0, 0}});
     ASSERT_TRUE(page->InsertStep(1, 0, false, false, -1));
@@ -451,6 +454,19 @@ TEST(WaveSeqPage, ListFollowsTheStepAndAuditionsRunUnderTheLockUntilRelease)
         EXPECT_FALSE(rig.Engine()->IsAuditioning());
         rig.Tick();
     }
+
+    // A page switch ends a step audition still held.
+    rig.Page()->GetEditor()->SetSoloAudition(true);
+    rig.Send(BrnMouseEvent::LButtonDown, 200, 79);
+    ASSERT_TRUE(rig.Engine()->IsAuditioning());
+    rig.Goto(CVPEditorBase::kPageEditPerf);
+    EXPECT_FALSE(rig.Engine()->IsAuditioning());
+    rig.Send(BrnMouseEvent::LButtonUp, 200, 79);
+    rig.Goto(CVPEditorBase::kPageEditWaveSeq);
+    rig.Page()->GetEditor()->SetSoloAudition(false);
+    rig.OpenList(1);
+    list = rig.List();
+    ASSERT_NE(list, nullptr);
 
     // Steps present, none selected: Apply and Apply-and-close are disabled.
     rig.Page()->ResetView(0, 5, 256);
