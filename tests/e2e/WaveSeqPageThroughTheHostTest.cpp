@@ -100,3 +100,23 @@ TEST(WaveSeqPageThroughTheHost, DeletingAStepShortensTheSavedSequenceAndChangesT
     EXPECT_NE(before.name[7], 0) << "the eighth byte was not dropped to a terminator";
     EXPECT_TRUE(ReadText(keptWav) != ReadText(shorterWav)) << "the render did not change";
 }
+
+// A duration typed into row 0 reaches the instrument the host loaded (the
+// Windows DLL's own editor under Wine, the headless one on Linux).
+TEST(WaveSeqPageThroughTheHost, ADurationTypedIntoRowZeroIsInTheSavedChunk)
+{
+    const std::string chunk = TestFile("-duration.chunk");
+    const Result r = RunHost(Quote(testpaths::kPlugin) + " " + ToWaveSeqPage() + "editor-dblclick " +
+                             Lower(214, 68) + " editor-key backspace editor-key backspace editor-key backspace" +
+                             " editor-key backspace editor-type 300 editor-key enter editor-idle 0.3 save-chunk " +
+                             Quote(chunk));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(chunk, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GE(bytes.size(), static_cast<std::size_t>(CVpStateChunk::kWaveSeqEditName));
+    const unsigned char* header = bytes.data() + CVpStateChunk::kWaveSeqEditHeader;
+    const unsigned char* pool = bytes.data() + CVpStateChunk::kWaveSeqEditSteps;
+    const int slot = CVpParamTables::FindStepSlot(header, pool, 0);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(CVpParamTables::GetWaveSeqStepParamOf(pool + 16 * slot, 4), 300);
+}
