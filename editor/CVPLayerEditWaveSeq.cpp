@@ -50,36 +50,35 @@ constexpr int kOscBankParam = 2, kOscNumberParam = 3;
 struct FieldSpec {
     std::int32_t id;
     int x, y, columns, min, max, step, font, editFont;
-    int param;  // step parameter of a row column, -1 none
 };
 // The row columns: step number, bank, wave number, wave name, duration,
 // crossfade, level, coarse, fine (y of row 0; rows are 12 pixels apart).
 constexpr std::array<FieldSpec, CVPLayerEditWaveSeq::kStepColumns> kRowColumns = {{
-    {col::kStepNo, 28, 64, 3, 10, 2569, 10, L::kLcdChar0, kLcdChar7, -1},
-    {col::kBank, 52, 64, 5, 0, 200, 1, L::kLcdChar0WG, L::kLcdChar0Invert, kStepBank},
-    {col::kWaveNo, 88, 64, 3, 384, 6191, 10, L::kLcdChar0WG, L::kLcdChar0Invert, kStepWave},
-    {col::kWaveName, 112, 64, 10, 0, 1, 1, L::kLcdChar0WG, L::kLcdChar0Invert, -1},
-    {col::kDuration, 208, 64, 4, 20, 10019, 10, L::kLcdChar0WG, L::kLcdChar0Invert, kStepDuration},
-    {col::kXFade, 244, 64, 3, 0, 19979, 10, L::kLcdChar0WG, L::kLcdChar0Invert, kStepXFade},
-    {col::kLevel, 274, 64, 2, 0, 1999, 10, L::kLcdChar0WG, L::kLcdChar0Invert, kStepLevel},
-    {col::kSemi, 298, 64, 3, -999, 999, 10, L::kLcdChar0WG, L::kLcdChar0Invert, kStepCoarse},
-    {col::kFine, 328, 64, 3, -1999, 1999, 10, L::kLcdChar0WG, L::kLcdChar0Invert, kStepFine}}};
+    {col::kStepNo, 28, 64, 3, 10, 2569, 10, L::kLcdChar0, kLcdChar7},
+    {col::kBank, 52, 64, 5, 0, 200, 1, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kWaveNo, 88, 64, 3, 384, 6191, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kWaveName, 112, 64, 10, 0, 1, 1, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kDuration, 208, 64, 4, 20, 10019, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kXFade, 244, 64, 3, 0, 19979, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kLevel, 274, 64, 2, 0, 1999, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kSemi, 298, 64, 3, -999, 999, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kFine, 328, 64, 3, -1999, 1999, 10, L::kLcdChar0WG, L::kLcdChar0Invert}}};
 constexpr std::array<FieldSpec, CVPLayerEditWaveSeq::kHeaderFields> kHeaderSpecs = {{
-    {col::kHeader, 10, 35, 5, 0, 1, 1, L::kLcdChar0WG, L::kLcdChar0Invert, -1},
-    {col::kHeader, 46, 35, 3, 0, 1279, 10, L::kLcdChar0WG, L::kLcdChar0Invert, -1},
-    {col::kHeader, 76, 35, 7, 0, 1, 1, L::kLcdChar0WG, L::kLcdChar0Invert, -1},
-    {col::kHeader, 70, 35, 1, 0, 1, 1, L::kLcdChar0, kLcdChar7, -1},
-    {col::kHeader, 118, 35, 1, 0, 1, 1, L::kLcdChar0, kLcdChar7, -1}}};
+    {col::kHeader, 10, 35, 5, 0, 1, 1, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kHeader, 46, 35, 3, 0, 1279, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kHeader, 76, 35, 7, 0, 1, 1, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kHeader, 70, 35, 1, 0, 1, 1, L::kLcdChar0, kLcdChar7},
+    {col::kHeader, 118, 35, 1, 0, 1, 1, L::kLcdChar0, kLcdChar7}}};
 constexpr std::array<FieldSpec, CVPLayerEditWaveSeq::kSeqFields> kSeqSpecs = {{
-    {col::kSeq, 388, 92, 15, 0, 1, 10, L::kLcdChar0WG, L::kLcdChar0Invert, -1},
-    {col::kSeq, 448, 32, 5, 0, 1, 10, L::kLcdChar0WG, L::kLcdChar0Invert, -1},
-    {col::kSeq, 448, 104, 5, -2559, 2559, 10, L::kLcdChar0WG, L::kLcdChar0Invert, -1},
-    {col::kSeq, 208, 51, 3, 0, 1, 10, L::kLcdChar0, L::kLcdChar0Invert, -1},
-    {col::kSeq, 448, 20, 5, 20, 5119, 10, L::kLcdChar0WG, L::kLcdChar0Invert, -1},
-    {col::kSeq, 448, 44, 5, 20, 5119, 10, L::kLcdChar0WG, L::kLcdChar0Invert, -1},
-    {col::kSeq, 448, 56, 5, 20, 5119, 10, L::kLcdChar0WG, L::kLcdChar0Invert, -1},
-    {col::kSeq, 448, 68, 5, 0, 2559, 10, L::kLcdChar0WG, L::kLcdChar0Invert, -1},
-    {col::kSeq, 208, 35, 5, 0, 1, 10, L::kLcdChar0WG, L::kLcdChar0Invert, -1}}};
+    {col::kSeq, 388, 92, 15, 0, 1, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kSeq, 448, 32, 5, 0, 1, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kSeq, 448, 104, 5, -2559, 2559, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kSeq, 208, 51, 3, 0, 1, 10, L::kLcdChar0, L::kLcdChar0Invert},
+    {col::kSeq, 448, 20, 5, 20, 5119, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kSeq, 448, 44, 5, 20, 5119, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kSeq, 448, 56, 5, 20, 5119, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kSeq, 448, 68, 5, 0, 2559, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
+    {col::kSeq, 208, 35, 5, 0, 1, 10, L::kLcdChar0WG, L::kLcdChar0Invert}}};
 
 constexpr std::array<const char*, CVPLayerEditWaveSeq::kSnapCount> kSnapNames = {
     " --- ", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/2T", "1/4T", "1/8T", "1/16T", "1/32T",
@@ -112,6 +111,13 @@ int RowColumnOf(std::int32_t id)
         if (kRowColumns[c].id == id)
             return c;
     return -1;
+}
+
+// The step parameter a row field edits: the column table's, and the bank
+// (which has no column slot) parameter 0; -1 for step number and wave name.
+int StepParamOf(std::int32_t id)
+{
+    return id == col::kBank ? kStepBank : col::Param(id, 0);
 }
 
 bool IsStepValueField(std::int32_t id)
@@ -1162,7 +1168,7 @@ void CVPLayerEditWaveSeq::ApplyTyped(CBrnControl* control, const char* text)
     const int c = RowColumnOf(id);
     if (row < 0 || c < 0 || !RowShowsStep(row))
         return;
-    const int param = kRowColumns[c].param;
+    const int param = StepParamOf(id);
     const int scale = col::Scale(id, row);
     const col::Column& range = col::kColumns[col::ColumnIndex(id)];
     const int width = kRowColumns[c].columns;
@@ -1301,7 +1307,7 @@ bool CVPLayerEditWaveSeq::RevertSelectedSteps(CBrnControl* control)
     if (row < 0 || IsWaveListInsertMode())
         return RevertControlValue(control, -1), true;
     const int c = RowColumnOf(id);
-    const int param = kRowColumns[c].param;
+    const int param = StepParamOf(id);
     if (!RowShowsStep(row) || param < 0)
         return false;
     if (!IsSelected(StepOfRow(row)))
@@ -1358,7 +1364,7 @@ bool CVPLayerEditWaveSeq::RevertField(CBrnControl* control, int step)
     int bank = 0, number = 0;
     GetCurrentSeq(&bank, &number);
     if (const int c = RowColumnOf(id); c >= 0) {
-        const int param = kRowColumns[c].param;
+        const int param = StepParamOf(id);
         const int s = step >= 0 && step < GetStepCount() ? step : StepOfRow(index);
         if (param < 0)
             return false;
@@ -1440,7 +1446,7 @@ void CVPLayerEditWaveSeq::DragStepField(CBrnControl* control, int value)
     const int c = RowColumnOf(id);
     if (!RowShowsStep(row) || c < 0)
         return;
-    const int param = kRowColumns[c].param;
+    const int param = StepParamOf(id);
     const int scale = col::Scale(id, row);
     const int n = value / scale;
     const int rowStep = StepOfRow(row);
@@ -1843,7 +1849,7 @@ bool CVPLayerEditWaveSeq::OnLButtonDown(CBrnControl* control, int, int y, int mo
         if (IsStepValueField(id) && RowShowsStep(index)) {
             dragRowStep_ = StepOfRow(index);
             dragId_ = id;
-            const int param = kRowColumns[c].param;
+            const int param = StepParamOf(id);
             for (int s = 0; s < std::min(count, kMaxSteps); ++s)
                 dragStart_[s] = selected_[s] != 0 || s == dragRowStep_ ? GetStepParam(s, param) : 0;
         }
