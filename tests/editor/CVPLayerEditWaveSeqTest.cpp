@@ -93,17 +93,19 @@ public:
     {
         int patchBank = 0, patchNo = 0;
         Page()->GetPartPatch(&patchBank, &patchNo);
-        CBrnLockGuard guard(core_->EngineLock());
-        CVpHost& e = *Engine();
-        e.SetWaveParam(patchBank, patchNo, 0, 2, bank);
-        e.SetWaveParam(patchBank, patchNo, 0, 3, number);
-        if (number < 32) {
-            while (e.GetWaveSeqStepParam(bank, number, 0, 0) != 0xFFFF)
-                e.DeleteWaveSeqStep(bank, number, 0);
-            for (std::size_t i = 0; i < steps.size(); ++i) {
-                const Step& s = steps[i];
-                e.InsertWaveSeqStep(bank, number, static_cast<int>(i), s.bank, s.wave, s.duration, s.xfade, s.level,
-                                    s.coarse, s.fine);
+        {
+            CBrnLockGuard guard(core_->EngineLock());
+            CVpHost& e = *Engine();
+            e.SetWaveParam(patchBank, patchNo, 0, 2, bank);
+            e.SetWaveParam(patchBank, patchNo, 0, 3, number);
+            if (number < 32) {
+                while (e.GetWaveSeqStepParam(bank, number, 0, 0) != 0xFFFF)
+                    e.DeleteWaveSeqStep(bank, number, 0);
+                for (std::size_t i = 0; i < steps.size(); ++i) {
+                    const Step& s = steps[i];
+                    e.InsertWaveSeqStep(bank, number, static_cast<int>(i), s.bank, s.wave, s.duration, s.xfade,
+                                        s.level, s.coarse, s.fine);
+                }
             }
         }
         bank_ = bank;
@@ -164,6 +166,7 @@ public:
     CVPLayerList* List() const { return dynamic_cast<CVPLayerList*>(editor_->GetList()); }
 
 private:
+    editortest::ArtModule art_;  // first made, last gone: the DLL's art on Windows
     CVPCore* core_ = nullptr;
     CVPVst* vst_ = nullptr;
     CVPVstEditor* editor_ = nullptr;
