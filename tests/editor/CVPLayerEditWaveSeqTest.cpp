@@ -440,6 +440,11 @@ TEST(WaveSeqPage, ListFollowsTheStepAndAuditionsRunUnderTheLockUntilRelease)
     EXPECT_EQ(list->GetCurrentBank(), 14);
     EXPECT_EQ(list->GetItemCount(), 16);
     EXPECT_EQ(list->GetSelectedItem(), 8);
+    // Choosing another bank leaves Apply usable while a step is selected.
+    rig.Page()->OnBankSelected(list, 13);
+    EXPECT_EQ(list->GetItemCount(), 66);
+    EXPECT_EQ(list->GetListButton(0)->GetValue(), 0);
+    EXPECT_EQ(list->GetListButton(1)->GetValue(), 0);
 
     // Entry e of bank 12 plays wave e + 32 until the release.
     rig.Page()->OnItemPressed(list, 12, 3);
