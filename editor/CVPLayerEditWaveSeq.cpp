@@ -47,13 +47,13 @@ enum SeqField : int { kFieldModSource = 0, kFieldLoopDir = 1, kFieldModAmount = 
 constexpr int kGate = 500;
 constexpr int kOscBankParam = 2, kOscNumberParam = 3;
 
-struct FieldSpec {
+struct FieldPlace {
     std::int32_t id;
     int x, y, columns, min, max, step, font, editFont;
 };
 // The row columns: step number, bank, wave number, wave name, duration,
 // crossfade, level, coarse, fine (y of row 0; rows are 12 pixels apart).
-constexpr std::array<FieldSpec, CVPLayerEditWaveSeq::kStepColumns> kRowColumns = {{
+constexpr std::array<FieldPlace, CVPLayerEditWaveSeq::kStepColumns> kRowColumns = {{
     {col::kStepNo, 28, 64, 3, 10, 2569, 10, L::kLcdChar0, kLcdChar7},
     {col::kBank, 52, 64, 5, 0, 200, 1, L::kLcdChar0WG, L::kLcdChar0Invert},
     {col::kWaveNo, 88, 64, 3, 384, 6191, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
@@ -63,13 +63,13 @@ constexpr std::array<FieldSpec, CVPLayerEditWaveSeq::kStepColumns> kRowColumns =
     {col::kLevel, 274, 64, 2, 0, 1999, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
     {col::kSemi, 298, 64, 3, -999, 999, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
     {col::kFine, 328, 64, 3, -1999, 1999, 10, L::kLcdChar0WG, L::kLcdChar0Invert}}};
-constexpr std::array<FieldSpec, CVPLayerEditWaveSeq::kHeaderFields> kHeaderSpecs = {{
+constexpr std::array<FieldPlace, CVPLayerEditWaveSeq::kHeaderFields> kHeaderPlaces = {{
     {col::kHeader, 10, 35, 5, 0, 1, 1, L::kLcdChar0WG, L::kLcdChar0Invert},
     {col::kHeader, 46, 35, 3, 0, 1279, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
     {col::kHeader, 76, 35, 7, 0, 1, 1, L::kLcdChar0WG, L::kLcdChar0Invert},
     {col::kHeader, 70, 35, 1, 0, 1, 1, L::kLcdChar0, kLcdChar7},
     {col::kHeader, 118, 35, 1, 0, 1, 1, L::kLcdChar0, kLcdChar7}}};
-constexpr std::array<FieldSpec, CVPLayerEditWaveSeq::kSeqFields> kSeqSpecs = {{
+constexpr std::array<FieldPlace, CVPLayerEditWaveSeq::kSeqFields> kSeqPlaces = {{
     {col::kSeq, 388, 92, 15, 0, 1, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
     {col::kSeq, 448, 32, 5, 0, 1, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
     {col::kSeq, 448, 104, 5, -2559, 2559, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
@@ -222,21 +222,21 @@ bool CVPLayerEditWaveSeq::CreateControls()
         sw->Hide(false);
         sw->SetListener(this);
     }
-    auto make = [this](Field* field, const FieldSpec& s, int index, int yOffset) {
+    auto make = [this](Field* field, const FieldPlace& s, int index, int yOffset) {
         ValueFieldRow row{s.x, s.y, 0, 0, nullptr, nullptr, 0, 0, 0, 0, 1, s.columns, s.min, s.max, s.step,
                           nullptr, kFieldColour, 0};
         return CreateValueField(field, row, GetBitmap(s.font), GetBitmap(s.editFont), s.id, index, this, this,
                                 yOffset);
     };
     for (int i = 0; i < kHeaderFields; ++i)
-        if (!make(&header_[i], kHeaderSpecs[i], i, 0))
+        if (!make(&header_[i], kHeaderPlaces[i], i, 0))
             return false;
     for (int c = 0; c < kStepColumns; ++c)
         for (int r = 0; r < kRows; ++r)
             if (!make(&columns_[c][r], kRowColumns[c], r, 12 * r))
                 return false;
     for (int i = 0; i < kSeqFields; ++i)
-        if (!make(&seq_[i], kSeqSpecs[i], i, 0))
+        if (!make(&seq_[i], kSeqPlaces[i], i, 0))
             return false;
     seq_[kFieldHidden].Hide(false);
 
