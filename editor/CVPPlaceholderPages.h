@@ -1,10 +1,8 @@
-// The pages of the lower LCD, one line each: a page that is built is included
-// here by its header; a page that is not built yet is a blank page of its own
-// class, so page switching, titles and notifications work for every mode.
-// Building a page replaces its line with the include of its header.
+// The pages of the lower LCD, one line each: the page classes the editor
+// creates by mode, included by their headers; the fourteen patch pages are
+// their group pages in the mix-envelope or mix-modulation view.
 #pragma once
 
-#include "CVPLayerEditBlank.h"
 #include "CVPLayerEditPerf.h"
 #include "CVPLayerEditPatchEnv.h"
 #include "CVPLayerEditPatchFilter.h"
@@ -13,20 +11,12 @@
 #include "CVPLayerEditPatchPage.h"
 #include "CVPLayerEditPatchPan.h"
 #include "CVPLayerEditPatchPitch.h"
+#include "CVPLayerEditWaveSeq.h"
 #include "CVPLayerGlobal.h"
 #include "CVPLayerLowerLcd.h"
 #include "CVPLayerSelectPerf.h"
 #include "CVPLayerSelectPerfWrite.h"
 #include "fx/CVPLayerEditFx.h"
-
-// The base of the edit page of mode 20 while it is blank.
-using CVPPlaceholderEditBase = CVPLayerEditBlank;
-
-#define CVP_PLACEHOLDER_PAGE(Name, Base) \
-    class Name : public Base {            \
-    public:                               \
-        Name() = default;                 \
-    }
 
 // The patch pages: each is its group page in one of the two views, without
 // the view's panel yet.
@@ -50,4 +40,3 @@ CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModPan, CVPLayerEditPatchPan, 3, true);
 CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModEnv1, CVPLayerEditPatchEnv, 4, true, kEnv1EnvPage);
 CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModLfo1, CVPLayerEditPatchLfo, 5, true, 0);
 CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModLfo2, CVPLayerEditPatchLfo, 6, true, 1);
-CVP_PLACEHOLDER_PAGE(CVPLayerEditWaveSeq, CVPPlaceholderEditBase);
