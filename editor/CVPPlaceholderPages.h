@@ -6,21 +6,10 @@
 
 #include "CVPLayerEditBlank.h"
 #include "CVPLayerEditPerf.h"
-#include "CVPLayerEditPatchFilter.h"
-#include "CVPLayerEditPatchGroup.h"
-#include "CVPLayerEditPatchLfo.h"
-#include "CVPLayerEditPatchPage.h"
-#include "CVPLayerEditPatchPan.h"
+#include "CVPPatchPages.h"
 #include "CVPLayerLowerLcd.h"
 #include "CVPLayerSelectPerf.h"
 #include "CVPLayerSelectPerfWrite.h"
-
-// Groups whose pages are not built yet: their button lit, no fields.
-inline constexpr PatchGroupTable kBarePatchGroups[CVPLayerEditPatch::kGroupCount] = {
-    {0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0}, {1, nullptr, 0, nullptr, 0, nullptr, nullptr, 0},
-    {2, nullptr, 0, nullptr, 0, nullptr, nullptr, 0}, {3, nullptr, 0, nullptr, 0, nullptr, nullptr, 0},
-    {4, nullptr, 0, nullptr, 0, nullptr, nullptr, 0}, {5, nullptr, 0, nullptr, 0, nullptr, nullptr, 0},
-    {6, nullptr, 0, nullptr, 0, nullptr, nullptr, 0}};
 
 // The base of the edit pages (modes 19 and 20) while they are blank.
 using CVPPlaceholderEditBase = CVPLayerEditBlank;
@@ -31,29 +20,6 @@ using CVPPlaceholderEditBase = CVPLayerEditBlank;
         Name() = default;                 \
     }
 
-// The patch pages: each is its group page in one of the two views, without
-// the view's panel yet. Pitch, Amp and Env1 show the base alone until their
-// group pages are built.
-#define CVP_PATCH_PAGE(Name, Group, group, modView, ...)                          \
-    class Name final : public CVPLayerEditPatchPage<Group> {                     \
-    public:                                                                      \
-        Name() : CVPLayerEditPatchPage<Group>(group, modView, ##__VA_ARGS__) {}  \
-    }
-
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvPitch, CVPLayerEditPatchGroup, 0, false, kBarePatchGroups[0], 0, 0, 0);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvFilter, CVPLayerEditPatchFilter, 1, false);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvAmp, CVPLayerEditPatchGroup, 2, false, kBarePatchGroups[2], 0, 0, 0);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvPan, CVPLayerEditPatchPan, 3, false);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvEnv1, CVPLayerEditPatchGroup, 4, false, kBarePatchGroups[4], 0, 0, 0);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvLfo1, CVPLayerEditPatchLfo, 5, false, 0);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvLfo2, CVPLayerEditPatchLfo, 6, false, 1);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModPitch, CVPLayerEditPatchGroup, 0, true, kBarePatchGroups[0], 0, 0, 0);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModFilter, CVPLayerEditPatchFilter, 1, true);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModAmp, CVPLayerEditPatchGroup, 2, true, kBarePatchGroups[2], 0, 0, 0);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModPan, CVPLayerEditPatchPan, 3, true);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModEnv1, CVPLayerEditPatchGroup, 4, true, kBarePatchGroups[4], 0, 0, 0);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModLfo1, CVPLayerEditPatchLfo, 5, true, 0);
-CVP_PATCH_PAGE(CVPLayerEditPatchMixEnvModLfo2, CVPLayerEditPatchLfo, 6, true, 1);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditFx, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerEditWaveSeq, CVPPlaceholderEditBase);
 CVP_PLACEHOLDER_PAGE(CVPLayerGlobal, CVPLayerLowerLcd);
