@@ -319,7 +319,7 @@ TEST(MixEnvPage, SelectionLivesAmongThePatchPagesAndEditsEndOnLeaving)
     rig.Tick(2);
     rig.Key(13);
     rig.Tick(2);
-    EXPECT_NE(rig.PatchParam(1), 42);
+    EXPECT_EQ(rig.PatchParam(1), 10) << "the typed time is dropped";
 
     // Page 7: the drag ends with the release.
     ASSERT_TRUE(rig.OpenMix(7, 2));
