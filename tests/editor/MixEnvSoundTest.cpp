@@ -23,6 +23,7 @@ namespace {
 using L = CVPPanelLayout;
 constexpr float kRate = 44100.0f;
 constexpr int kFirst50ms = 2205;
+constexpr double kPi = 3.14159265358979323846;
 
 // Magnitude spectrum of the first n samples (plain DFT, bins 1 .. n / 2).
 std::vector<double> Spectrum(const std::vector<float>& x, int n)
@@ -31,7 +32,7 @@ std::vector<double> Spectrum(const std::vector<float>& x, int n)
     for (int k = 1; k <= n / 2; ++k) {
         double re = 0.0, im = 0.0;
         for (int t = 0; t < n; ++t) {
-            const double a = 2.0 * M_PI * k * t / n;
+            const double a = 2.0 * kPi * k * t / n;
             re += x[static_cast<std::size_t>(t)] * std::cos(a);
             im -= x[static_cast<std::size_t>(t)] * std::sin(a);
         }
