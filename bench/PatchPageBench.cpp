@@ -1,11 +1,13 @@
 // The patch pages on the headless platform: a full redisplay of the Filter
-// page, a page tick with nothing to do, and refilling the wave list with a
-// 516-entry bank.
+// page, a page tick with nothing to do, refilling the wave list with a
+// 516-entry bank, the mix-envelope plot and switching between two
+// mix-envelope pages.
 #include <benchmark/benchmark.h>
 
 #include "editor/CVPEditorBase.h"
 #include "editor/CVPLayerEditPatch.h"
 #include "editor/CVPLayerList.h"
+#include "editor/CVPPatchPages.h"
 #include "editor/CVPVstEditor.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
@@ -100,5 +102,45 @@ void BM_PatchPageRefillWaveList(benchmark::State& state)
     state.SetLabel("516 wave names of a ROM bank into the list");
 }
 BENCHMARK(BM_PatchPageRefillWaveList)->Unit(benchmark::kMicrosecond);
+
+void BM_MixEnvPlotDraw(benchmark::State& state)
+{
+    PatchPanel panel(false);
+    auto* page = dynamic_cast<CVPLayerEditPatchMixEnvFilter*>(panel.page);
+    if (page == nullptr) {
+        state.SkipWithError("no mix-envelope page");
+        return;
+    }
+    CVPEditPatchMixEnvBase& mix = page->GetMixEnvPanel();
+    int point = 0;
+    for (auto _ : state) {
+        point = (point + 1) % 5;
+        mix.SelectMixEnvPoint(point, false);  // sets the redraw flag
+        mix.OnTimer(0);
+    }
+    state.SetLabel("select a point, then the tick draws the 104 x 104 plot once");
+}
+BENCHMARK(BM_MixEnvPlotDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_MixEnvPageSwitch(benchmark::State& state)
+{
+    PatchPanel panel(false);
+    if (panel.page == nullptr) {
+        state.SkipWithError("no patch page");
+        return;
+    }
+    int mode = 6;
+    for (auto _ : state) {
+        mode = mode == 6 ? 5 : 6;
+        panel.editor->SetRequestedPage(mode);
+        panel.editor->idle();
+        if (panel.editor->GetPageMode() != mode) {
+            state.SkipWithError("the page did not switch in one tick");
+            return;
+        }
+    }
+    state.SetLabel("pages 5 and 6 in turn: destroy, create, first drawing");
+}
+BENCHMARK(BM_MixEnvPageSwitch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

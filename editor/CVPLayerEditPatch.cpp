@@ -907,6 +907,19 @@ bool CVPLayerEditPatch::DoubleClickRow(int row)
     return true;
 }
 
+bool CVPLayerEditPatch::HitTestModBar(int bar, int x, int y) const
+{
+    int under = -1;
+    const bool acrossPlot = x >= 372 && x <= 476;
+    if (acrossPlot && y >= 65 && y <= 80)
+        under = 0;
+    else if (acrossPlot && y > 80 && y <= 95)
+        under = 1;
+    else if (structure_ == 2 && y >= 29 && y <= 133)
+        under = x >= 423 && x <= 441 ? 2 : (x >= 405 && x < 423 ? 3 : -1);
+    return under >= 0 && under == bar;
+}
+
 bool CVPLayerEditPatch::OnLButtonDblClk(CBrnMouse*, int x, int y, int)
 {
     for (int i = 0; i < kRows; ++i)

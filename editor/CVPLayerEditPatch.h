@@ -24,6 +24,10 @@ class CBrnCtrlSwitch;
 class CVPLayerList;
 
 class CVPLayerEditPatch : public CVPLayerEditBase, public CVPLayerListListener {
+    // The panels of the two views read and write through the page's services.
+    friend class CVPEditPatchMixEnvBase;
+    friend class CVPEditPatchMixEnvModBase;
+
 public:
     static constexpr std::int32_t kViewButtonId = 0x6D657662;   // 'mevb'
     static constexpr std::int32_t kGroupButtonId = 0x65706274;  // 'epbt'
@@ -54,6 +58,10 @@ public:
     // --- Layer ------------------------------------------------------------------------
     using CBrnControlListener::OnLButtonDown;
     using CBrnControlListener::OnLButtonDblClk;
+    using CBrnControlListener::OnLButtonUp;
+    using CBrnControlListener::OnMouseMove;
+    using CBrnMouseListener::OnLButtonUp;
+    using CBrnMouseListener::OnMouseMove;
     bool OnLButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool OnLButtonDblClk(CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool OnCreate() override;
@@ -115,6 +123,9 @@ public:
     int GetCurrentRow() const { return currentRow_; }
     int GetStructure() const { return structure_; }
     bool IsRowHidden(int row) const { return row < 0 || row >= kRows || hiddenRows_[row]; }
+    // Whether mix-modulation bar (0 X1, 1 X2, 2 Y1, 3 Y2) lies under the
+    // layer point. The X bands do not look at the structure; callers do.
+    bool HitTestModBar(int bar, int x, int y) const;
     bool IsModRowEnabled(int row) const { return row >= 0 && row < kRows && modRowEnabled_[row]; }
 
 protected:
