@@ -9,6 +9,11 @@
 namespace {
 // Broadcast nesting of this thread: a listener that unregisters from inside a
 // broadcast must not wait for itself.
+// Initial-exec on ELF: the plug-in is dlopen'ed, and a dynamic TLS slot is what
+// the leak checker's thread walk trips over; four bytes fit the static surplus.
+#if defined(__ELF__)
+__attribute__((tls_model("initial-exec")))
+#endif
 thread_local int t_broadcastDepth = 0;
 }  // namespace
 
