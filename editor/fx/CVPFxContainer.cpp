@@ -335,6 +335,7 @@ int CVPFxContainer::TextToValue(int index, const char* text)
         return Clamp(EqFrequencyFromText(FxDecimalFromText(text), r.field, true) - r.offset, lo, hi);
     case FxParse::MixPosition:
         return Clamp(FxIntegerFromText(text), lo + r.offset, hi + r.offset) - r.offset;
+    case FxParse::Frequency: return Clamp(EqFrequencyFromText(FxDecimalFromText(text), r.field, false), lo, hi);
     }
     return lo;
 }

@@ -10,6 +10,12 @@
 #include "CVPFxContainerMultiTapDelay.h"
 #include "CVPFxContainerReverbEq.h"
 #include "CVPFxContainerStDelay.h"
+#include "CVPFxContainerExciterEq.h"
+#include "CVPFxContainerDistortionFilterEq.h"
+#include "CVPFxContainerStereoParametricEq.h"
+#include "CVPFxContainerStereoPhaser.h"
+#include "CVPFxContainerRotarySpeaker.h"
+#include "CVPFxContainerStereoModPanEq.h"
 #include "FxFormat.h"
 #include "FxPageTexts.h"
 #include "editor/CVPLayerListener.h"
@@ -112,6 +118,12 @@ CVPFxContainer* NewPanel(int type)
     case 7: return Make<CVPFxContainerChorusEq>();
     case 8: return Make<CVPFxContainerHarmonicChorus>();
     case 9: return Make<CVPFxContainerFlangerEq>();
+    case 10: return Make<CVPFxContainerExciterEq>();
+    case 11: return Make<CVPFxContainerDistortionFilterEq>();
+    case 12: return Make<CVPFxContainerStereoPhaser>();
+    case 13: return Make<CVPFxContainerRotarySpeaker>();
+    case 14: return Make<CVPFxContainerStereoModPanEq>();
+    case 15: return Make<CVPFxContainerStereoParametricEq>();
     default: return Make<CVPFxContainer>();
     }
 }

@@ -41,7 +41,8 @@ enum class FxParse : std::uint8_t {
     LfoRate,      // a rate in Hz -> rate index
     ChorusShape,  // a level -10..10 keeping the current waveform
     SplitPoint,   // Hz or kHz as the field shows -> frequency entry - offset
-    MixPosition   // the mix text's position 0..10, stored + 1
+    MixPosition,  // the mix text's position 0..10, stored + 1
+    Frequency     // Hz or kHz as the field shows -> entry 0..29 of the whole table
 };
 
 struct FxRow {
