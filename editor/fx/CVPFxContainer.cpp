@@ -86,6 +86,10 @@ void CVPFxContainer::Term()
 bool CVPFxContainer::BuildMenus()
 {
     const bool own = spec_.menu.texts != nullptr && spec_.menu.count > 0;
+    // A row opening a popup that cannot be built would let a press do nothing.
+    for (int i = 0; i < spec_.count; ++i)
+        if (spec_.rows[i].menu == FxMenu::Own && !own)
+            return false;
     for (int m = 0; m < kMenuCount; ++m) {
         if (m == kOwnMenu && !own)
             continue;

@@ -16,6 +16,11 @@
 #include "CVPFxContainerStereoPhaser.h"
 #include "CVPFxContainerRotarySpeaker.h"
 #include "CVPFxContainerStereoModPanEq.h"
+#include "CVPFxContainerStereoPitchShifter.h"
+#include "CVPFxContainerModPitchShiftDelay.h"
+#include "CVPFxContainerStereoComp.h"
+#include "CVPFxContainerSmallVocoder.h"
+#include "CVPFxContainerSteVocDly.h"
 #include "FxFormat.h"
 #include "FxPageTexts.h"
 #include "editor/CVPLayerListener.h"
@@ -124,6 +129,11 @@ CVPFxContainer* NewPanel(int type)
     case 13: return Make<CVPFxContainerRotarySpeaker>();
     case 14: return Make<CVPFxContainerStereoModPanEq>();
     case 15: return Make<CVPFxContainerStereoParametricEq>();
+    case 22: return Make<CVPFxContainerStereoPitchShifter>();
+    case 23: return Make<CVPFxContainerModPitchShiftDelay>();
+    case 24: return Make<CVPFxContainerStereoComp>();
+    case 25: return Make<CVPFxContainerSmallVocoder>();
+    case 26: return Make<CVPFxContainerSteVocDly>();
     default: return Make<CVPFxContainer>();
     }
 }

@@ -194,6 +194,13 @@ inline constexpr std::array<const char*, 21> kPhaserMixTexts = {
     "-WET", "-1/9", "-2/8", "-3/7", "-4/6", "-5/5", "-6/4", "-7/3", "-8/2", "-9/1", " DRY", " 9/1", " 8/2", " 7/3",
     " 6/4", " 5/5", " 4/6", " 3/7", " 2/8", " 1/9", " WET",
 };
+// The compressor's control source 0..6 as shown, and its popup's items.
+inline constexpr std::array<const char*, 7> kCompSourceTexts = {
+    " NORMAL", "BUS A+B", "BUS C+D", "  BUS A", "  BUS B", "  BUS C", "  BUS D",
+};
+inline constexpr std::array<const char*, 7> kCompSourceMenu = {
+    "NORMAL", "BUS A+B", "BUS C+D", "BUS A", "BUS B", "BUS C", "BUS D",
+};
 // Label controls of the combination panels: first effect, second effect, any other.
 inline constexpr std::array<const char*, 3> kChorusDelayLabels = {
     "Chorus ", "Flanger", "error  ",
@@ -229,6 +236,8 @@ static_assert(kEqFrequencyTexts.size() == 30);
 static_assert(kLrFactorTexts.size() == 43);
 static_assert(kChorusShapeTexts.size() == 42);
 static_assert(kPhaserMixTexts.size() == 21);
+static_assert(kCompSourceTexts.size() == 7);
+static_assert(kCompSourceMenu.size() == 7);
 static_assert(kChorusDelayLabels.size() == 3);
 static_assert(kDelayChorusLabels.size() == 3);
 static_assert(kDelayDistortionLabels.size() == 3);

@@ -153,6 +153,16 @@ constexpr FxRow OwnMenu(int x, int y, int columns, int field, int lo, int hi)
     r.show = FxShow::Own;
     return r;
 }
+// A vocoder bus 0..3 chosen from the bus popup, pad blanks before its name.
+constexpr FxRow Bus(int x, int y, int columns, int field, int pad)
+{
+    FxRow r = Number(x, y, columns, field, 0, 3, 1);
+    r.kind = FxKind::Menu;
+    r.menu = FxMenu::Bus;
+    r.show = FxShow::Bus;
+    r.pad = static_cast<std::int8_t>(pad);
+    return r;
+}
 // The same row writing every drag report.
 constexpr FxRow Always(FxRow r)
 {

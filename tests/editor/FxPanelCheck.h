@@ -100,7 +100,9 @@ inline void CheckPanel(const PanelCase& p)
     // After an effect change it writes the new effect's default.
     rig.Effects(p.otherEffect, 0);
     const int fallback = rig.Param(0, p.revertField);
-    rig.Drag(rig.ControlPoint(0, p.revertControl), {fallback > 0 ? -30 : 30});
+    rig.Drag(rig.ControlPoint(0, p.revertControl), {-30});
+    if (rig.Param(0, p.revertField) == fallback)  // at the bottom of its range
+        rig.Drag(rig.ControlPoint(0, p.revertControl), {30});
     ASSERT_NE(rig.Param(0, p.revertField), fallback) << "effect " << p.effect;
     rig.Click(rig.ControlPoint(0, p.revertControl), platform::kModCtrl);
     EXPECT_EQ(rig.Param(0, p.revertField), fallback) << "effect " << p.effect;
