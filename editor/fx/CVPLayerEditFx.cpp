@@ -16,6 +16,12 @@
 #include "CVPFxContainerStereoPhaser.h"
 #include "CVPFxContainerRotarySpeaker.h"
 #include "CVPFxContainerStereoModPanEq.h"
+#include "CVPFxContainerChorusDelayEq.h"
+#include "CVPFxContainerDelayReverb.h"
+#include "CVPFxContainerDelayChorus.h"
+#include "CVPFxContainerDelayDistortion.h"
+#include "CVPFxContainerDelayPhaser.h"
+#include "CVPFxContainerDelayRotarySpeaker.h"
 #include "CVPFxContainerStereoPitchShifter.h"
 #include "CVPFxContainerModPitchShiftDelay.h"
 #include "CVPFxContainerStereoComp.h"
@@ -109,8 +115,7 @@ CVPFxContainer* Make()
     return new (std::nothrow) Panel();
 }
 
-// The class of each panel type; types whose panels are not built yet show
-// their labels over the empty panel.
+// The class of each panel type; type 0 and any other show the empty panel.
 CVPFxContainer* NewPanel(int type)
 {
     switch (type) {
@@ -129,6 +134,12 @@ CVPFxContainer* NewPanel(int type)
     case 13: return Make<CVPFxContainerRotarySpeaker>();
     case 14: return Make<CVPFxContainerStereoModPanEq>();
     case 15: return Make<CVPFxContainerStereoParametricEq>();
+    case 16: return Make<CVPFxContainerChorusDelayEq>();
+    case 17: return Make<CVPFxContainerDelayReverb>();
+    case 18: return Make<CVPFxContainerDelayChorus>();
+    case 19: return Make<CVPFxContainerDelayDistortion>();
+    case 20: return Make<CVPFxContainerDelayPhaser>();
+    case 21: return Make<CVPFxContainerDelayRotarySpeaker>();
     case 22: return Make<CVPFxContainerStereoPitchShifter>();
     case 23: return Make<CVPFxContainerModPitchShiftDelay>();
     case 24: return Make<CVPFxContainerStereoComp>();
