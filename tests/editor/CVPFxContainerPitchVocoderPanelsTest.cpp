@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -117,6 +118,37 @@ TEST(VocoderPanels, SteVocDly)
     rig.Drag(rig.ControlPoint(0, 8), {1100});
     EXPECT_EQ(rig.Control(0, 8)->GetMax(), 10009);
     EXPECT_EQ(rig.Param(0, 8), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// Stored values a packed effect block holds (each field's widest) but no
+// table of the panel covers, set as a loaded chunk would: every one shows
+// "err", cut to the field. Vocoder buses and toggles hold nothing outside.
+TEST(EffectPanelsII, StoredValuesOutsideTheTablesShowErr)
+{
+    Rig rig;
+    const struct {
+        int effect, field, value, control;
+        const char* shown;
+    } cases[] = {{28, 0, 15, 0, "err"},   {28, 0, 0, 0, "err"},    {29, 0, 15, 0, " err"},  {29, 4, 15, 4, "err"},
+                 {31, 0, 15, 0, " err"},  {31, 0, -16, 0, " err"}, {33, 6, 255, 5, " err"}, {34, 0, 0, 0, "  err"},
+                 {34, 0, 15, 0, "  err"}, {34, 3, 255, 3, "err"},  {36, 7, 63, 0, "err"},   {36, 0, 63, 7, "err"},
+                 {37, 1, 255, 1, "err"},  {37, 4, 127, 4, "err"},  {39, 0, 0, 0, " err"},   {39, 3, 127, 3, "err"},
+                 {41, 4, 255, 4, "err"},  {46, 5, 15, 4, "err"},   {46, 6, 255, 5, " err"}, {47, 0, 255, 0, " err"},
+                 {48, 0, 15, 0, " err"},  {49, 0, 31, 0, "err"}};
+    for (const auto& c : cases) {
+        rig.Effects(c.effect, 0);
+        {
+            CBrnLockGuard guard(rig.core->EngineLock());
+            rig.Engine()->SetEffectParam(rig.core->getBank(), rig.core->getProgram(), 0, c.field, c.value);
+        }
+        rig.Redraw();
+        ASSERT_EQ(rig.Param(0, c.field), c.value) << c.effect << "/" << c.field;
+        EXPECT_EQ(rig.ControlText(0, c.control), c.shown) << c.effect << "/" << c.field << " = " << c.value;
+    }
 }
 
 }  // namespace
