@@ -337,6 +337,7 @@ TEST(PerfEditPage, MenusWriteOnlyANewChoice)
     ASSERT_TRUE(panel.Engine()->StorePerformance(panel.Bank(), panel.Perf()) || panel.Bank() > 2);
     panel.Refresh();
     const bool unchanged = panel.Engine()->IsPerformanceEditUnchanged();
+    platform::TakePopupMenuRecords();  // one program runs every test on Windows: start with none
 
     // The same choice again writes nothing.
     platform::ScriptPopupMenuAnswers({3});  // identifier = scale + 1
