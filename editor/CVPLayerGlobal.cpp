@@ -24,7 +24,7 @@ using namespace globalpage;
 static_assert(kFieldCount == CVPLayerGlobal::kFieldCount && kMenuCount == CVPLayerGlobal::kMenuCount);
 
 const Row& RowOf(int index) { return Rows()[static_cast<std::size_t>(index)]; }
-const MenuSpec& MenuOf(int menu) { return Menus()[static_cast<std::size_t>(menu)]; }
+const MenuDesc& MenuOf(int menu) { return Menus()[static_cast<std::size_t>(menu)]; }
 
 void FreeMenu(CBrnPopupMenu*& menu)
 {
@@ -110,16 +110,16 @@ bool CVPLayerGlobal::CreateMenus()
 {
     DestroyMenus();
     for (int m = 0; m < kMenuCount; ++m) {
-        const MenuSpec& spec = MenuOf(m);
+        const MenuDesc& desc = MenuOf(m);
         CBrnPopupMenu*& menu = menus_[static_cast<std::size_t>(m)];
         menu = new (std::nothrow) CBrnPopupMenu();
         if (menu == nullptr || !menu->Create()) {
             DestroyMenus();
             return false;
         }
-        for (int item = 0; item < spec.items; ++item) {
+        for (int item = 0; item < desc.items; ++item) {
             char text[kLcdTextSize];
-            spec.text(ItemSetting(spec, item), text, sizeof text);
+            desc.text(ItemSetting(desc, item), text, sizeof text);
             menu->InsertItem(item, item + 1, text, 0);
         }
         menu->EnableAll(true);
@@ -271,20 +271,20 @@ int CVPLayerGlobal::FieldIndex(const CBrnControl* control) const
 void CVPLayerGlobal::ChooseFromMenu(int index)
 {
     const Row& row = RowOf(index);
-    const MenuSpec& spec = MenuOf(row.menu);
+    const MenuDesc& desc = MenuOf(row.menu);
     CBrnPopupMenu* menu = GetMenu(row.menu);
     CBrnCtrlCharEditText* field = GetField(index);
     if (menu == nullptr || field == nullptr)
         return;
-    const int checked = ItemOf(spec, ReadSetting(index));
+    const int checked = ItemOf(desc, ReadSetting(index));
     menu->CheckAll(false);
     if (checked >= 0)
         menu->CheckItem(checked, true);
     const int choice =
         menu->Track(GetRect().left + field->GetRect().left, GetRect().top + field->GetRect().top, GetWindow());
-    if (choice < 0 || choice >= spec.items || choice == checked)
+    if (choice < 0 || choice >= desc.items || choice == checked)
         return;
-    WriteSetting(index, ItemSetting(spec, choice));
+    WriteSetting(index, ItemSetting(desc, choice));
     // A new scale shows its own notes: every field shows what is held now.
     for (int i = 0; i < kFieldCount; ++i) {
         CBrnCtrlCharEditText* other = GetField(i);

@@ -232,7 +232,7 @@ void OffOrNumberItem(int setting, char* text, std::size_t size)
 }
 void ScaleItem(int setting, char* text, std::size_t size) { ScaleText(setting, text, size); }
 
-constexpr std::array<MenuSpec, kMenuCount> kMenus = {{
+constexpr std::array<MenuDesc, kMenuCount> kMenus = {{
     {96, 0, false, ControllerItem},
     {6, 8, true, NumberItem},
     {13, 0, false, OffOrNumberItem},
@@ -242,17 +242,17 @@ constexpr std::array<MenuSpec, kMenuCount> kMenus = {{
 }  // namespace
 
 const std::array<Row, kFieldCount>& Rows() { return kRows; }
-const std::array<MenuSpec, kMenuCount>& Menus() { return kMenus; }
+const std::array<MenuDesc, kMenuCount>& Menus() { return kMenus; }
 
 int ValueOf(const Row& row, double setting)
 {
     return static_cast<int>(std::trunc(setting * row.scale + (setting < 0 ? -0.005 : 0.005))) + row.offset;
 }
 
-int ItemSetting(const MenuSpec& menu, int item) { return menu.doubles ? menu.first << item : menu.first + item; }
+int ItemSetting(const MenuDesc& menu, int item) { return menu.doubles ? menu.first << item : menu.first + item; }
 
 // The item that stands for a setting, -1 for none.
-int ItemOf(const MenuSpec& menu, double setting)
+int ItemOf(const MenuDesc& menu, double setting)
 {
     for (int item = 0; item < menu.items; ++item)
         if (ItemSetting(menu, item) == setting)

@@ -44,7 +44,7 @@ struct Row {
 };
 
 // A menu: item p stands for a setting and says it in its text.
-struct MenuSpec {
+struct MenuDesc {
     int items;
     int first;     // the setting of item 0
     bool doubles;  // item p stands for first << p, else for first + p
@@ -58,11 +58,11 @@ inline constexpr const char* kErr = "err";
 
 const std::array<Row, kFieldCount>& Rows();
 // In the order the page builds them (CVPLayerGlobal::Menu).
-const std::array<MenuSpec, kMenuCount>& Menus();
+const std::array<MenuDesc, kMenuCount>& Menus();
 // The control's value for a setting: setting x scale + offset, to the hundredth.
 int ValueOf(const Row& row, double setting);
-int ItemSetting(const MenuSpec& menu, int item);
+int ItemSetting(const MenuDesc& menu, int item);
 // The item that stands for a setting, -1 for none.
-int ItemOf(const MenuSpec& menu, double setting);
+int ItemOf(const MenuDesc& menu, double setting);
 
 }  // namespace globalpage

@@ -43,12 +43,12 @@ bool Fill(CBrnPopupMenu* menu, const std::array<const char*, N>& items)
 
 }  // namespace
 
-CVPFxContainer::CVPFxContainer() : CVPFxContainer(FxPanelSpec{0, nullptr, 0, {}, {}, {}}) {}
+CVPFxContainer::CVPFxContainer() : CVPFxContainer(FxPanelDesc{0, nullptr, 0, {}, {}, {}}) {}
 
-CVPFxContainer::CVPFxContainer(const FxPanelSpec& spec) : spec_(spec)
+CVPFxContainer::CVPFxContainer(const FxPanelDesc& desc) : desc_(desc)
 {
-    if (spec_.rows == nullptr || spec_.count < 0)
-        spec_.count = 0;
+    if (desc_.rows == nullptr || desc_.count < 0)
+        desc_.count = 0;
 }
 
 CVPFxContainer::~CVPFxContainer()
@@ -85,7 +85,7 @@ void CVPFxContainer::Term()
 
 bool CVPFxContainer::BuildMenus()
 {
-    const bool own = spec_.menu.texts != nullptr && spec_.menu.count > 0;
+    const bool own = desc_.menu.texts != nullptr && desc_.menu.count > 0;
     for (int m = 0; m < kMenuCount; ++m) {
         if (m == kOwnMenu && !own)
             continue;
@@ -97,19 +97,19 @@ bool CVPFxContainer::BuildMenus()
            Fill(menus_[kMixMenu].get(), fxtexts::kFxMixTexts) &&
            Fill(menus_[kEnableMenu].get(), fxtexts::kEnableMenuItems) &&
            Fill(menus_[kBusMenu].get(), fxtexts::kBusTexts) &&
-           (!own || Fill(menus_[kOwnMenu].get(), spec_.menu.texts, static_cast<std::size_t>(spec_.menu.count)));
+           (!own || Fill(menus_[kOwnMenu].get(), desc_.menu.texts, static_cast<std::size_t>(desc_.menu.count)));
 }
 
 bool CVPFxContainer::CreateControls()
 {
-    if (spec_.count == 0)
+    if (desc_.count == 0)
         return true;
-    controls_.reset(new (std::nothrow) std::unique_ptr<CBrnCtrlCharEditText>[static_cast<std::size_t>(spec_.count)]);
-    rangeHigh_.reset(new (std::nothrow) int[static_cast<std::size_t>(spec_.count)]);
+    controls_.reset(new (std::nothrow) std::unique_ptr<CBrnCtrlCharEditText>[static_cast<std::size_t>(desc_.count)]);
+    rangeHigh_.reset(new (std::nothrow) int[static_cast<std::size_t>(desc_.count)]);
     if (controls_ == nullptr || rangeHigh_ == nullptr)
         return false;
-    for (int i = 0; i < spec_.count; ++i) {
-        const FxRow& r = spec_.rows[i];
+    for (int i = 0; i < desc_.count; ++i) {
+        const FxRow& r = desc_.rows[i];
         rangeHigh_[i] = r.hi;
         controls_[i].reset(new (std::nothrow) CBrnCtrlCharEditText());
         if (controls_[i] == nullptr)
@@ -119,7 +119,7 @@ bool CVPFxContainer::CreateControls()
                                    ControlLow(i), ControlHigh(i), step, nullptr, kColourWord, 0};
         const int font = r.kind == FxKind::Label ? CVPPanelLayout::kLcdChar0 : CVPPanelLayout::kLcdChar0WG;
         if (!CreateValueField(controls_[i].get(), row, page_->GetBitmap(font),
-                              page_->GetBitmap(CVPPanelLayout::kLcdChar0Invert), spec_.tag, i, page_, this, yOffset_))
+                              page_->GetBitmap(CVPPanelLayout::kLcdChar0Invert), desc_.tag, i, page_, this, yOffset_))
             return false;
     }
     return true;
@@ -128,7 +128,7 @@ bool CVPFxContainer::CreateControls()
 void CVPFxContainer::DeleteControls()
 {
     if (controls_ != nullptr)
-        for (int i = 0; i < spec_.count; ++i)
+        for (int i = 0; i < desc_.count; ++i)
             if (controls_[i] != nullptr) {
                 controls_[i]->Destroy();  // leaves the page, its focus and capture
                 controls_[i].reset();
@@ -139,14 +139,14 @@ void CVPFxContainer::DeleteControls()
 
 void CVPFxContainer::OnTick(std::uint32_t elapsedMs)
 {
-    for (int i = 0; i < spec_.count && controls_ != nullptr; ++i)
+    for (int i = 0; i < desc_.count && controls_ != nullptr; ++i)
         if (controls_[i] != nullptr)
             controls_[i]->OnTick(static_cast<int>(elapsedMs));
 }
 
 void CVPFxContainer::EndEditing()
 {
-    for (int i = 0; i < spec_.count && controls_ != nullptr; ++i)
+    for (int i = 0; i < desc_.count && controls_ != nullptr; ++i)
         if (controls_[i] != nullptr)
             controls_[i]->EndEdit();
 }
@@ -155,34 +155,34 @@ void CVPFxContainer::EndEditing()
 
 CBrnCtrlCharEditText* CVPFxContainer::GetControl(int index) const
 {
-    return controls_ != nullptr && index >= 0 && index < spec_.count ? controls_[index].get() : nullptr;
+    return controls_ != nullptr && index >= 0 && index < desc_.count ? controls_[index].get() : nullptr;
 }
 
 const FxRow* CVPFxContainer::GetRow(int index) const
 {
-    return index >= 0 && index < spec_.count ? &spec_.rows[index] : nullptr;
+    return index >= 0 && index < desc_.count ? &desc_.rows[index] : nullptr;
 }
 
 int CVPFxContainer::GetRangeHigh(int index) const
 {
-    if (index < 0 || index >= spec_.count)
+    if (index < 0 || index >= desc_.count)
         return 0;
-    return rangeHigh_ != nullptr ? rangeHigh_[index] : spec_.rows[index].hi;
+    return rangeHigh_ != nullptr ? rangeHigh_[index] : desc_.rows[index].hi;
 }
 
 int CVPFxContainer::IndexOf(const CBrnControl* control) const
 {
-    if (control == nullptr || control->GetId() != spec_.tag || controls_ == nullptr)
+    if (control == nullptr || control->GetId() != desc_.tag || controls_ == nullptr)
         return -1;
     const int i = control->GetUserIndex();
-    return i >= 0 && i < spec_.count && controls_[i].get() == control ? i : -1;
+    return i >= 0 && i < desc_.count && controls_[i].get() == control ? i : -1;
 }
 
 // The range in control units: the value range x scale, widened by scale - 1
 // away from zero so the whole last step of a drag reaches the end value.
 int CVPFxContainer::ControlLow(int index) const
 {
-    const FxRow& r = spec_.rows[index];
+    const FxRow& r = desc_.rows[index];
     if (r.kind == FxKind::Label || !TakesScale(r.kind))
         return 0;
     return r.lo * r.scale - (r.lo < 0 ? r.scale - 1 : 0);
@@ -190,7 +190,7 @@ int CVPFxContainer::ControlLow(int index) const
 
 int CVPFxContainer::ControlHigh(int index) const
 {
-    const FxRow& r = spec_.rows[index];
+    const FxRow& r = desc_.rows[index];
     if (r.kind == FxKind::Label)
         return 0;
     if (!TakesScale(r.kind))
@@ -213,7 +213,7 @@ int CVPFxContainer::Read(int field, bool revert) const
 
 bool CVPFxContainer::Write(int index, int value, bool always)
 {
-    const FxRow& r = spec_.rows[index];
+    const FxRow& r = desc_.rows[index];
     CVPCore* core = page_ != nullptr ? page_->GetCore() : nullptr;
     if (core == nullptr || r.field < 0)
         return false;
@@ -238,7 +238,7 @@ bool CVPFxContainer::Write(int index, int value, bool always)
 
 void CVPFxContainer::FormatValue(int index, int value, char* text, std::size_t size) const
 {
-    const FxRow& r = spec_.rows[index];
+    const FxRow& r = desc_.rows[index];
     const int entry = value + r.offset;
     switch (r.show) {
     case FxShow::Number: FormatNumber(text, size, r.columns, value); break;
@@ -257,8 +257,8 @@ void CVPFxContainer::FormatValue(int index, int value, char* text, std::size_t s
         FormatFxEntry(fxtexts::kEqFrequencyTexts, value >= r.lo && value <= r.hi ? entry : -1, text, size);
         break;
     case FxShow::Own: {
-        const bool inside = spec_.texts.texts != nullptr && entry >= 0 && entry < spec_.texts.count;
-        FormatFxEntry(std::array<const char*, 1>{inside ? spec_.texts.texts[entry] : "err"}, 0, text, size);
+        const bool inside = desc_.texts.texts != nullptr && entry >= 0 && entry < desc_.texts.count;
+        FormatFxEntry(std::array<const char*, 1>{inside ? desc_.texts.texts[entry] : "err"}, 0, text, size);
         break;
     }
     case FxShow::NumberOrManual:
@@ -277,7 +277,7 @@ void CVPFxContainer::Show(int index, int value, bool dirty)
     CBrnCtrlCharEditText* c = GetControl(index);
     if (c == nullptr)
         return;
-    const FxRow& r = spec_.rows[index];
+    const FxRow& r = desc_.rows[index];
     char text[kFxTextSize];
     FormatValue(index, value, text, sizeof text);
     c->SetValue(TakesScale(r.kind) ? value * r.scale : value, dirty);
@@ -289,24 +289,24 @@ void CVPFxContainer::UpdateControls()
     if (controls_ == nullptr || page_ == nullptr)
         return;
     const int effect = page_->GetFxEffectNumber(slot_);
-    for (int i = 0; i < spec_.count; ++i) {
-        const FxRow& r = spec_.rows[i];
-        rangeHigh_[i] = spec_.hooks.rangeHigh != nullptr ? spec_.hooks.rangeHigh(effect, i, r.hi) : r.hi;
+    for (int i = 0; i < desc_.count; ++i) {
+        const FxRow& r = desc_.rows[i];
+        rangeHigh_[i] = desc_.hooks.rangeHigh != nullptr ? desc_.hooks.rangeHigh(effect, i, r.hi) : r.hi;
         if (controls_[i] != nullptr && TakesScale(r.kind))
             controls_[i]->SetMax(ControlHigh(i));
     }
-    for (int i = 0; i < spec_.count; ++i) {
-        if (spec_.rows[i].kind == FxKind::Label)
+    for (int i = 0; i < desc_.count; ++i) {
+        if (desc_.rows[i].kind == FxKind::Label)
             continue;
-        Show(i, Read(spec_.rows[i].field, false), false);
+        Show(i, Read(desc_.rows[i].field, false), false);
         if (controls_[i] != nullptr)
             controls_[i]->Update(true, false);
     }
     // Labels after the values: their text follows the slot's effect.
-    for (int i = 0; i < spec_.count; ++i) {
-        if (spec_.rows[i].kind != FxKind::Label || controls_[i] == nullptr)
+    for (int i = 0; i < desc_.count; ++i) {
+        if (desc_.rows[i].kind != FxKind::Label || controls_[i] == nullptr)
             continue;
-        const char* label = spec_.hooks.labelText != nullptr ? spec_.hooks.labelText(effect, i) : nullptr;
+        const char* label = desc_.hooks.labelText != nullptr ? desc_.hooks.labelText(effect, i) : nullptr;
         controls_[i]->SetText(label != nullptr ? label : "err", false);
         controls_[i]->Update(true, false);
     }
@@ -316,7 +316,7 @@ void CVPFxContainer::UpdateControls()
 
 int CVPFxContainer::TextToValue(int index, const char* text)
 {
-    const FxRow& r = spec_.rows[index];
+    const FxRow& r = desc_.rows[index];
     const int lo = r.lo, hi = GetRangeHigh(index);
     switch (r.parse) {
     case FxParse::Integer: return Clamp(FxIntegerFromText(text), lo, hi);
@@ -350,16 +350,16 @@ int CVPFxContainer::EqFrequencyFromText(double x, int field, bool upperBand)
 void CVPFxContainer::OnValueChanged(CBrnControl* control, int value)
 {
     const int i = IndexOf(control);
-    if (i < 0 || spec_.rows[i].kind != FxKind::Value)
+    if (i < 0 || desc_.rows[i].kind != FxKind::Value)
         return;
-    const FxRow& r = spec_.rows[i];
+    const FxRow& r = desc_.rows[i];
     Write(i, Clamp(value / r.scale, r.lo, GetRangeHigh(i)), r.writeAlways);
 }
 
 void CVPFxContainer::OnTextEntered(CBrnControl* control, const char* text)
 {
     const int i = IndexOf(control);
-    if (i < 0 || spec_.rows[i].kind != FxKind::Value)
+    if (i < 0 || desc_.rows[i].kind != FxKind::Value)
         return;
     Write(i, TextToValue(i, text), true);
 }
@@ -373,7 +373,7 @@ bool CVPFxContainer::OnLButtonDown(CBrnControl* control, int, int, int modifiers
         page_->RevertControlValue(control, slot_);
         return true;
     }
-    switch (spec_.rows[i].kind) {
+    switch (desc_.rows[i].kind) {
     case FxKind::Menu: TrackMenu(i); return true;
     case FxKind::Toggle: Flip(i); return true;
     case FxKind::Label: return true;
@@ -387,7 +387,7 @@ bool CVPFxContainer::OnLButtonDblClk(CBrnControl* control, int x, int y, int mod
     const int i = IndexOf(control);
     if (i < 0)
         return false;
-    const FxKind kind = spec_.rows[i].kind;
+    const FxKind kind = desc_.rows[i].kind;
     if (kind == FxKind::Toggle) {
         // One more press: a double-click flips twice.
         OnLButtonDown(control, x, y, modifiers);
@@ -402,7 +402,7 @@ bool CVPFxContainer::OnLButtonDblClk(CBrnControl* control, int x, int y, int mod
 void CVPFxContainer::TrackMenu(int index)
 {
     CBrnPopupMenu* menu = nullptr;
-    switch (spec_.rows[index].menu) {
+    switch (desc_.rows[index].menu) {
     case FxMenu::ModSource: menu = GetModSourceMenu(); break;
     case FxMenu::Mix: menu = GetMixMenu(); break;
     case FxMenu::Enable: menu = GetEnableMenu(); break;
@@ -434,9 +434,9 @@ void CVPFxContainer::Flip(int index)
 bool CVPFxContainer::RevertControl(CBrnControl* control, int)
 {
     const int i = IndexOf(control);
-    if (i < 0 || spec_.rows[i].field < 0)
+    if (i < 0 || desc_.rows[i].field < 0)
         return false;
-    const int field = spec_.rows[i].field;
+    const int field = desc_.rows[i].field;
     const int stored = Read(field, true), current = Read(field, false);
     if (stored == current || stored == kNothingHeld)
         return false;

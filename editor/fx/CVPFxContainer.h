@@ -1,6 +1,6 @@
 // The effect parameter panel of one effect slot on the effect page, and the
 // whole panel for "No Effect": a panel class is a tag and a table of FxRow
-// rows (FxPanelSpec), and this class is the one engine that builds, shows and
+// rows (FxPanelDesc), and this class is the one engine that builds, shows and
 // edits every one of them. A panel without rows has no controls.
 //
 // The page owns its two panels and creates them anew on every full redraw,
@@ -71,17 +71,17 @@ public:
     int EqFrequencyFromText(double x, int field, bool upperBand);
 
     // --- For the page and tests ---------------------------------------------------------
-    std::int32_t GetTag() const { return spec_.tag; }
+    std::int32_t GetTag() const { return desc_.tag; }
     int GetSlot() const { return slot_; }
     int GetYOffset() const { return yOffset_; }
-    int GetControlCount() const { return spec_.count; }
+    int GetControlCount() const { return desc_.count; }
     CBrnCtrlCharEditText* GetControl(int index) const;
     const FxRow* GetRow(int index) const;
     // The typed-text range of row index now (hooks applied).
     int GetRangeHigh(int index) const;
 
 protected:
-    explicit CVPFxContainer(const FxPanelSpec& spec);
+    explicit CVPFxContainer(const FxPanelDesc& desc);
 
 private:
     enum Menu : int { kModSourceMenu, kMixMenu, kEnableMenu, kBusMenu, kOwnMenu, kMenuCount };
@@ -102,7 +102,7 @@ private:
     int ControlHigh(int index) const;
     int ControlLow(int index) const;
 
-    FxPanelSpec spec_;
+    FxPanelDesc desc_;
     CVPLayerBase* page_ = nullptr;
     int slot_ = 0;
     int yOffset_ = 0;

@@ -23,6 +23,6 @@ static_assert(std::size(kRows) == CVPFxContainerChorusEq::kControlCount);
 }  // namespace
 
 CVPFxContainerChorusEq::CVPFxContainerChorusEq()
-    : CVPFxContainer(FxPanelSpec{FxTag("teCE"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teCE"), kRows, kControlCount, {}, {}, {}})
 {
 }

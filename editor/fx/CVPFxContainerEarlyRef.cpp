@@ -20,6 +20,6 @@ static_assert(std::size(kRows) == CVPFxContainerEarlyRef::kControlCount);
 }  // namespace
 
 CVPFxContainerEarlyRef::CVPFxContainerEarlyRef()
-    : CVPFxContainer(FxPanelSpec{FxTag("teER"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teER"), kRows, kControlCount, {}, {}, {}})
 {
 }

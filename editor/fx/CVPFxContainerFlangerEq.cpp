@@ -23,6 +23,6 @@ static_assert(std::size(kRows) == CVPFxContainerFlangerEq::kControlCount);
 }  // namespace
 
 CVPFxContainerFlangerEq::CVPFxContainerFlangerEq()
-    : CVPFxContainer(FxPanelSpec{FxTag("teFE"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teFE"), kRows, kControlCount, {}, {}, {}})
 {
 }

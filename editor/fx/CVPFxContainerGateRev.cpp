@@ -19,6 +19,6 @@ static_assert(std::size(kRows) == CVPFxContainerGateRev::kControlCount);
 }  // namespace
 
 CVPFxContainerGateRev::CVPFxContainerGateRev()
-    : CVPFxContainer(FxPanelSpec{FxTag("teGR"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teGR"), kRows, kControlCount, {}, {}, {}})
 {
 }

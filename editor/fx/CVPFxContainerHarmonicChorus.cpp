@@ -23,6 +23,6 @@ static_assert(std::size(kRows) == CVPFxContainerHarmonicChorus::kControlCount);
 }  // namespace
 
 CVPFxContainerHarmonicChorus::CVPFxContainerHarmonicChorus()
-    : CVPFxContainer(FxPanelSpec{FxTag("teHC"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teHC"), kRows, kControlCount, {}, {}, {}})
 {
 }

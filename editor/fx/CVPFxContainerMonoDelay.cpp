@@ -19,6 +19,6 @@ static_assert(std::size(kRows) == CVPFxContainerMonoDelay::kControlCount);
 }  // namespace
 
 CVPFxContainerMonoDelay::CVPFxContainerMonoDelay()
-    : CVPFxContainer(FxPanelSpec{FxTag("teMD"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teMD"), kRows, kControlCount, {}, {}, {}})
 {
 }

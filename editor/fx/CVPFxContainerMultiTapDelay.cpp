@@ -23,6 +23,6 @@ static_assert(std::size(kRows) == CVPFxContainerMultiTapDelay::kControlCount);
 }  // namespace
 
 CVPFxContainerMultiTapDelay::CVPFxContainerMultiTapDelay()
-    : CVPFxContainer(FxPanelSpec{FxTag("teTD"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teTD"), kRows, kControlCount, {}, {}, {}})
 {
 }

@@ -30,6 +30,6 @@ int PreDelayHigh(int effect, int index, int hi)
 }  // namespace
 
 CVPFxContainerReverbEq::CVPFxContainerReverbEq()
-    : CVPFxContainer(FxPanelSpec{FxTag("teRE"), kRows, kControlCount, {&PreDelayHigh, nullptr}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teRE"), kRows, kControlCount, {&PreDelayHigh, nullptr}, {}, {}})
 {
 }

@@ -23,6 +23,6 @@ static_assert(std::size(kRows) == CVPFxContainerStDelay::kControlCount);
 }  // namespace
 
 CVPFxContainerStDelay::CVPFxContainerStDelay()
-    : CVPFxContainer(FxPanelSpec{FxTag("teSD"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teSD"), kRows, kControlCount, {}, {}, {}})
 {
 }

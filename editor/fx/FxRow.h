@@ -32,7 +32,7 @@ enum class FxShow : std::uint8_t {
     ChorusShape,    // the chorus LFO shape of value + offset
     Frequency,      // EqFrequencyTable text of value + offset
     NumberOrManual, // "MANUAL" for 0, else a number
-    Own             // the panel's own text table (FxPanelSpec::texts)
+    Own             // the panel's own text table (FxPanelDesc::texts)
 };
 
 // How typed text becomes a value (before the clamp to the row's range).
@@ -74,7 +74,7 @@ struct FxTextTable {
     int count = 0;
 };
 
-struct FxPanelSpec {
+struct FxPanelDesc {
     std::int32_t tag;
     const FxRow* rows;
     int count;

@@ -490,7 +490,7 @@ const char* ProbeLabel(int effect, int) { return effect == 15 ? "Fifteen" : null
 class ProbePanel : public CVPFxContainer {
 public:
     ProbePanel()
-        : CVPFxContainer(FxPanelSpec{FxTag("tePR"), kProbeRows, 2, {nullptr, &ProbeLabel}, {kOwnTexts, 3},
+        : CVPFxContainer(FxPanelDesc{FxTag("tePR"), kProbeRows, 2, {nullptr, &ProbeLabel}, {kOwnTexts, 3},
                                      {kOwnTexts, 3}})
     {
     }
