@@ -5,6 +5,7 @@
 #include "engine/CVpHost.h"
 #include "framework/CBrnControl.h"
 #include "framework/CBrnKey.h"
+#include "framework/CBrnKeyFocus.h"
 #include "framework/CBrnKeyListener.h"
 #include "framework/CBrnWindow.h"
 #include "framework/CBrnCriticalSection.h"
@@ -157,6 +158,12 @@ void CVPLayerBase::SyncShownBank()
 void CVPLayerBase::ApplyProgramChanged(int)
 {
     DropEditorKeyFocus(false);
+    // A text typed into a field belongs to the program that was shown: the
+    // edit ends uncommitted rather than waiting for an Enter that would write
+    // it into the new one.
+    if (CBrnWindow* window = GetWindow(); window != nullptr && window->GetKeyFocus() != nullptr &&
+                                          window->GetKeyFocus()->GetListener() != nullptr)
+        window->DetachKeyFocus(nullptr);
     SyncShownBank();
     ResetEditState();
 }

@@ -132,10 +132,14 @@ void CBrnCtrlCharEditText::SetText(const char* text, bool dirty)
     if (text_ == nullptr)
         return;
     const std::size_t n = text != nullptr ? strnlen(text, static_cast<std::size_t>(columns_)) : 0;
+    // A page refresh that shows the same value again must not wipe what the
+    // user is typing; a value that really changed still replaces it.
+    const std::size_t columns = static_cast<std::size_t>(columns_);
+    const bool same = (n == 0 || std::memcmp(text_, text, n) == 0) && (n < columns ? text_[n] == 0 : text[n] == 0);
     if (n > 0)
         std::memcpy(text_, text, n);
-    std::memset(text_ + n, 0, static_cast<std::size_t>(columns_) - n);
-    if (editing_)
+    std::memset(text_ + n, 0, columns - n);
+    if (editing_ && !same)
         engine_->SetText(text);
     if (dirty)
         SetDirty(true);

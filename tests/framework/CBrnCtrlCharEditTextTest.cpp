@@ -370,6 +370,17 @@ TEST(CBrnCtrlCharEditText, TextIsCutToTheColumnsWhileTheEditGetsItWhole)
     p.field.SetText("0123456789", true);
     EXPECT_STREQ(p.field.GetText(), "012345");
     EXPECT_STREQ(p.field.GetEngine()->GetText(), "0123456789");
+    // A refresh that shows the same value again leaves the typing alone; a
+    // changed value (or a longer text behind the same cells) replaces it.
+    p.field.SetText("7", true);
+    p.Type("12");
+    p.field.SetText("7", true);
+    EXPECT_STREQ(p.field.GetEngine()->GetText(), "712");
+    p.field.SetText("8", true);
+    EXPECT_STREQ(p.field.GetEngine()->GetText(), "8");
+    p.field.SetText("888888", true);
+    p.field.SetText("8888889", true);
+    EXPECT_STREQ(p.field.GetEngine()->GetText(), "8888889");
     p.field.EndEdit();
     EXPECT_TRUE(p.field.BeginEdit("given"));
     EXPECT_STREQ(p.field.GetEngine()->GetText(), "given");
