@@ -7,17 +7,11 @@
 #include "framework/CBrnOffscreenContext.h"
 #include "plugin/CVPCore.h"
 
+#include <utility>
+
 namespace {
 
-using L = CVPPanelLayout;
-constexpr std::int32_t kBankButtonId = 0x626E6B62;  // 'bnkb'
-
-bool Take(bool& flag)
-{
-    const bool was = flag;
-    flag = false;
-    return was;
-}
+constexpr std::int32_t kBankButtonId = CVPLayerSelectPerfGrid::kBankButtonId;
 
 }  // namespace
 
@@ -27,18 +21,8 @@ bool CVPLayerSelectPerf::OnCreate()
 {
     if (!CVPLayerLowerLcd::OnCreate())
         return false;
-    for (int b = 0; b < 18; ++b) {
-        BrnButtonParam p;
-        p.x = p.backgroundX = L::kSelectBankButtons[static_cast<std::size_t>(b)].x;
-        p.y = p.backgroundY = L::kSelectBankButtons[static_cast<std::size_t>(b)].y;
-        p.bitmap = bitmaps_[L::BankButtonBitmap(b)];
-        p.states = 3;
-        CBrnCtrlButton& button = bankButtons_[static_cast<std::size_t>(b)];
-        if (!button.Create(&p, kBankButtonId, b) || !AddControl(&button, false))
-            return false;
-        button.Show(false);
-        button.SetListener(this);
-    }
+    if (!CVPLayerSelectPerfGrid::CreateBankButtons(this, bankButtons_, bitmaps_, this))
+        return false;
     selected_ = core_->getProgram();
     SetShownBank(core_->getBank());
     return true;
@@ -46,9 +30,7 @@ bool CVPLayerSelectPerf::OnCreate()
 
 bool CVPLayerSelectPerf::OnDestroy()
 {
-    for (CBrnCtrlButton& button : bankButtons_)
-        if (button.IsCreated())
-            button.Destroy();
+    CVPLayerSelectPerfGrid::DestroyBankButtons(bankButtons_);
     return CVPLayerLowerLcd::OnDestroy();
 }
 
@@ -89,18 +71,18 @@ void CVPLayerSelectPerf::RedrawGrid(bool highlight)
 void CVPLayerSelectPerf::OnTimer(std::uint32_t elapsed)
 {
     CVPLayerLowerLcd::OnTimer(elapsed);
-    if (Take(gridStale_)) {
+    if (std::exchange(gridStale_, false)) {
         RedrawGrid(CoreShowsShownBank());
         const int shown = GetShownBank();
         for (int b = 0; b < 18; ++b)
             bankButtons_[static_cast<std::size_t>(b)].SetValue(b == shown ? 1 : 0, true);
     }
-    if (Take(nameChanged_)) {
+    if (std::exchange(nameChanged_, false)) {
         RedrawNameCell(selected_);
         if (CoreShowsShownBank())
             Highlight(selected_);
     }
-    if (Take(selectionPending_)) {
+    if (std::exchange(selectionPending_, false)) {
         previousSelected_ = selected_;
         selected_ = pending_;
         MoveHighlight();

@@ -15,6 +15,31 @@ using L = CVPPanelLayout;
 
 }  // namespace
 
+bool CVPLayerSelectPerfGrid::CreateBankButtons(CBrnWindowLayer* layer, BankButtons& buttons, CBrnBmp* const* bitmaps,
+                                               CBrnControlListener* listener)
+{
+    for (int b = 0; b < 18; ++b) {
+        BrnButtonParam p;
+        p.x = p.backgroundX = L::kSelectBankButtons[static_cast<std::size_t>(b)].x;
+        p.y = p.backgroundY = L::kSelectBankButtons[static_cast<std::size_t>(b)].y;
+        p.bitmap = bitmaps[L::BankButtonBitmap(b)];
+        p.states = 3;
+        CBrnCtrlButton& button = buttons[static_cast<std::size_t>(b)];
+        if (!button.Create(&p, kBankButtonId, b) || !layer->AddControl(&button, false))
+            return false;
+        button.Show(false);
+        button.SetListener(listener);
+    }
+    return true;
+}
+
+void CVPLayerSelectPerfGrid::DestroyBankButtons(BankButtons& buttons)
+{
+    for (CBrnCtrlButton& button : buttons)
+        if (button.IsCreated())
+            button.Destroy();
+}
+
 int CVPLayerSelectPerfGrid::HitTest(int x, int y)
 {
     if (!L::kSelectGrid.Contains(x, y))

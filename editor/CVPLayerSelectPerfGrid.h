@@ -3,7 +3,13 @@
 // highlighted. Draws into a page's offscreen image and invalidates deferred.
 #pragma once
 
+#include "framework/CBrnCtrlButton.h"
+
+#include <array>
+#include <cstdint>
+
 class CBrnBmp;
+class CBrnControlListener;
 class CBrnCriticalSection;
 class CBrnWindowLayer;
 class CVpHost;
@@ -14,6 +20,14 @@ public:
 
     // The performance under a page point, -1 outside the grid.
     static int HitTest(int x, int y);
+
+    // The 18 bank buttons both select pages show above the grid: created
+    // hidden, reporting to the listener; false when one cannot be made.
+    using BankButtons = std::array<CBrnCtrlButton, 18>;
+    static constexpr std::int32_t kBankButtonId = 0x626E6B62;  // 'bnkb'
+    static bool CreateBankButtons(CBrnWindowLayer* layer, BankButtons& buttons, CBrnBmp* const* bitmaps,
+                                  CBrnControlListener* listener);
+    static void DestroyBankButtons(BankButtons& buttons);
 
     // engineLock: the lock under which the instrument's names are read.
     CVPLayerSelectPerfGrid(CBrnWindowLayer* layer, CVpHost* engine, CBrnCriticalSection* engineLock,

@@ -6,17 +6,11 @@
 #include "framework/CBrnOffscreenContext.h"
 #include "plugin/CVPCore.h"
 
+#include <utility>
+
 namespace {
 
-using L = CVPPanelLayout;
-constexpr std::int32_t kBankButtonId = 0x626E6B62;  // 'bnkb'
-
-bool Take(bool& flag)
-{
-    const bool was = flag;
-    flag = false;
-    return was;
-}
+constexpr std::int32_t kBankButtonId = CVPLayerSelectPerfGrid::kBankButtonId;
 
 }  // namespace
 
@@ -26,18 +20,8 @@ bool CVPLayerSelectPerfWrite::OnCreate()
 {
     if (!CVPLayerLowerLcd::OnCreate())
         return false;
-    for (int b = 0; b < 18; ++b) {
-        BrnButtonParam p;
-        p.x = p.backgroundX = L::kSelectBankButtons[static_cast<std::size_t>(b)].x;
-        p.y = p.backgroundY = L::kSelectBankButtons[static_cast<std::size_t>(b)].y;
-        p.bitmap = bitmaps_[L::BankButtonBitmap(b)];
-        p.states = 3;
-        CBrnCtrlButton& button = bankButtons_[static_cast<std::size_t>(b)];
-        if (!button.Create(&p, kBankButtonId, b) || !AddControl(&button, false))
-            return false;
-        button.Show(false);
-        button.SetListener(this);
-    }
+    if (!CVPLayerSelectPerfGrid::CreateBankButtons(this, bankButtons_, bitmaps_, this))
+        return false;
     target_ = core_->getProgram();
     SetShownBank(core_->getBank());
     return true;
@@ -45,9 +29,7 @@ bool CVPLayerSelectPerfWrite::OnCreate()
 
 bool CVPLayerSelectPerfWrite::OnDestroy()
 {
-    for (CBrnCtrlButton& button : bankButtons_)
-        if (button.IsCreated())
-            button.Destroy();
+    CVPLayerSelectPerfGrid::DestroyBankButtons(bankButtons_);
     return CVPLayerLowerLcd::OnDestroy();
 }
 
@@ -80,7 +62,7 @@ void CVPLayerSelectPerfWrite::Highlight(int number)
 void CVPLayerSelectPerfWrite::OnTimer(std::uint32_t elapsed)
 {
     CVPLayerLowerLcd::OnTimer(elapsed);
-    if (Take(gridStale_)) {
+    if (std::exchange(gridStale_, false)) {
         const int shown = GetShownBank();
         CVPLayerSelectPerfGrid(this, engine_, &core_->EngineLock(), bitmaps_).Redraw(shown, shown == targetBank_ ? target_ : -1);
         const int previous = previousShownBank_;
@@ -89,11 +71,11 @@ void CVPLayerSelectPerfWrite::OnTimer(std::uint32_t elapsed)
         if (shown >= 0 && shown < 18)
             bankButtons_[static_cast<std::size_t>(shown)].SetValue(1, true);
     }
-    if (Take(nameChanged_)) {
+    if (std::exchange(nameChanged_, false)) {
         RedrawNameCell(target_);
         Highlight(target_);
     }
-    if (Take(targetPending_)) {
+    if (std::exchange(targetPending_, false)) {
         previousTarget_ = target_;
         target_ = pendingTarget_;
         MoveHighlight();
