@@ -162,7 +162,7 @@ bool CVPLayerGlobal::WriteSetting(int index, double setting)
     return written;
 }
 
-void CVPLayerGlobal::Show(int index, double setting, bool dirty)
+void CVPLayerGlobal::ShowSetting(int index, double setting, bool dirty)
 {
     CBrnCtrlCharEditText* field = GetField(index);
     if (field == nullptr)
@@ -176,7 +176,7 @@ void CVPLayerGlobal::Show(int index, double setting, bool dirty)
 
 void CVPLayerGlobal::ShowKeepingValue(int index, double setting, int value)
 {
-    Show(index, setting, true);
+    ShowSetting(index, setting, true);
     // A drag goes on from where the pointer is while that still stands for
     // the setting (Shift moves by less than one step of the setting).
     const Row& row = RowOf(index);
@@ -206,7 +206,7 @@ void CVPLayerGlobal::ApplyMasterTune(double hertz, bool dirty, bool skipIfEqual)
     if (skipIfEqual && static_cast<float>(hertz) == static_cast<float>(ReadSetting(kTuneField)))
         return;
     WriteSetting(kTuneField, hertz);
-    Show(kTuneField, ReadSetting(kTuneField), dirty);
+    ShowSetting(kTuneField, ReadSetting(kTuneField), dirty);
 }
 
 // --- Drawing -----------------------------------------------------------------------------------
@@ -238,7 +238,7 @@ void CVPLayerGlobal::UpdateValues()
         CBrnCtrlCharEditText* field = GetField(i);
         // A field being typed into keeps what the user typed.
         if (field != nullptr && !field->IsEditing())
-            Show(i, settings[static_cast<std::size_t>(i)], false);
+            ShowSetting(i, settings[static_cast<std::size_t>(i)], false);
     }
     for (CBrnCtrlCharEditText* field : fields_)
         if (field != nullptr)
@@ -255,7 +255,7 @@ void CVPLayerGlobal::OnTimer(std::uint32_t elapsedMs)
 
 void CVPLayerGlobal::OnBendRangeChanged(int range)
 {
-    Show(kBendRangeField, range, true);
+    ShowSetting(kBendRangeField, range, true);
 }
 
 // --- Input ---------------------------------------------------------------------------------------
@@ -296,7 +296,7 @@ void CVPLayerGlobal::ChooseFromMenu(int index)
         const char* shown = other->GetText();
         if (i == index || ValueOf(RowOf(i), setting) != other->GetValue() ||
             shown == nullptr || std::strncmp(shown, text, static_cast<std::size_t>(other->GetColumns())) != 0)
-            Show(i, setting, true);
+            ShowSetting(i, setting, true);
     }
 }
 
@@ -309,14 +309,14 @@ void CVPLayerGlobal::Press(int index)
         break;
     case Kind::kToggle:
         WriteSetting(index, 1 - (static_cast<int>(ReadSetting(index)) & 1));
-        Show(index, ReadSetting(index), true);
+        ShowSetting(index, ReadSetting(index), true);
         break;
     case Kind::kCycle: {
         int step = fields_[static_cast<std::size_t>(index)]->GetValue() + 1;
         if (step < 0 || step >= static_cast<int>(row.cycle.size()))
             step = 0;
         WriteSetting(index, row.cycle[static_cast<std::size_t>(step)]);
-        Show(index, ReadSetting(index), true);
+        ShowSetting(index, ReadSetting(index), true);
         break;
     }
     default:
@@ -393,7 +393,7 @@ void CVPLayerGlobal::OnTextEntered(CBrnControl* control, const char* text)
         ApplyMasterTune(DecimalFromText(text), true, false);
     } else if (row.kind == Kind::kSigned) {
         WriteSetting(index, CVPLayerEditBase::ValueFromText(text, row.lo, row.hi));
-        Show(index, ReadSetting(index), true);
+        ShowSetting(index, ReadSetting(index), true);
     }
     // Menu fields take typing and write nothing: the shown text comes back.
 }

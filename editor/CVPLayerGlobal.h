@@ -82,7 +82,7 @@ private:
     double ReadSetting(int index);
     bool WriteSetting(int index, double setting);
     // Shows a setting in its field: value and text, marked dirty when asked.
-    void Show(int index, double setting, bool dirty);
+    void ShowSetting(int index, double setting, bool dirty);
     // The same with the field's value kept when it already stands for the setting.
     void ShowKeepingValue(int index, double setting, int value);
     void Press(int index);

@@ -48,6 +48,8 @@ public:
     }
 
     // --- Mouse in the layer -----------------------------------------------------------
+    using Page::OnLButtonUp;
+    using Page::OnMouseMove;
     bool OnLButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override
     {
         return Page::OnLButtonDown(mouse, x, y, modifiers) || panel_.OnLButtonDown(mouse, x, y, modifiers, false);
