@@ -3,6 +3,7 @@
 // one is installed or (on Linux) can be compiled; either way every decimal
 // text is compared with the text built here from the tables with integer
 // arithmetic only, and no text of any effect type shows a comma.
+#include "DecimalCommaLocale.h"
 #include "effects/CVpfxDsp.h"
 #include "effects/FxDisplay.h"
 #include "effects/FxEffectFactory.h"
@@ -10,53 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
-
-#if defined(__linux__)
-#include <unistd.h>
-#endif
 
 namespace {
-
-// Tries the usual names of decimal-comma locales (glibc, then Windows).
-bool TryDecimalCommaLocale()
-{
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "fr_FR", "nl_NL.UTF-8",
-                             "German_Germany.1252", "German", "de-DE", "French_France.1252", "fr-FR"}) {
-        if (std::setlocale(LC_ALL, name) != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0)
-            return true;
-    }
-    std::setlocale(LC_ALL, "C");
-    return false;
-}
-
-#if defined(__linux__)
-// Where none is installed but the system has localedef and the locale
-// sources, a German locale is compiled into a private folder; glibc reads
-// LOCPATH on every setlocale.
-std::filesystem::path CompileDecimalCommaLocale()
-{
-    std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / ("fx-locale-" + std::to_string(getpid()));
-    if (ec || !std::filesystem::create_directories(dir, ec))
-        return {};
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == -1 || !std::filesystem::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC", ec)) {
-        std::filesystem::remove_all(dir, ec);
-        return {};
-    }
-    setenv("LOCPATH", dir.c_str(), 1);
-    return dir;
-}
-#endif
 
 // x with `decimals` decimals (1 or 2) and a point, from integers only.
 std::string Fixed(float x, int decimals)
@@ -83,29 +44,16 @@ class DecimalCommaHost : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        comma_ = TryDecimalCommaLocale();
-#if defined(__linux__)
-        if (!comma_) {
-            compiled_ = CompileDecimalCommaLocale();
-            comma_ = !compiled_.empty() && TryDecimalCommaLocale();
-        }
-#endif
+        locale_ = new DecimalCommaLocale;
+        comma_ = locale_->Active();
     }
     static void TearDownTestSuite()
     {
-        std::setlocale(LC_ALL, "C");
-#if defined(__linux__)
-        if (!compiled_.empty()) {
-            unsetenv("LOCPATH");
-            std::error_code ec;
-            std::filesystem::remove_all(compiled_, ec);
-        }
-#endif
+        delete locale_;
+        locale_ = nullptr;
     }
+    static inline DecimalCommaLocale* locale_ = nullptr;
     static inline bool comma_ = false;
-#if defined(__linux__)
-    static inline std::filesystem::path compiled_;
-#endif
 };
 
 TEST_F(DecimalCommaHost, DecimalTextsMatchTheTables)
