@@ -33,6 +33,6 @@ const char* EffectLabel(int effect, int)
 }  // namespace
 
 CVPFxContainerChorusDelayEq::CVPFxContainerChorusDelayEq()
-    : CVPFxContainer(FxPanelSpec{FxTag("teCD"), kRows, kControlCount, {nullptr, &EffectLabel}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teCD"), kRows, kControlCount, {nullptr, &EffectLabel}, {}, {}})
 {
 }

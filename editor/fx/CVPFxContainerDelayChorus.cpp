@@ -30,6 +30,6 @@ const char* EffectLabel(int effect, int)
 }  // namespace
 
 CVPFxContainerDelayChorus::CVPFxContainerDelayChorus()
-    : CVPFxContainer(FxPanelSpec{FxTag("teDC"), kRows, kControlCount, {nullptr, &EffectLabel}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teDC"), kRows, kControlCount, {nullptr, &EffectLabel}, {}, {}})
 {
 }

@@ -30,6 +30,6 @@ const char* EffectLabel(int effect, int)
 }  // namespace
 
 CVPFxContainerDelayDistortion::CVPFxContainerDelayDistortion()
-    : CVPFxContainer(FxPanelSpec{FxTag("teDD"), kRows, kControlCount, {nullptr, &EffectLabel}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teDD"), kRows, kControlCount, {nullptr, &EffectLabel}, {}, {}})
 {
 }

@@ -20,6 +20,6 @@ static_assert(std::size(kRows) == CVPFxContainerDelayPhaser::kControlCount);
 }  // namespace
 
 CVPFxContainerDelayPhaser::CVPFxContainerDelayPhaser()
-    : CVPFxContainer(FxPanelSpec{FxTag("teDP"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teDP"), kRows, kControlCount, {}, {}, {}})
 {
 }

@@ -26,6 +26,6 @@ int PreDelayHigh(int effect, int index, int hi)
 }  // namespace
 
 CVPFxContainerDelayReverb::CVPFxContainerDelayReverb()
-    : CVPFxContainer(FxPanelSpec{FxTag("teDR"), kRows, kControlCount, {&PreDelayHigh, nullptr}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teDR"), kRows, kControlCount, {&PreDelayHigh, nullptr}, {}, {}})
 {
 }

@@ -20,6 +20,6 @@ static_assert(std::size(kRows) == CVPFxContainerDelayRotarySpeaker::kControlCoun
 }  // namespace
 
 CVPFxContainerDelayRotarySpeaker::CVPFxContainerDelayRotarySpeaker()
-    : CVPFxContainer(FxPanelSpec{FxTag("teDS"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teDS"), kRows, kControlCount, {}, {}, {}})
 {
 }

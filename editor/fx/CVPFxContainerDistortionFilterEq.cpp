@@ -25,6 +25,6 @@ static_assert(std::size(kRows) == CVPFxContainerDistortionFilterEq::kControlCoun
 }  // namespace
 
 CVPFxContainerDistortionFilterEq::CVPFxContainerDistortionFilterEq()
-    : CVPFxContainer(FxPanelSpec{FxTag("teDE"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teDE"), kRows, kControlCount, {}, {}, {}})
 {
 }

@@ -20,6 +20,6 @@ static_assert(std::size(kRows) == CVPFxContainerExciterEq::kControlCount);
 }  // namespace
 
 CVPFxContainerExciterEq::CVPFxContainerExciterEq()
-    : CVPFxContainer(FxPanelSpec{FxTag("teEE"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teEE"), kRows, kControlCount, {}, {}, {}})
 {
 }

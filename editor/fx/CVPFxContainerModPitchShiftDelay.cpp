@@ -23,6 +23,6 @@ static_assert(std::size(kRows) == CVPFxContainerModPitchShiftDelay::kControlCoun
 }  // namespace
 
 CVPFxContainerModPitchShiftDelay::CVPFxContainerModPitchShiftDelay()
-    : CVPFxContainer(FxPanelSpec{FxTag("teMS"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teMS"), kRows, kControlCount, {}, {}, {}})
 {
 }

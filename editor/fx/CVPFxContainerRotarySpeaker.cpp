@@ -20,6 +20,6 @@ static_assert(std::size(kRows) == CVPFxContainerRotarySpeaker::kControlCount);
 }  // namespace
 
 CVPFxContainerRotarySpeaker::CVPFxContainerRotarySpeaker()
-    : CVPFxContainer(FxPanelSpec{FxTag("teRS"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teRS"), kRows, kControlCount, {}, {}, {}})
 {
 }

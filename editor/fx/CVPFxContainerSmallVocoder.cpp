@@ -20,6 +20,6 @@ static_assert(std::size(kRows) == CVPFxContainerSmallVocoder::kControlCount);
 }  // namespace
 
 CVPFxContainerSmallVocoder::CVPFxContainerSmallVocoder()
-    : CVPFxContainer(FxPanelSpec{FxTag("teMV"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teMV"), kRows, kControlCount, {}, {}, {}})
 {
 }

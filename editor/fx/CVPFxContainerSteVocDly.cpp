@@ -24,6 +24,6 @@ static_assert(std::size(kRows) == CVPFxContainerSteVocDly::kControlCount);
 }  // namespace
 
 CVPFxContainerSteVocDly::CVPFxContainerSteVocDly()
-    : CVPFxContainer(FxPanelSpec{FxTag("teSV"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teSV"), kRows, kControlCount, {}, {}, {}})
 {
 }

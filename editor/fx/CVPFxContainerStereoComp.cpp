@@ -24,6 +24,6 @@ constexpr FxTextTable kSourceMenu{fxtexts::kCompSourceMenu.data(), static_cast<i
 }  // namespace
 
 CVPFxContainerStereoComp::CVPFxContainerStereoComp()
-    : CVPFxContainer(FxPanelSpec{FxTag("teST"), kRows, kControlCount, {}, kSourceTexts, kSourceMenu})
+    : CVPFxContainer(FxPanelDesc{FxTag("teST"), kRows, kControlCount, {}, kSourceTexts, kSourceMenu})
 {
 }

@@ -22,6 +22,6 @@ static_assert(std::size(kRows) == CVPFxContainerStereoModPanEq::kControlCount);
 }  // namespace
 
 CVPFxContainerStereoModPanEq::CVPFxContainerStereoModPanEq()
-    : CVPFxContainer(FxPanelSpec{FxTag("teMP"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teMP"), kRows, kControlCount, {}, {}, {}})
 {
 }

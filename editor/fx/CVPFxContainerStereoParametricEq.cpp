@@ -22,6 +22,6 @@ static_assert(std::size(kRows) == CVPFxContainerStereoParametricEq::kControlCoun
 }  // namespace
 
 CVPFxContainerStereoParametricEq::CVPFxContainerStereoParametricEq()
-    : CVPFxContainer(FxPanelSpec{FxTag("tePE"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("tePE"), kRows, kControlCount, {}, {}, {}})
 {
 }

@@ -27,6 +27,6 @@ constexpr FxTextTable kMixTexts{fxtexts::kPhaserMixTexts.data(), static_cast<int
 }  // namespace
 
 CVPFxContainerStereoPhaser::CVPFxContainerStereoPhaser()
-    : CVPFxContainer(FxPanelSpec{FxTag("teSP"), kRows, kControlCount, {}, kMixTexts, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("teSP"), kRows, kControlCount, {}, kMixTexts, {}})
 {
 }

@@ -19,6 +19,6 @@ static_assert(std::size(kRows) == CVPFxContainerStereoPitchShifter::kControlCoun
 }  // namespace
 
 CVPFxContainerStereoPitchShifter::CVPFxContainerStereoPitchShifter()
-    : CVPFxContainer(FxPanelSpec{FxTag("tePS"), kRows, kControlCount, {}, {}, {}})
+    : CVPFxContainer(FxPanelDesc{FxTag("tePS"), kRows, kControlCount, {}, {}, {}})
 {
 }

@@ -58,8 +58,11 @@ TEST(PitchPanels, StereoCompSourceMenu)
     ASSERT_EQ(records.size(), 2u);
     ASSERT_EQ(records[1].items.size(), 7u);
     EXPECT_NE(records[1].items[2].state & platform::kMenuItemChecked, 0u);
-    // Typing and drags leave a menu field alone.
+    // Typing leaves a menu field alone: the double-click's press opens the
+    // menu, which is left without a choice.
+    platform::ScriptPopupMenuAnswers({0});
     rig.TypeAt(rig.ControlPoint(0, 0), "5");
+    EXPECT_EQ(platform::TakePopupMenuRecords().size(), 1u);
     EXPECT_EQ(rig.Param(0, 0), 2);
 }
 
@@ -68,7 +71,7 @@ constexpr FxRow kOrphanMenuRow[] = {fxrow::OwnMenu(298, 53, 7, 0, 0, 6)};
 
 class OrphanMenuPanel : public CVPFxContainer {
 public:
-    OrphanMenuPanel() : CVPFxContainer(FxPanelSpec{FxTag("teXX"), kOrphanMenuRow, 1, {}, {}, {}}) {}
+    OrphanMenuPanel() : CVPFxContainer(FxPanelDesc{FxTag("teXX"), kOrphanMenuRow, 1, {}, {}, {}}) {}
 };
 
 TEST(PitchPanels, APanelWithoutItsOwnPopupFailsInit)
