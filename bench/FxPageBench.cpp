@@ -19,7 +19,7 @@ vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, 
 }
 
 struct EffectPage {
-    EffectPage()
+    explicit EffectPage(int effect1 = 3, int effect2 = 15)
     {
         core = new CVPCore();
         vst = new CVPVst(&Callback, core);
@@ -37,10 +37,10 @@ struct EffectPage {
         editor->RequestPage(nullptr, 19);
         editor->idle();
         editor->idle();
-        // Two full panels: Large Hall (9 fields) and Stereo Delay (10).
+        // Two full panels, by default Large Hall (9 fields) and Stereo Delay (10).
         CBrnLockGuard guard(core->EngineLock());
-        core->GetInstrument()->SetEffectCommon(core->getBank(), core->getProgram(), 1, 3);
-        core->GetInstrument()->SetEffectCommon(core->getBank(), core->getProgram(), 2, 15);
+        core->GetInstrument()->SetEffectCommon(core->getBank(), core->getProgram(), 1, effect1);
+        core->GetInstrument()->SetEffectCommon(core->getBank(), core->getProgram(), 2, effect2);
     }
     ~EffectPage()
     {
@@ -69,6 +69,21 @@ void BM_EffectPageFullRedraw(benchmark::State& state)
     state.SetLabel("all fields and labels, both panels re-created (Large Hall, Stereo Delay)");
 }
 BENCHMARK(BM_EffectPageFullRedraw)->Unit(benchmark::kMicrosecond);
+
+// The largest panels: Chorus --> Delay (11 fields and a label) with the Mod
+// Pitch Shift (10), and the Stereo Vocoder - DLY (11), which holds EFFECT2 at 0.
+void BM_EffectPageFullRedrawLargestPanels(benchmark::State& state)
+{
+    EffectPage page(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    CVPLayerEditFx* fx = page.Page();
+    if (fx == nullptr) {
+        state.SkipWithError("no effect page");
+        return;
+    }
+    for (auto _ : state)
+        fx->Redraw(true);
+}
+BENCHMARK(BM_EffectPageFullRedrawLargestPanels)->Args({37, 48})->Args({54, 0})->Unit(benchmark::kMicrosecond);
 
 void BM_EffectPopupBuild(benchmark::State& state)
 {

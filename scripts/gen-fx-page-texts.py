@@ -101,6 +101,15 @@ def build(d):
     t["kChorusShapeTexts"] = (["TRIANGLE" + level(10 - i) for i in range(21)] +
                               [("SINE" + level(i - 10)).ljust(11) for i in range(21)])
     widths(t["kChorusShapeTexts"], 11, "shape texts", exact=11)
+    t["kPhaserMixTexts"] = widths(counted(d, "phaser_mix", 21), 4, "phaser mix", exact=4)
+    t["kCompSourceTexts"] = widths(counted(d, "comp_sources", 7), 7, "compressor sources", exact=7)
+    t["kCompSourceMenu"] = widths(counted(d, "comp_menu", 7), 7, "compressor source menu")
+    expect(t["kCompSourceMenu"] == [s.strip() for s in t["kCompSourceTexts"]], "compressor menu matches its texts")
+    # Label controls: the texts of the panel's two effects, then the one for any other.
+    t["kChorusDelayLabels"] = widths(counted(d, "chorus_delay_labels", 3), 7, "chorus/delay labels", exact=7)
+    t["kDelayChorusLabels"] = widths(counted(d, "delay_chorus_labels", 3), 15, "delay/chorus labels", exact=15)
+    t["kDelayDistortionLabels"] = widths(counted(d, "delay_distortion_labels", 3), 18, "delay/distortion labels",
+                                         exact=18)
     return t
 
 
@@ -110,7 +119,9 @@ COUNTS = [
     ("kRoutingTexts", 2), ("kModSourceLeft", 15), ("kModSourceRight", 15), ("kFxMixTexts", 11),
     ("kEnableTexts", 2), ("kEnableMenuItems", 2), ("kBusTexts", 4), ("kDryWetTexts", 101),
     ("kLfoRateTexts", 101), ("kLfoRateHundredths", 101), ("kEqFrequencyTable", 30), ("kEqFrequencyTexts", 30),
-    ("kLrFactorTexts", 43), ("kChorusShapeTexts", 42),
+    ("kLrFactorTexts", 43), ("kChorusShapeTexts", 42), ("kPhaserMixTexts", 21), ("kCompSourceTexts", 7),
+    ("kCompSourceMenu", 7), ("kChorusDelayLabels", 3),
+    ("kDelayChorusLabels", 3), ("kDelayDistortionLabels", 3),
 ]
 
 COMMENTS = {
@@ -130,6 +141,9 @@ COMMENTS = {
     "kEqFrequencyTable": "Equaliser frequencies in Hz and their six-character texts.",
     "kLrFactorTexts": "The stereo delay's L/R delay factor 0..42.",
     "kChorusShapeTexts": "The chorus LFO shape, entry = stored shape + 21.",
+    "kPhaserMixTexts": "The stereo phaser's signed Dry/Wet Mix -10..10, entry = value + 10.",
+    "kCompSourceTexts": "The compressor's control source 0..6 as shown, and its popup's items.",
+    "kChorusDelayLabels": "Label controls of the combination panels: first effect, second effect, any other.",
 }
 
 

@@ -86,6 +86,10 @@ void CVPFxContainer::Term()
 bool CVPFxContainer::BuildMenus()
 {
     const bool own = desc_.menu.texts != nullptr && desc_.menu.count > 0;
+    // A row opening a popup that cannot be built would let a press do nothing.
+    for (int i = 0; i < desc_.count; ++i)
+        if (desc_.rows[i].menu == FxMenu::Own && !own)
+            return false;
     for (int m = 0; m < kMenuCount; ++m) {
         if (m == kOwnMenu && !own)
             continue;
@@ -335,6 +339,7 @@ int CVPFxContainer::TextToValue(int index, const char* text)
         return Clamp(EqFrequencyFromText(FxDecimalFromText(text), r.field, true) - r.offset, lo, hi);
     case FxParse::MixPosition:
         return Clamp(FxIntegerFromText(text), lo + r.offset, hi + r.offset) - r.offset;
+    case FxParse::Frequency: return Clamp(EqFrequencyFromText(FxDecimalFromText(text), r.field, false), lo, hi);
     }
     return lo;
 }

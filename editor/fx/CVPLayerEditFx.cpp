@@ -10,6 +10,23 @@
 #include "CVPFxContainerMultiTapDelay.h"
 #include "CVPFxContainerReverbEq.h"
 #include "CVPFxContainerStDelay.h"
+#include "CVPFxContainerExciterEq.h"
+#include "CVPFxContainerDistortionFilterEq.h"
+#include "CVPFxContainerStereoParametricEq.h"
+#include "CVPFxContainerStereoPhaser.h"
+#include "CVPFxContainerRotarySpeaker.h"
+#include "CVPFxContainerStereoModPanEq.h"
+#include "CVPFxContainerChorusDelayEq.h"
+#include "CVPFxContainerDelayReverb.h"
+#include "CVPFxContainerDelayChorus.h"
+#include "CVPFxContainerDelayDistortion.h"
+#include "CVPFxContainerDelayPhaser.h"
+#include "CVPFxContainerDelayRotarySpeaker.h"
+#include "CVPFxContainerStereoPitchShifter.h"
+#include "CVPFxContainerModPitchShiftDelay.h"
+#include "CVPFxContainerStereoComp.h"
+#include "CVPFxContainerSmallVocoder.h"
+#include "CVPFxContainerSteVocDly.h"
 #include "FxFormat.h"
 #include "FxPageTexts.h"
 #include "editor/CVPLayerListener.h"
@@ -98,8 +115,7 @@ CVPFxContainer* Make()
     return new (std::nothrow) Panel();
 }
 
-// The class of each panel type; types whose panels are not built yet show
-// their labels over the empty panel.
+// The class of each panel type; type 0 and any other show the empty panel.
 CVPFxContainer* NewPanel(int type)
 {
     switch (type) {
@@ -112,6 +128,23 @@ CVPFxContainer* NewPanel(int type)
     case 7: return Make<CVPFxContainerChorusEq>();
     case 8: return Make<CVPFxContainerHarmonicChorus>();
     case 9: return Make<CVPFxContainerFlangerEq>();
+    case 10: return Make<CVPFxContainerExciterEq>();
+    case 11: return Make<CVPFxContainerDistortionFilterEq>();
+    case 12: return Make<CVPFxContainerStereoPhaser>();
+    case 13: return Make<CVPFxContainerRotarySpeaker>();
+    case 14: return Make<CVPFxContainerStereoModPanEq>();
+    case 15: return Make<CVPFxContainerStereoParametricEq>();
+    case 16: return Make<CVPFxContainerChorusDelayEq>();
+    case 17: return Make<CVPFxContainerDelayReverb>();
+    case 18: return Make<CVPFxContainerDelayChorus>();
+    case 19: return Make<CVPFxContainerDelayDistortion>();
+    case 20: return Make<CVPFxContainerDelayPhaser>();
+    case 21: return Make<CVPFxContainerDelayRotarySpeaker>();
+    case 22: return Make<CVPFxContainerStereoPitchShifter>();
+    case 23: return Make<CVPFxContainerModPitchShiftDelay>();
+    case 24: return Make<CVPFxContainerStereoComp>();
+    case 25: return Make<CVPFxContainerSmallVocoder>();
+    case 26: return Make<CVPFxContainerSteVocDly>();
     default: return Make<CVPFxContainer>();
     }
 }

@@ -189,6 +189,28 @@ inline constexpr std::array<const char*, 42> kChorusShapeTexts = {
     "SINE -3    ", "SINE -2    ", "SINE -1    ", "SINE  0    ", "SINE +1    ", "SINE +2    ", "SINE +3    ",
     "SINE +4    ", "SINE +5    ", "SINE +6    ", "SINE +7    ", "SINE +8    ", "SINE +9    ", "SINE+10    ",
 };
+// The stereo phaser's signed Dry/Wet Mix -10..10, entry = value + 10.
+inline constexpr std::array<const char*, 21> kPhaserMixTexts = {
+    "-WET", "-1/9", "-2/8", "-3/7", "-4/6", "-5/5", "-6/4", "-7/3", "-8/2", "-9/1", " DRY", " 9/1", " 8/2", " 7/3",
+    " 6/4", " 5/5", " 4/6", " 3/7", " 2/8", " 1/9", " WET",
+};
+// The compressor's control source 0..6 as shown, and its popup's items.
+inline constexpr std::array<const char*, 7> kCompSourceTexts = {
+    " NORMAL", "BUS A+B", "BUS C+D", "  BUS A", "  BUS B", "  BUS C", "  BUS D",
+};
+inline constexpr std::array<const char*, 7> kCompSourceMenu = {
+    "NORMAL", "BUS A+B", "BUS C+D", "BUS A", "BUS B", "BUS C", "BUS D",
+};
+// Label controls of the combination panels: first effect, second effect, any other.
+inline constexpr std::array<const char*, 3> kChorusDelayLabels = {
+    "Chorus ", "Flanger", "error  ",
+};
+inline constexpr std::array<const char*, 3> kDelayChorusLabels = {
+    " Chorus (CH B) ", " Flanger (CH B)", "error          ",
+};
+inline constexpr std::array<const char*, 3> kDelayDistortionLabels = {
+    " Distortion (CH B)", " Overdrive (CH B) ", " error            ",
+};
 
 static_assert(kEffectNames.size() == 56);
 static_assert(kTopTitles.size() == 27);
@@ -213,6 +235,12 @@ static_assert(kEqFrequencyTable.size() == 30);
 static_assert(kEqFrequencyTexts.size() == 30);
 static_assert(kLrFactorTexts.size() == 43);
 static_assert(kChorusShapeTexts.size() == 42);
+static_assert(kPhaserMixTexts.size() == 21);
+static_assert(kCompSourceTexts.size() == 7);
+static_assert(kCompSourceMenu.size() == 7);
+static_assert(kChorusDelayLabels.size() == 3);
+static_assert(kDelayChorusLabels.size() == 3);
+static_assert(kDelayDistortionLabels.size() == 3);
 static_assert(AllAtMost(kEffectNames, 27));
 static_assert(AllAtMost(kTopTitles, 41));
 static_assert(AllAtMost(kSubTitles, 31));

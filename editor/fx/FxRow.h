@@ -41,7 +41,8 @@ enum class FxParse : std::uint8_t {
     LfoRate,      // a rate in Hz -> rate index
     ChorusShape,  // a level -10..10 keeping the current waveform
     SplitPoint,   // Hz or kHz as the field shows -> frequency entry - offset
-    MixPosition   // the mix text's position 0..10, stored + 1
+    MixPosition,  // the mix text's position 0..10, stored + 1
+    Frequency     // Hz or kHz as the field shows -> entry 0..29 of the whole table
 };
 
 struct FxRow {
@@ -150,6 +151,16 @@ constexpr FxRow OwnMenu(int x, int y, int columns, int field, int lo, int hi)
     r.kind = FxKind::Menu;
     r.menu = FxMenu::Own;
     r.show = FxShow::Own;
+    return r;
+}
+// A vocoder bus 0..3 chosen from the bus popup, pad blanks before its name.
+constexpr FxRow Bus(int x, int y, int columns, int field, int pad)
+{
+    FxRow r = Number(x, y, columns, field, 0, 3, 1);
+    r.kind = FxKind::Menu;
+    r.menu = FxMenu::Bus;
+    r.show = FxShow::Bus;
+    r.pad = static_cast<std::int8_t>(pad);
     return r;
 }
 // The same row writing every drag report.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -146,6 +147,85 @@ TEST(EffectPageThroughTheHost, StereoDelayChosenThroughThePopupEchoesTheNote)
     const double headEcho = WindowRms(echo, 0.01, 0.05), headDry = WindowRms(dry, 0.01, 0.05);
     EXPECT_GT(headDry, 1e-3);
     EXPECT_GT(headEcho, 0.0);
+}
+
+// Energy of the left channel's DFT bins at and above hz over [from, to)
+// seconds (Hann window); -1 when the file cannot be read.
+double EnergyAbove(const std::string& wav, double hz, double from, double to)
+{
+    CWavReader reader;
+    std::string error;
+    if (!reader.ReadFile(wav, &error) || reader.Channels() < 1)
+        return -1.0;
+    const std::vector<float>& left = reader.Channel(0);
+    const auto a = static_cast<std::size_t>(from * kRate), b = static_cast<std::size_t>(to * kRate);
+    if (b > left.size() || a >= b)
+        return -1.0;
+    const std::size_t n = b - a;
+    const double pi = std::acos(-1.0);
+    std::vector<double> w(n);
+    for (std::size_t t = 0; t < n; ++t)
+        w[t] = left[a + t] * (0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(t) / static_cast<double>(n)));
+    double energy = 0.0;
+    for (auto k = static_cast<std::size_t>(std::ceil(hz * static_cast<double>(n) / kRate)); k < n / 2; ++k) {
+        double re = 0.0, im = 0.0;
+        for (std::size_t t = 0; t < n; ++t) {
+            const double angle = 2.0 * pi * static_cast<double>(k * t % n) / static_cast<double>(n);
+            re += w[t] * std::cos(angle);
+            im -= w[t] * std::sin(angle);
+        }
+        energy += re * re + im * im;
+    }
+    return energy;
+}
+
+TEST(EffectPageThroughTheHost, ParametricEqChosenThroughThePopupLiftsTheHighs)
+{
+    WaveRomTestFolder waveData;
+    waveData.InstallGenerated();
+    const std::string plugin = Quote(testpaths::kPlugin) + " --rate " + std::to_string(kRate) + " ";
+    const std::string probe = TestFile("-eq-probe.png");
+    Result r = RunHost(plugin + GotoEffectPage() + "editor-screenshot " + Quote(probe));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string routing = ReadLower(probe, 70, 29, 8);
+    ASSERT_TRUE(routing == "PARALLEL" || routing == "SERIES  ") << routing;
+
+    // SERIES, both mixes "WET", EFFECT2 off, then the parametric EQ (the
+    // popup's item 15) in EFFECT1 with its High Freq typed 1 (kHz, the unit it shows).
+    std::string setup = GotoEffectPage();
+    if (routing == "PARALLEL")
+        setup += "editor-click " + LowerPoint(70, 29) + " editor-idle 0.3 ";
+    setup += TypeInto(70, 53, "10") + TypeInto(70, 65, "10");
+    setup += "editor-menu 0 editor-click " + LowerPoint(286, 137) + " editor-idle 0.3 ";
+    const std::string chunkBefore = TestFile("-eq-before.chunk");
+    setup += "save-chunk " + Quote(chunkBefore) + " editor-menu 15 editor-click " + LowerPoint(286, 29) +
+             " editor-idle 0.4 " + TypeInto(304, 53, "1");  // typed in the unit shown: kHz
+
+    const char* levels[2] = {"0", "12"};
+    double energy[2] = {};
+    std::string chunks[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string tag = std::string("-eq") + levels[i];
+        const std::string shot = TestFile(tag + ".png"), chunk = TestFile(tag + ".chunk"), wav = TestFile(tag + ".wav");
+        // A held C8 (4186 Hz), two octaves above the shelf's corner.
+        r = RunHost(plugin + setup + TypeInto(412, 53, levels[i]) + "save-chunk " + Quote(chunk) +
+                    " editor-screenshot " + Quote(shot) + " midi 0 90 6C 64 render 0.6 " + Quote(wav));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadLower(shot, 286, 29, 13), "36 STEREO PAR") << levels[i];
+        EXPECT_EQ(ReadLower(shot, 304, 53, 6), " 1.00k") << levels[i];
+        EXPECT_EQ(ReadLower(shot, 412, 53, 9), i == 0 ? "        0" : "      +12");
+        chunks[i] = ReadBytes(chunk);
+        energy[i] = EnergyAbove(wav, 1000.0, 0.2, 0.3);
+    }
+    const std::string before = ReadBytes(chunkBefore);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.size(), chunks[0].size());
+    EXPECT_TRUE(before != chunks[0]) << "choosing the effect changed the effect block";
+    EXPECT_TRUE(chunks[0] != chunks[1]) << "the typed level changed the effect block";
+    ASSERT_GT(energy[0], 0.0) << "the note is heard";
+    const double gainDb = 10.0 * std::log10(energy[1] / energy[0]);
+    std::printf("High Level +12 against 0 above 1 kHz: %+.1f dB\n", gainDb);
+    EXPECT_GE(gainDb, 6.0);
 }
 
 }  // namespace

@@ -347,6 +347,22 @@ TEST(EffectPage, Screenshot)
     editortest::SaveScreenshot(screen, CVPPanelLayout::kEditor.w, CVPPanelLayout::kEditor.h, "edit-fx");
 }
 
+// Chorus --> Delay in EFFECT1 and Stereo Comp in EFFECT2, SERIES, with the
+// label naming the chorus; written to <build>/screenshots/edit-fx-combi.png.
+TEST(EffectPage, ScreenshotCombination)
+{
+    Rig rig;
+    rig.SetCommon(0, 1);
+    rig.Effects(37, 49);
+    rig.SetParam(1, 0, 2);
+    rig.Tick(2);
+    EXPECT_EQ(rig.ControlText(0, 10), "Chorus ");
+    EXPECT_EQ(rig.ControlText(1, 0), "BUS C+D");
+    const std::vector<std::uint32_t> screen = rig.Screen();
+    ASSERT_EQ(screen.size(), static_cast<std::size_t>(CVPPanelLayout::kEditor.w) * CVPPanelLayout::kEditor.h);
+    editortest::SaveScreenshot(screen, CVPPanelLayout::kEditor.w, CVPPanelLayout::kEditor.h, "edit-fx-combi");
+}
+
 }  // namespace
 
 namespace {

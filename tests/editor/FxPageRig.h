@@ -26,7 +26,10 @@ class Rig : public frontpanel::Panel {
 public:
     Rig()
     {
+        // One program runs every test on Windows: no popup asked or answer
+        // left over from an earlier test counts here.
         platform::TakePopupMenuRecords();
+        platform::ScriptPopupMenuAnswers({});
         editor->RequestPage(nullptr, 19);
         Tick(2);
     }

@@ -49,29 +49,34 @@ SinePatchRig::SinePatchRig()
     vst_->Setup();
     core_->SetVst(vst_);
     host_ = core_->GetInstrument();
-    sine_ = SineWaveNumber(*host_);
-    const int sine = sine_;
-    if (!host_->Engine().HasWaveRom() || sine < 32)
-        return;
+    sine_ = InstallSinePatch(*host_);
+    ready_ = sine_ >= 32;
+}
+
+int SinePatchRig::InstallSinePatch(CVpHost& host)
+{
+    const int sine = SineWaveNumber(host);
+    if (!host.Engine().HasWaveRom() || sine < 32)
+        return -1;
 
     // RAM1 patch 0: the init patch playing the sine on wave A.
-    unsigned char* patch = host_->Banks().GetPatch(0, 0);
+    unsigned char* patch = host.Banks().GetPatch(0, 0);
     std::memcpy(patch, factory::kInitPatch, vplayout::kPatchSize);
     unsigned char* waveA = patch + vplayout::WaveOffset(0);
     if (!CVpBankMemory::EncodeWaveBank(patch, 0, 3))
-        return;
+        return -1;
     waveA[3] = static_cast<unsigned char>(sine >> 8);
     waveA[4] = static_cast<unsigned char>(sine & 0xFF);
     waveA[83] = 0;
     // RAM1 performances 0 and 1: the init performance with part 0 playing it.
     for (int n = 0; n < 2; ++n) {
-        unsigned char* perf = host_->Banks().GetPerformance(0, n);
+        unsigned char* perf = host.Banks().GetPerformance(0, n);
         std::memcpy(perf, factory::kInitPerformance, vplayout::kPerformanceSize);
         unsigned char* part = perf + vplayout::PartOffset(0);
         CVpHost::EncodePartBank(part, 0);
         part[1] = 0;
     }
-    ready_ = true;
+    return sine;
 }
 
 SinePatchRig::~SinePatchRig() { delete vst_; }

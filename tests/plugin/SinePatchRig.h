@@ -21,6 +21,11 @@ public:
     SinePatchRig(const SinePatchRig&) = delete;
     SinePatchRig& operator=(const SinePatchRig&) = delete;
 
+    // Makes RAM1 patch 0 the sine patch and RAM1 performances 0 and 1 play it
+    // on part 0, in any instrument with the wave data; the sine's wave
+    // number, or -1 when there is no sine to play.
+    static int InstallSinePatch(CVpHost& host);
+
     bool Ready() const { return ready_; }
     CVPCore& Core() { return *core_; }
     CVPVst& Vst() { return *vst_; }
