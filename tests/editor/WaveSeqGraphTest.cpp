@@ -109,13 +109,6 @@ std::vector<Step> Uniform(int n, int duration, int level = 50)
     return std::vector<Step>(n, Step{10, 40, duration, 0, level, 0, 0});
 }
 
-void DeselectAll(WaveSeqRig& rig)
-{
-    for (int s = 0; s < 256; ++s)
-        rig.Page()->GetEditor()->SetStepSelected(s, false);
-    rig.Refresh();
-}
-
 void Press(WaveSeqRig& rig, int x, int y, int modifiers = 0) { rig.Send(BrnMouseEvent::LButtonDown, x, y, modifiers); }
 void Release(WaveSeqRig& rig, int x, int y)
 {
@@ -150,7 +143,8 @@ TEST(WaveSeqGraph, StepsAreDrawnAtTheirWidthsWithCrossfadeSidesHandlesAndNumbers
     const int r2 = Trunc(std::floor(out1 + 0.5));
     EXPECT_EQ(Pixel(page, 300, 125), 0u) << "erased";
     for (int x : {6, 480})
-        EXPECT_TRUE(lcdreader::IsVerticalLine(*page->GetOffscreen()->GetBitmap(), x, 116, 227, kBorder)) << x;
+        // (The graph scroll bar covers row 227.)
+        EXPECT_TRUE(lcdreader::IsVerticalLine(*page->GetOffscreen()->GetBitmap(), x, 116, 226, kBorder)) << x;
     // Step 1 (level 60, crossfade 0): a vertical left side from its top down to the base.
     const int top0 = 221 - 60;
     EXPECT_TRUE(All(page, x0, top0 + 1, 1, 221 - top0 - 1, kStep));
@@ -376,14 +370,14 @@ TEST(WaveSeqGraph, PressesTakeTheNearestPointWithinEightPixelsOrTheBodyOrTheLabe
 TEST(WaveSeqGraph, HandleDragsScaleShiftOrResizeTheSelectedStepsAndShiftIsTwentyTimesSlower)
 {
     WaveSeqRig rig;
-    rig.Play(0, 5, {{10, 40, 30, 10, 40, 0, 0}, {10, 41, 70, 500, 60, 0, 0}, {10, 42, 45, 990, 80, 0, 0}});
+    rig.Play(0, 5, {{10, 40, 30, 10, 40, 0, 0}, {10, 41, 70, 40, 60, 0, 0}, {10, 42, 45, 20, 80, 0, 0}});
     CVPLayerEditWaveSeq* page = rig.Page();
     page->SelectAllSteps();
     rig.Refresh();
     const int x1 = 11 + Trunc(W(30));
     // Level handle of step 2 (level 60): dragged 20 pixels down, every selected
     // level scales by 40 / 60.
-    const double out0 = W(10) / 2 - 1, out1 = W(500) / 2 - 1;
+    const double out0 = W(10) / 2 - 1, out1 = W(40) / 2 - 1;
     const int r1 = Trunc(std::floor(out0 + 0.5));
     const int lx = Trunc((r1 + W(70) - out1) * 0.5 + x1 - 2) + 2, ly = 220 - 61 + 2;
     Drag(rig, lx, ly, lx, ly + 20);
@@ -396,16 +390,17 @@ TEST(WaveSeqGraph, HandleDragsScaleShiftOrResizeTheSelectedStepsAndShiftIsTwenty
     Drag(rig, lx, ly2, lx, ly2 - 40, kShift);
     EXPECT_EQ(rig.StepParam(1, 6), 42);
 
-    // Crossfade handle of step 1 dragged 30 pixels right: every selected
-    // crossfade moves by the same amount, held to 998.
+    // Crossfade handle of step 1 dragged 15 pixels left: every selected
+    // crossfade moves by the same amount, held at 0.
     const int gx = Trunc(11 + W(30) + out0 - 2) + 2;
     const int c0 = rig.StepParam(0, 5), c1 = rig.StepParam(1, 5), c2 = rig.StepParam(2, 5);
     const float o = static_cast<float>(Trunc(W(30))), k = 998.0f / 930.0f;
-    const int g = Trunc((static_cast<float>(gx + 30) - o) * k) - Trunc((static_cast<float>(gx) - o) * k);
-    Drag(rig, gx, 221, gx + 30, 221);
-    EXPECT_EQ(rig.StepParam(0, 5), c0 + g);
+    const int g = Trunc((static_cast<float>(gx - 15) - o) * k) - Trunc((static_cast<float>(gx) - o) * k);
+    ASSERT_LT(c0 + g, 0);
+    Drag(rig, gx, 221, gx - 15, 221);
+    EXPECT_EQ(rig.StepParam(0, 5), 0);
     EXPECT_EQ(rig.StepParam(1, 5), c1 + g);
-    EXPECT_EQ(rig.StepParam(2, 5), std::min(c2 + g, 998));
+    EXPECT_EQ(rig.StepParam(2, 5), c2 + g);
 
     // Duration handle of step 1 alone, 50 pixels right: D(50) more units.
     rig.ClickRow(0);
