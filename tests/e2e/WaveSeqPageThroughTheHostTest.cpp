@@ -8,7 +8,10 @@
 #include "WaveRomTestFolder.h"
 #include "editor/CVPPanelLayout.h"
 #include "engine/CVpParamTables.h"
+#include "engine/CVpHost.h"
 #include "engine/CVpStateChunk.h"
+#include "plugin/CVPCore.h"
+#include "plugin/CVPVst.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,26 @@ std::array<int, 3> SavedStep(const std::string& path, int step)
             CVpParamTables::GetWaveSeqStepParamOf(at, 6)};
 }
 
+vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
+{
+    return opcode == vst::audioMasterVersion ? 2400 : 0;
+}
+
+// Duration, crossfade and level of a step of the factory sequence program 9
+// plays (RAM1 8), as a fresh instance holds it before any edit.
+std::array<int, 3> FactoryStep(int step)
+{
+    auto* core = new CVPCore();
+    auto* vst = new CVPVst(&Callback, core);
+    vst->Setup();
+    core->SetVst(vst);
+    const CVpHost& e = *core->GetInstrument();
+    const std::array<int, 3> out = {e.GetWaveSeqStepParam(0, 8, step, 4), e.GetWaveSeqStepParam(0, 8, step, 5),
+                                    e.GetWaveSeqStepParam(0, 8, step, 6)};
+    delete vst;
+    return out;
+}
+
 // The first frame at which two renders differ; their length when they never do.
 std::size_t FirstDifference(const std::string& a, const std::string& b)
 {
@@ -179,7 +202,7 @@ TEST(WaveSeqPageThroughTheHost, DraggingTheFirstDurationHandleLengthensTheStepIn
     const std::string before = TestFile("-before.chunk"), beforeWav = TestFile("-before.wav");
     const Result a = DragInTheGraph(0, 0, 0, 0, before, beforeWav);
     ASSERT_EQ(a.exitCode, 0) << a.err;
-    const std::array<int, 3> step = SavedStep(before, 0);
+    const std::array<int, 3> step = FactoryStep(0);
     ASSERT_GT(step[0], 0);
     // The duration handle's centre: (trunc(11 + W - 2) + 2, trunc(220 - (level + 1) / 2) + 2).
     const int x = static_cast<int>(11 + 1.86 * step[0] - 2) + 2;
@@ -191,7 +214,7 @@ TEST(WaveSeqPageThroughTheHost, DraggingTheFirstDurationHandleLengthensTheStepIn
     ASSERT_EQ(b.exitCode, 0) << b.err;
     const double predicted = step[0] + 499.0 * 100 / (930.0 - 1.86);
     EXPECT_LE(std::fabs(SavedStep(longer, 0)[0] - predicted), 1.0) << SavedStep(longer, 0)[0] << " vs " << predicted;
-    EXPECT_EQ(SavedStep(longer, 1), SavedStep(before, 1)) << "the next step is not touched";
+    EXPECT_EQ(SavedStep(longer, 1), FactoryStep(1)) << "the next step is not touched";
 
     // Dragged 30 pixels left instead: the second step begins earlier than in
     // the original, so that render departs from it sooner than the longer one.
@@ -210,10 +233,7 @@ TEST(WaveSeqPageThroughTheHost, DraggingTheFirstDurationHandleLengthensTheStepIn
 // Windows DLL's own editor under Wine, the headless one on Linux).
 TEST(WaveSeqPageThroughTheHost, ALevelHandleDraggedDownLowersTheStoredLevel)
 {
-    const std::string before = TestFile("-level-before.chunk");
-    const Result a = DragInTheGraph(0, 0, 0, 0, before, "");
-    ASSERT_EQ(a.exitCode, 0) << a.err;
-    const std::array<int, 3> step = SavedStep(before, 0);
+    const std::array<int, 3> step = FactoryStep(0);
     ASSERT_GE(step[2], 30);
     // Step 1's level handle centre: (trunc((W - Out) / 2 + 11 - 2) + 2, 220 - (level + 1) + 2).
     const double out = step[1] > 0 ? 1.86 * step[1] / 2 - 1 : 0.0;
