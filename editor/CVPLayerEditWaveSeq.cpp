@@ -2358,11 +2358,21 @@ void CVPLayerEditWaveSeq::DrawStepShape(const Geometry::StepPlace& p, std::uint3
     c->SetPenColor(colour);
     c->SetFillColor(colour);
     c->SetPenWidth(1.0f);
-    c->MoveTo(p.x + p.r, p.top);
-    c->LineTo(p.x - p.r, Geometry::kBaseY);
-    c->LineTo(p.rightFoot, Geometry::kBaseY);
-    c->LineTo(p.topRight, p.top);
-    c->LineTo(p.x + p.r, p.top);
+    // Level and upright edges are whole pixels: filled as such, they cost a
+    // few pixels instead of a pass of the rasteriser over the whole width.
+    auto segment = [c](int x0, int y0, int x1, int y1) {
+        if (x0 == x1 || y0 == y1) {
+            c->FillRect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1);
+        } else {
+            c->MoveTo(x0, y0);
+            c->LineTo(x1, y1);
+        }
+    };
+    const int base = Geometry::kBaseY;
+    segment(p.x + p.r, p.top, p.x - p.r, base);
+    segment(p.x - p.r, base, p.rightFoot, base);
+    segment(p.rightFoot, base, p.topRight, p.top);
+    segment(p.topRight, p.top, p.x + p.r, p.top);
 }
 
 void CVPLayerEditWaveSeq::DrawStepNumber(int step, int x, int highlighted)
@@ -2438,6 +2448,9 @@ void CVPLayerEditWaveSeq::DrawGraph()
     const bool insert = IsWaveListInsertMode();
     for (int s = 0; s < n; ++s) {
         const Geometry::StepPlace& p = places_[s];
+        // Steps wholly outside the offscreen draw nothing (the margins are erased anyway).
+        if (std::max(p.rightFoot, p.xfadeX + Geometry::kHandle) < 0 || std::min(p.LeftFoot(), p.labelX - 6) > 487)
+            continue;
         const std::uint32_t colour = StepColour(s, highlighted);
         const bool solid = IsSelected(s) && !insert;
         DrawStepNumber(s, p.labelX, highlighted);
