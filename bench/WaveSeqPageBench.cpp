@@ -10,6 +10,7 @@
 #include "engine/CVpHost.h"
 #include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnCtrlCharEditText.h"
+#include "editor/CVPPanelLayout.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
@@ -122,5 +123,53 @@ void BM_WaveSeqPageTypeInto255Steps(benchmark::State& state)
     state.SetLabel("one level into 255 selected steps (target under 5 ms)");
 }
 BENCHMARK(BM_WaveSeqPageTypeInto255Steps)->Unit(benchmark::kMicrosecond);
+
+void BM_WaveSeqPageDrawGraph255Steps(benchmark::State& state)
+{
+    WaveSeqPage rig(255);
+    if (!Ready(rig, state))
+        return;
+    rig.page->UpdateValues();
+    rig.page->SelectAllSteps();
+    for (auto _ : state)
+        rig.page->DrawGraph();
+    state.SetLabel("255 outlines, numbers and 765 handles (target under 5 ms)");
+}
+BENCHMARK(BM_WaveSeqPageDrawGraph255Steps)->Unit(benchmark::kMicrosecond);
+
+// A press on step 1's level or duration handle, 100 moves of one pixel and the
+// release, every selected step written on each move.
+void HandleDrag(benchmark::State& state, bool duration)
+{
+    WaveSeqPage rig(255);
+    if (!Ready(rig, state))
+        return;
+    rig.page->UpdateValues();
+    rig.page->SelectAllSteps();
+    rig.page->UpdateValues();
+    // Step 1: duration 1 (1.86 pixels), level 50; the handles' centres in window pixels.
+    const int x = CVPPanelLayout::kLowerLcd.x + (duration ? 12 : 11);
+    const int y = CVPPanelLayout::kLowerLcd.y + (duration ? 196 : 171);
+    void* window = rig.editor->GetHandle();
+    for (auto _ : state) {
+        platform::SendMouseMessage(window, platform::MouseMessage::LButtonDown, x, y, 0);
+        for (int i = 1; i <= 100; ++i)
+            platform::SendMouseMessage(window, platform::MouseMessage::Move, duration ? x + i : x, duration ? y : y + i % 20, 0);
+        platform::SendMouseMessage(window, platform::MouseMessage::LButtonUp, x, y, 0);
+        state.PauseTiming();
+        {
+            CBrnLockGuard guard(rig.core->EngineLock());
+            for (int s = 0; s < 255; ++s)
+                rig.core->GetInstrument()->SetWaveSeqStepParam(0, 5, s, duration ? 4 : 6, duration ? 1 : 50);
+        }
+        rig.page->UpdateValues();
+        state.ResumeTiming();
+    }
+    state.SetLabel("100 moves over 255 selected steps (target under 20 ms)");
+}
+void BM_WaveSeqPageLevelDrag255Steps(benchmark::State& state) { HandleDrag(state, false); }
+void BM_WaveSeqPageDurationDrag255Steps(benchmark::State& state) { HandleDrag(state, true); }
+BENCHMARK(BM_WaveSeqPageLevelDrag255Steps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveSeqPageDurationDrag255Steps)->Unit(benchmark::kMillisecond);
 
 }  // namespace

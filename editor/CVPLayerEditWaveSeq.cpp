@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -200,6 +201,7 @@ bool CVPLayerEditWaveSeq::OnCreate()
         graphScroll_ = editor_->graphScroll;
         zoom_ = editor_->graphZoom;
     }
+    LoadGraphScale();
     GetPartPatch(&patchBank_, &patchNo_);
     return true;
 }
@@ -725,10 +727,15 @@ void CVPLayerEditWaveSeq::UpdateValues()
         b->Update(true, false);
     DrawLabels();
     GetPartPatch(&patchBank_, &patchNo_);
+    LoadGraphScale();
     DrawGraph();
     for (int b = 0; b < 2; ++b) {
         scrollBars_[b]->SetValue(GetScrollPosition(b), true);
         scrollBars_[b]->Update(true, false);
+    }
+    if (drawGraphAgain_) {
+        drawGraphAgain_ = false;
+        DrawGraph();
     }
     UpdateListApplyButtons();
 }
@@ -837,9 +844,19 @@ void CVPLayerEditWaveSeq::OnTimer(std::uint32_t elapsedMs)
         b->OnTick(ms);
     for (auto* b : buttons_)
         b->OnTick(ms);
+    // Moves and edits only set the flags: the graph is drawn here, twice after
+    // a zoom (the second time at the new range) and once more when asked.
     if (graphDirty_) {
         graphDirty_ = false;
         DrawGraph();
+        if (graphRescaled_) {
+            DrawGraph();
+            graphRescaled_ = false;
+        }
+        if (graphDirtyToo_) {
+            graphDirtyToo_ = false;
+            DrawGraph();
+        }
         InvalidateArea(7, 117, 473, 110);
     }
 }
@@ -976,12 +993,29 @@ bool CVPLayerEditWaveSeq::SelectRow(int row, int modifiers, bool fromGraph)
     const bool plainOnly = insert || IsInsertionRow(row) || insertRowChosen_;
     bool result = false;
     bool setAnchor = true;
-    if (modifiers == kCtrl && !plainOnly && !fromGraph) {
+    const bool handleDrag = dragMode_ >= Geometry::kLevel && dragMode_ <= Geometry::kXFade;
+    if (fromGraph && handleDrag && (IsSelected(s) || insert)) {
+        // A press on a handle of a selected step keeps the selection; with
+        // Ctrl it takes that handle's values back from the stored sequence.
+        if ((modifiers & kCtrl) != 0) {
+            bool durationChanged = false;
+            if (insert) {
+                RevertStepToStored(dragStep_);
+            } else {
+                for (int i = 0; i < count && i < kMaxSteps; ++i)
+                    if (selected_[i] != 0)
+                        durationChanged = RevertStepToStored(i) || durationChanged;
+                if (durationChanged)
+                    RefreshXFadeFields(true);
+            }
+            graphDirty_ = true;
+        }
+    } else if (modifiers == kCtrl && !plainOnly) {
         const bool on = !GetMark(row);
         SetRowMark(row, on);
         SetSelected(s, on);
         result = !on;
-    } else if (modifiers == kShift && !plainOnly && !fromGraph) {
+    } else if (modifiers == kShift && !plainOnly) {
         const int lo = std::min(anchorStep_, s), hi = std::max(anchorStep_, s);
         for (int r = 0; r < kRows; ++r)
             SetRowMark(r, StepOfRow(r) >= lo && StepOfRow(r) <= hi);
@@ -1345,8 +1379,10 @@ bool CVPLayerEditWaveSeq::RevertSelectedSteps(CBrnControl* control)
     });
     if (!ok)
         return false;
-    if (param == kStepDuration)
+    if (param == kStepDuration) {
         RefreshXFadeFields(true);
+        graphDirtyToo_ = true;
+    }
     graphDirty_ = true;
     return true;
 }
@@ -1650,6 +1686,8 @@ void CVPLayerEditWaveSeq::DeleteSelectedSteps()
     const int before = GetStepCount();
     int kept = GetCurrentStep();
     bool deleted = false;
+    // Deleting near the end of a scrolled graph moves its range: the refresh draws it twice.
+    const bool nearEnd = scrollBars_[1]->GetValue() > 0 && range_.last >= before - 2;
     for (int s = std::min(before, kMaxSteps) - 1; s >= 0; --s) {
         if (selected_[s] == 0)
             continue;
@@ -1664,6 +1702,7 @@ void CVPLayerEditWaveSeq::DeleteSelectedSteps()
     }
     if (!deleted)
         return;
+    drawGraphAgain_ = nearEnd;
     const int count = GetStepCount();
     if (firstStep_ > 0 && firstStep_ > count - 3) {
         firstStep_ = std::max(0, count - 3);
@@ -1685,6 +1724,7 @@ void CVPLayerEditWaveSeq::DeleteSelectedSteps()
         zoom_ = 0;
         if (editor_ != nullptr)
             editor_->graphZoom = 0;
+        graphScrollMax_ = 0;
         scrollBars_[1]->SetMax(0);
         firstStep_ = 0;
         if (list != nullptr) {
@@ -1740,11 +1780,15 @@ bool CVPLayerEditWaveSeq::OnLButtonDown(CBrnMouse* mouse, int x, int y, int modi
             return false;
         if (mouse != nullptr)
             mouse->SetCapture(this, GetWindow());
+        dragMode_ = Geometry::kNone;
         AuditionStep(StepOfRow(r));
         if (!GetMark(r) || (modifiers & kCtrl) != 0 || HasSeveralSelectedSteps())
             return SelectRow(r, x < 59 ? modifiers : 0, false);
         return false;
     }
+    bool answer = false;
+    if (PressGraph(mouse, x, y, modifiers, &answer))
+        return answer;
     if (!ListOpen() && modifiers == 0 && !(x >= 15 && x <= 354 && y >= 62 && y <= 109) && AnySelected()) {
         ClearRowMarks();
         ClearSelection(count + 1);
@@ -1769,6 +1813,8 @@ bool CVPLayerEditWaveSeq::OnLButtonUp(CBrnMouse* mouse, int, int, int)
     bool handled = false;
     if (IsCaptureOwner() && mouse != nullptr) {
         mouse->ReleaseCapture();
+        dragStep_ = -1;
+        dragMode_ = Geometry::kNone;
         ctrlPress_ = false;
         handled = true;
     }
@@ -1782,10 +1828,14 @@ bool CVPLayerEditWaveSeq::OnCaptureReleased(CBrnMouse*)
     return false;
 }
 
-bool CVPLayerEditWaveSeq::OnMouseMove(CBrnMouse*, int, int, int)
+bool CVPLayerEditWaveSeq::OnMouseMove(CBrnMouse*, int x, int y, int modifiers)
 {
-    // Graph drags belong to the graph.
-    return false;
+    if (!hasWaveSeq_ || !IsCaptureOwner() || dragMode_ == Geometry::kNone || ctrlPress_)
+        return false;
+    AccumulateDrag(x, y, modifiers);
+    ApplyGraphDrag();
+    graphDirty_ = true;
+    return true;
 }
 
 bool CVPLayerEditWaveSeq::OnRButtonDown(CBrnMouse*, int x, int y, int modifiers)
@@ -1975,13 +2025,10 @@ void CVPLayerEditWaveSeq::OnButton(int button, int value)
     const int count = GetStepCount();
     switch (button) {
     case 0:
-        if (zoom_ > -3 && count > 0)
-            --zoom_;
-        break;
     case 1:
-        if (zoom_ < 7 && count > 0)
-            ++zoom_;
-        break;
+        if (count > 0 && (button == 0 ? zoom_ > Geometry::kMinZoom : zoom_ < Geometry::kMaxZoom))
+            Zoom(button == 1);
+        return;
     case 2:
         if ((value & 1) != 0)
             CloseWaveList();
@@ -1995,9 +2042,6 @@ void CVPLayerEditWaveSeq::OnButton(int button, int value)
     default:
         return;
     }
-    if (editor_ != nullptr)
-        editor_->graphZoom = zoom_;
-    graphDirty_ = true;
 }
 
 void CVPLayerEditWaveSeq::OnTextEntered(CBrnControl* control, const char* text)
@@ -2267,4 +2311,477 @@ bool CVPLayerEditWaveSeq::ApplyPendingChange()
     auditioning_ = false;
     StopAudition();
     return true;
+}
+
+// --- The graph ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kSelectedColour = 0xFF000000u;
+constexpr std::uint32_t kDimmedColour = 0xFF7488C7u;  // unselected while a step is highlighted
+constexpr std::uint32_t kStepColour = 0xFF5161B3u;
+constexpr std::uint32_t kCursorColour = 0xFFFFFFFFu;
+constexpr int kLcdChar2 = L::kLcdChar0 + 2, kLcdChar3 = L::kLcdChar0 + 3, kLcdChar5 = L::kLcdChar0 + 5;
+
+}  // namespace
+
+void CVPLayerEditWaveSeq::LoadGraphScale()
+{
+    geometry_.SetScale({GetGraphScale(0), GetGraphScale(1), GetGraphScale(2), GetGraphScale(3)});
+}
+
+int CVPLayerEditWaveSeq::LayoutSteps(int count, int scroll)
+{
+    int bank = 0, number = 0;
+    GetCurrentSeq(&bank, &number);
+    const int n = std::clamp(count, 0, kMaxSteps);
+    for (int s = 0; s < n; ++s) {
+        Geometry::StepValues& v = stepValues_[s];
+        v.duration = engine_ != nullptr ? engine_->GetWaveSeqStepParam(bank, number, s, kStepDuration) : 1;
+        v.xfade = engine_ != nullptr ? engine_->GetWaveSeqStepParam(bank, number, s, kStepXFade) : 0;
+        v.level = engine_ != nullptr ? engine_->GetWaveSeqStepParam(bank, number, s, kStepLevel) : 0;
+        durations_[s] = v.duration;
+    }
+    return geometry_.Layout(stepValues_.data(), n, Geometry::kWindowLeft - scroll, places_.data());
+}
+
+std::uint32_t CVPLayerEditWaveSeq::StepColour(int step, int highlighted) const
+{
+    if (IsSelected(step))
+        return kSelectedColour;
+    return highlighted != -1 ? kDimmedColour : kStepColour;
+}
+
+void CVPLayerEditWaveSeq::DrawStepShape(const Geometry::StepPlace& p, std::uint32_t colour)
+{
+    CBrnOffscreenContext* c = GetOffscreen();
+    c->SetPenColor(colour);
+    c->SetFillColor(colour);
+    c->SetPenWidth(1.0f);
+    // Level and upright edges are whole pixels: filled as such, they cost a
+    // few pixels instead of a pass of the rasteriser over the whole width.
+    auto segment = [c](int x0, int y0, int x1, int y1) {
+        if (x0 == x1 || y0 == y1) {
+            c->FillRect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1);
+        } else {
+            c->MoveTo(x0, y0);
+            c->LineTo(x1, y1);
+        }
+    };
+    const int base = Geometry::kBaseY;
+    segment(p.x + p.r, p.top, p.x - p.r, base);
+    segment(p.x - p.r, base, p.rightFoot, base);
+    segment(p.rightFoot, base, p.topRight, p.top);
+    segment(p.topRight, p.top, p.x + p.r, p.top);
+}
+
+void CVPLayerEditWaveSeq::DrawStepNumber(int step, int x, int highlighted)
+{
+    char text[16];
+    int at = x;
+    if (step < 9) {
+        std::snprintf(text, sizeof text, "%d", step + 1);
+    } else if (step < 99) {
+        std::snprintf(text, sizeof text, "%2d", step + 1);
+        at = x - 3;
+    } else {
+        std::snprintf(text, sizeof text, "%3d", std::min(step + 1, 999));
+        at = x - 6;
+    }
+    const int font = highlighted == -1 ? kLcdChar3 : highlighted == step + 1 ? kLcdChar2 : kLcdChar5;
+    const CBrnBmp* bitmap = GetBitmap(font);
+    if (bitmap != nullptr)
+        GetOffscreen()->DrawCellText(at, Geometry::kLabelY, text, static_cast<int>(std::strlen(text)), bitmap,
+                                     bitmap->GetWidth(), bitmap->GetHeight() / L::kFontCells);
+}
+
+void CVPLayerEditWaveSeq::DrawHandle(int x, int y, std::uint32_t colour, bool solid)
+{
+    CBrnOffscreenContext* c = GetOffscreen();
+    c->SetFillColor(colour);
+    c->FillRect(x, y, Geometry::kHandle, Geometry::kHandle);
+    if (!solid)
+        c->EraseRect(x + 1, y + 1, Geometry::kHandle - 2, Geometry::kHandle - 2);
+}
+
+void CVPLayerEditWaveSeq::DrawInsertCursor(int x)
+{
+    CBrnOffscreenContext* c = GetOffscreen();
+    c->SetFillColor(kCursorColour);
+    c->FillRect(x, 120, 2, 104);
+}
+
+void CVPLayerEditWaveSeq::DrawGraphEdges(bool left, bool right)
+{
+    CBrnOffscreenContext* c = GetOffscreen();
+    c->SetPenColor(kFrameColour);
+    c->SetPenWidth(1.0f);
+    if (left) {
+        c->EraseRect(0, 117, Geometry::kWindowLeft, 110);
+        c->MoveTo(6, 116);
+        c->LineTo(6, 227);
+    }
+    if (right) {
+        c->EraseRect(Geometry::kWindowEnd, 117, 11, 110);
+        c->MoveTo(480, 116);
+        c->LineTo(480, 227);
+    }
+}
+
+void CVPLayerEditWaveSeq::DrawGraph()
+{
+    CBrnOffscreenContext* context = GetOffscreen();
+    const int count = GetStepCount();
+    if (!built_ || context == nullptr || !hasWaveSeq_ || count <= 0)
+        return;
+    context->EraseRect(7, 117, 480, 110);
+    const bool tailShown = range_.lastFit - range_.tail == range_.last - range_.first;
+    if (!(tailShown && graphRescaled_)) {
+        if (GetScrollPosition(1) < 0)
+            SetScrollBarPos(1, 0);
+    }
+    // A rescaled graph that showed its whole tail starts at the window's left.
+    const int scroll = tailShown && graphRescaled_ ? 0 : GetScrollPosition(1);
+    const int n = std::min(count, kMaxSteps);
+    const int endX = LayoutSteps(n, scroll);
+    const int highlighted = engine_->GetSelectedWaveSeqStep();
+    const bool insert = IsWaveListInsertMode();
+    for (int s = 0; s < n; ++s) {
+        const Geometry::StepPlace& p = places_[s];
+        // Steps wholly outside the offscreen draw nothing (the margins are erased anyway).
+        if (std::max(p.rightFoot, p.xfadeX + Geometry::kHandle) < 0 || std::min(p.LeftFoot(), p.labelX - 6) > 487)
+            continue;
+        const std::uint32_t colour = StepColour(s, highlighted);
+        const bool solid = IsSelected(s) && !insert;
+        DrawStepNumber(s, p.labelX, highlighted);
+        DrawStepShape(p, colour);
+        DrawHandle(p.xfadeX, Geometry::kBaseY - 2, colour, solid);
+        DrawHandle(p.durationX, p.durationY, colour, solid);
+        DrawHandle(p.levelX, p.levelY, colour, solid);
+        if (IsSelected(s) && insert)
+            DrawInsertCursor(p.x);
+    }
+    if (IsSelected(n) && insert && count < kMaxSteps)
+        DrawInsertCursor(places_[n - 1].xfadeX + 2);
+    range_ = Geometry::GetVisibleRange(places_.data(), durations_.data(), n, GetScrollPosition(1));
+    DrawGraphEdges(true, true);
+    const float out = places_[n - 1].shape.out + 2.0f;
+    UpdateGraphScrollBar(endX + Geometry::Trunc(std::floor(out + 0.5f)));
+}
+
+void CVPLayerEditWaveSeq::UpdateGraphScrollBar(int rightEdge)
+{
+    buttons_[0]->SetValue(zoom_ == Geometry::kMinZoom ? 1 : 0, true);
+    buttons_[1]->SetValue(zoom_ == Geometry::kMaxZoom ? 1 : 0, true);
+    CBrnCtrlScrollBar* bar = scrollBars_[1];
+    const bool tailShown = range_.lastFit - range_.tail == range_.last - range_.first;
+    const bool fits = (tailShown && graphRescaled_) || (GetScrollPosition(1) == 0 && rightEdge <= Geometry::kWindow);
+    const Geometry::ScrollRange r = Geometry::GetScrollRange(rightEdge, fits, bar->GetValue());
+    graphScrollMax_ = r.maximum;
+    bar->SetMax(r.maximum);
+    if (r.position != bar->GetValue())
+        SetScrollBarPos(1, r.position);
+    if (GetScrollPosition(1) < 0)
+        SetScrollPosition(0, 1);
+    bar->SetPageSize(r.pageSize, true);
+    bar->SetSteps(r.lineStep, r.pageStep);
+    // A position the editor holds past the end (a row press scrolls a little
+    // beyond it) widens the bar rather than being cut back.
+    const int held = GetScrollPosition(1);
+    if (bar->GetValue() != held) {
+        bar->SetMax(std::max(r.maximum, r.maximum + held - bar->GetValue()));
+        bar->SetValue(held, true);
+    }
+    if (graphRescaled_)
+        SetScrollBarPos(1, Geometry::Trunc(static_cast<double>(graphScrollMax_) * graphScroll_));
+}
+
+void CVPLayerEditWaveSeq::StoreGraphScrollFraction()
+{
+    const int max = scrollBars_[1]->GetMax();
+    graphScroll_ = max > 0 ? static_cast<float>(scrollBars_[1]->GetValue()) / static_cast<float>(max) : 0.0f;
+    if (editor_ != nullptr)
+        editor_->graphScroll = graphScroll_;
+}
+
+void CVPLayerEditWaveSeq::Zoom(bool out)
+{
+    zoom_ = Geometry::NextZoom(zoom_, out);
+    if (editor_ != nullptr)
+        editor_->graphZoom = zoom_;
+    const Geometry::Scale now =
+        Geometry::Guard({GetGraphScale(0), GetGraphScale(1), GetGraphScale(2), GetGraphScale(3)});
+    const Geometry::Scale next = Geometry::Zoomed(now, out);
+    SetGraphScale(0, next.minStep);
+    SetGraphScale(1, next.maxStep);
+    SetGraphScale(2, next.minXFade);
+    SetGraphScale(3, next.maxXFade);
+    geometry_.SetScale(next);
+    if (built_)
+        StoreGraphScrollFraction();
+    graphDirty_ = true;
+    graphRescaled_ = true;
+}
+
+int CVPLayerEditWaveSeq::GetGraphScrollForStep(int s) const
+{
+    const int count = std::min(GetStepCount(), kMaxSteps);
+    if (count <= 0)
+        return -1;
+    std::array<int, kMaxSteps + 1> durations{};
+    for (int i = 0; i < count; ++i)
+        durations[i] = GetStepParam(i, kStepDuration);
+    return Geometry::GetScrollForStep(durations.data(), count, s, range_, graphScrollMax_, zoom_);
+}
+
+// --- Graph presses and drags ------------------------------------------------------------------
+
+bool CVPLayerEditWaveSeq::PressGraph(CBrnMouse* mouse, int x, int y, int modifiers, bool* answer)
+{
+    const int count = std::min(GetStepCount(), kMaxSteps);
+    if (count <= 0 || x < 7 || x > 480 || y < 117 || y > 227)
+        return false;
+    const int endX = LayoutSteps(count, GetScrollPosition(1));
+    const Geometry::Hit hit = Geometry::HitTest(places_.data(), count, x, y);
+    bool handled = false;
+    if (Geometry::StartsGesture(hit, places_.data(), count, x)) {
+        dragStep_ = hit.step;
+        dragMode_ = hit.mode;
+        AuditionStep(dragStep_);
+        ShowDragStep(modifiers);
+        CaptureGraphDragStart();
+        SetDragReference(x, y);
+        if ((modifiers & kCtrl) == 0) {
+            if (dragMode_ == Geometry::kLevel)
+                dragY_ = static_cast<float>(dragLastY_ = y);
+            else
+                dragX_ = static_cast<float>(dragLastX_ = x);
+        }
+        if (mouse != nullptr)
+            mouse->SetCapture(this, GetWindow());
+        ctrlPress_ = (modifiers & kCtrl) != 0;
+        *answer = true;
+        handled = true;
+    }
+    if (IsWaveListInsertMode()) {
+        // The insertion point: the step boundary nearest to the press.
+        const int k = Geometry::NearestBoundary(places_.data(), count, endX, x);
+        int row = k - firstStep_;
+        if (row >= 0 && row <= kRows && GetMark(row)) {
+            *answer = false;
+            return true;
+        }
+        if (row < 0 || row > kRows) {
+            firstStep_ = std::max(row < 0 ? k : k - kRows, 0);
+            SyncRowsToScroll();
+            row = k - firstStep_;
+        }
+        *answer = SelectRow(row, modifiers, false);
+        return true;
+    }
+    return handled;
+}
+
+void CVPLayerEditWaveSeq::ShowDragStep(int modifiers)
+{
+    if (dragStep_ < firstStep_) {
+        firstStep_ = dragStep_;
+        SyncRowsToScroll();
+        SelectRow(0, modifiers, true);
+    } else if (dragStep_ > firstStep_ + kRows - 1) {
+        firstStep_ = dragStep_ - (kRows - 1);
+        SyncRowsToScroll();
+        SelectRow(kRows - 1, modifiers, true);
+    } else {
+        SelectRow(dragStep_ - firstStep_, modifiers, true);
+    }
+}
+
+void CVPLayerEditWaveSeq::CaptureGraphDragStart()
+{
+    const int count = std::clamp(GetStepCount(), 0, kMaxSteps);
+    const int param = dragMode_ == Geometry::kDuration ? kStepDuration
+                      : dragMode_ == Geometry::kXFade  ? kStepXFade
+                                                       : kStepLevel;
+    // The field drag's starts no longer apply.
+    dragRowStep_ = -1;
+    dragId_ = 0;
+    dragCount_ = dragTotal_ = 0;
+    for (int s = 0; s < count; ++s) {
+        dragStart_[s] = selected_[s] != 0 ? GetStepParam(s, param) : 0;
+        if (dragMode_ == Geometry::kDuration && s <= dragStep_ && selected_[s] != 0) {
+            ++dragCount_;
+            dragTotal_ += dragStart_[s];
+        }
+    }
+}
+
+void CVPLayerEditWaveSeq::SetDragReference(int x, int y)
+{
+    const int count = std::clamp(GetStepCount(), 0, kMaxSteps);
+    const int upTo = std::clamp(dragStep_ + 1, 0, count);
+    switch (dragMode_) {
+    case Geometry::kLevel:
+        dragRef_ = Geometry::kBaseY - y;
+        break;
+    case Geometry::kDuration:
+        dragOrigin_ = geometry_.WidthSum(dragStart_.data(), upTo);
+        dragRef_ = Geometry::Trunc(geometry_.Duration(static_cast<float>(x - dragOrigin_)));
+        break;
+    case Geometry::kXFade: {
+        std::array<int, kMaxSteps + 1> widths{};
+        int n = 0;
+        for (int s = 0; s < upTo; ++s)
+            if (selected_[s] != 0)
+                widths[n++] = GetStepParam(s, kStepDuration);
+        dragOrigin_ = geometry_.WidthSum(widths.data(), n);
+        dragRef_ = Geometry::Trunc(geometry_.XFade(static_cast<float>(x - dragOrigin_)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CVPLayerEditWaveSeq::AccumulateDrag(int x, int y, int modifiers)
+{
+    if (dragMode_ == Geometry::kNone)
+        return;
+    const bool level = dragMode_ == Geometry::kLevel;
+    float d = static_cast<float>(level ? y - dragLastY_ : x - dragLastX_);
+    (level ? dragLastY_ : dragLastX_) = level ? y : x;
+    if ((modifiers & kShift) != 0)
+        d /= 20.0f;
+    (level ? dragY_ : dragX_) += d;
+}
+
+void CVPLayerEditWaveSeq::ApplyGraphDrag()
+{
+    const int count = std::min(GetStepCount(), kMaxSteps);
+    const bool insert = IsWaveListInsertMode();
+    switch (dragMode_) {
+    case Geometry::kLevel: {
+        const float pointed = static_cast<float>(Geometry::kBaseY) - dragY_;
+        if (insert) {
+            SetStepLevelFromGraph(pointed, dragStep_);
+            break;
+        }
+        if (dragStep_ < 0 || dragStep_ >= count)
+            break;
+        int& start = dragStart_[dragStep_];
+        start = std::max(start, 1);
+        const int level = start + Geometry::Trunc(pointed) - dragRef_;
+        for (int s = 0; s < count; ++s)
+            if (selected_[s] != 0)
+                SetStepLevelFromGraph(
+                    static_cast<float>(Geometry::Trunc(std::max(dragStart_[s], 1) * double(level) / start + 0.05)),
+                    s);
+        graphDirty_ = true;
+        break;
+    }
+    case Geometry::kDuration: {
+        if (insert) {
+            DragSingleDuration();
+            break;
+        }
+        if (dragStep_ < 0 || dragStep_ >= count || dragTotal_ <= 0)
+            break;
+        const int total =
+            dragTotal_ + Geometry::Trunc(geometry_.Duration(dragX_ - static_cast<float>(dragOrigin_))) - dragRef_;
+        for (int s = 0; s < count; ++s) {
+            if (selected_[s] == 0)
+                continue;
+            const int v = SnapDuration(Geometry::Trunc(dragStart_[s] * double(total) / dragTotal_ + 0.05));
+            if (!SetStepDurationFromGraph(v, s))
+                break;
+        }
+        RefreshXFadeFields(true);
+        break;
+    }
+    case Geometry::kXFade: {
+        if (insert) {
+            SetXFadeFromX(dragX_);
+            break;
+        }
+        if (dragStep_ < 0 || dragStep_ >= count)
+            break;
+        const int g = Geometry::Trunc(geometry_.XFade(dragX_ - static_cast<float>(dragOrigin_))) - dragRef_;
+        for (int s = 0; s < count; ++s)
+            if (selected_[s] != 0)
+                SetStepXFade(std::clamp(dragStart_[s] + g, 0, Geometry::kMaxXFade), s, false);
+        graphDirty_ = true;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CVPLayerEditWaveSeq::DragSingleDuration()
+{
+    const int count = std::min(GetStepCount(), kMaxSteps);
+    if (dragStep_ < 0 || dragStep_ >= count)
+        return;
+    std::array<int, kMaxSteps + 1> durations{};
+    for (int s = 0; s < dragStep_; ++s)
+        durations[s] = GetStepParam(s, kStepDuration);
+    const int left = Geometry::kWindowLeft - GetScrollPosition(1) + geometry_.WidthSum(durations.data(), dragStep_);
+    int v = Geometry::Trunc(geometry_.Duration(dragX_ - static_cast<float>(left)));
+    if (v < kGate)
+        v = SnapDuration(v);
+    SetStepDurationFromGraph(v, dragStep_);
+    RefreshXFadeFields(true);
+}
+
+void CVPLayerEditWaveSeq::SetXFadeFromX(float x)
+{
+    const int count = std::min(GetStepCount(), kMaxSteps);
+    if (dragStep_ < 0 || dragStep_ >= count)
+        return;
+    std::array<int, kMaxSteps + 1> durations{};
+    for (int s = 0; s <= dragStep_; ++s)
+        durations[s] = GetStepParam(s, kStepDuration);
+    const int end = Geometry::kWindowLeft - GetScrollPosition(1) + geometry_.WidthSum(durations.data(), dragStep_ + 1);
+    const int v = std::clamp(Geometry::Trunc(geometry_.XFade(x - static_cast<float>(end))), 0, Geometry::kMaxXFade);
+    SetStepXFade(v, dragStep_, true);
+}
+
+void CVPLayerEditWaveSeq::ShowStepValue(int step, int column, int value)
+{
+    const int row = step - firstStep_;
+    if (row >= 0 && row < kRows && (GetMark(row) || IsWaveListInsertMode()))
+        SetFieldValue(&columns_[column][row], value);
+}
+
+bool CVPLayerEditWaveSeq::SetStepLevelFromGraph(float value, int step)
+{
+    const int v = std::clamp(Geometry::Trunc(value), 0, 99);
+    if (!WriteStep(step, kStepLevel, v))
+        return false;
+    ShowStepValue(step, 6, v);
+    return true;
+}
+
+bool CVPLayerEditWaveSeq::SetStepDurationFromGraph(int value, int step)
+{
+    const int v = std::clamp(value, 1, kGate);
+    if (!WriteStep(step, kStepDuration, v))
+        return false;
+    ShowStepValue(step, 4, v);
+    return true;
+}
+
+bool CVPLayerEditWaveSeq::RevertStepToStored(int step)
+{
+    const int param = dragMode_ == Geometry::kDuration ? kStepDuration
+                      : dragMode_ == Geometry::kXFade  ? kStepXFade
+                                                       : kStepLevel;
+    const int stored = GetStepParam(step, param, true);
+    if (stored == kNone || stored == GetStepParam(step, param))
+        return false;
+    if (param == kStepXFade) {
+        SetStepXFade(stored, step, false);
+        return false;
+    }
+    return WriteStep(step, param, stored) && param == kStepDuration;
 }

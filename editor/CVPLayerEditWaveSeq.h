@@ -14,6 +14,7 @@
 
 #include "CVPLayerEditBase.h"
 #include "CVPLayerListListener.h"
+#include "CVPWaveSeqGraphGeometry.h"
 #include "framework/CBrnCtrlCharEditText.h"
 #include "framework/CBrnMouseListener.h"
 
@@ -115,9 +116,19 @@ public:
     CBrnCtrlScrollBar* GetScrollBar(int bar) const { return bar >= 0 && bar < 2 ? scrollBars_[bar] : nullptr; }
     CBrnCtrlButton* GetButton(int b) const { return b >= 0 && b < 4 ? buttons_[b] : nullptr; }
 
-    // The graph (drawn by a later part of the page): nothing yet.
-    void DrawGraph() {}
-    int GetGraphScrollForStep(int) const { return -1; }
+    // --- The graph --------------------------------------------------------------------
+    using Geometry = CVPWaveSeqGraphGeometry;
+    // Draws the graph into the page's offscreen and sets the graph scroll bar's range.
+    void DrawGraph();
+    // One zoom level in (out false: twice as wide) or out, keeping the scroll fraction.
+    void Zoom(bool out);
+    // The graph scroll position that shows step s, or -1 when it is in the window.
+    int GetGraphScrollForStep(int s) const;
+    const Geometry& GetGraphGeometry() const { return geometry_; }
+    Geometry::VisibleRange GetGraphRange() const { return range_; }
+    int GetGraphScrollMax() const { return graphScrollMax_; }
+    int GetDragStep() const { return dragStep_; }
+    int GetDragMode() const { return dragMode_; }
 
 protected:
     void ApplyProgramChanged(int program) override;
@@ -192,6 +203,31 @@ private:
     void StopAudition();
     void AuditionStep(int step);
 
+    // The graph.
+    void LoadGraphScale();
+    void StoreGraphScrollFraction();
+    // The steps' values and places from x = 11 less scroll.
+    int LayoutSteps(int count, int scroll);
+    std::uint32_t StepColour(int step, int highlighted) const;
+    void DrawStepShape(const Geometry::StepPlace& p, std::uint32_t colour);
+    void DrawStepNumber(int step, int x, int highlighted);
+    void DrawHandle(int x, int y, std::uint32_t colour, bool solid);
+    void DrawInsertCursor(int x);
+    void DrawGraphEdges(bool left, bool right);
+    void UpdateGraphScrollBar(int rightEdge);
+    bool PressGraph(CBrnMouse* mouse, int x, int y, int modifiers, bool* answer);
+    void ShowDragStep(int modifiers);
+    void CaptureGraphDragStart();
+    void SetDragReference(int x, int y);
+    void AccumulateDrag(int x, int y, int modifiers);
+    void ApplyGraphDrag();
+    void DragSingleDuration();
+    void SetXFadeFromX(float x);
+    bool SetStepLevelFromGraph(float value, int step);
+    bool SetStepDurationFromGraph(int value, int step);
+    bool RevertStepToStored(int step);
+    void ShowStepValue(int step, int column, int value);
+
     std::array<CBrnCtrlSwitch*, kRows> switches_{};
     std::array<Field, kHeaderFields> header_;
     std::array<std::array<Field, kRows>, kStepColumns> columns_;
@@ -220,9 +256,26 @@ private:
     bool patchChanged_ = false;
     int patchNo_ = 0, patchBank_ = 0;
     bool graphDirty_ = false;
+    bool graphDirtyToo_ = false;
+    bool graphRescaled_ = false;
+    bool drawGraphAgain_ = false;
     int zoom_ = 0;
     float graphScroll_ = 0.0f;
     bool ctrlPress_ = false;
+
+    // Graph layout of the last drawing or press.
+    Geometry geometry_;
+    std::array<Geometry::StepValues, kMaxSteps + 1> stepValues_{};
+    std::array<int, kMaxSteps + 1> durations_{};
+    std::array<Geometry::StepPlace, kMaxSteps + 1> places_{};
+    Geometry::VisibleRange range_;
+    int graphScrollMax_ = 0;
+    // Graph drag.
+    int dragStep_ = -1;
+    int dragMode_ = Geometry::kNone;
+    int dragLastX_ = 0, dragLastY_ = 0;
+    float dragX_ = 0.0f, dragY_ = 0.0f;
+    int dragCount_ = 0, dragRef_ = 0, dragOrigin_ = 0, dragTotal_ = 0;
     // Values of the selected steps when a field drag started (duration, level: scaled).
     std::array<int, kMaxSteps + 1> dragStart_{};
     int dragRowStep_ = -1;

@@ -106,6 +106,12 @@ void CBrnCtrlScrollBar::SetPageSize(int pageSize, bool dirty)
         SetDirty(true);
 }
 
+void CBrnCtrlScrollBar::SetSteps(int lineStep, int pageStep)
+{
+    param_.lineStep = lineStep;
+    param_.pageStep = pageStep;
+}
+
 CBrnCtrlScrollBar::Part CBrnCtrlScrollBar::HitTestPart(int x, int y) const
 {
     const bool vertical = param_.vertical != 0;

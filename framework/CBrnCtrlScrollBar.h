@@ -38,6 +38,11 @@ public:
     void SetMin(int value) override;
     void SetMax(int value, int = 0) override;
     void SetPageSize(int pageSize, bool dirty);
+    int GetPageSize() const { return param_.pageSize; }
+    // What an arrow and a track press move by.
+    void SetSteps(int lineStep, int pageStep);
+    int GetLineStep() const { return param_.lineStep; }
+    int GetPageStep() const { return param_.pageStep; }
     void OnTick(int ms) override;
 
     bool OnLButtonDown(CBrnMouse* m, int x, int y, int mod) override;

@@ -3,14 +3,21 @@
 // oscillator. The page is reached by its buttons, the name is typed, a step
 // is deleted through the step menu, and the saved chunk and the render show it.
 #include "CHostRun.h"
+#include "CWavReader.h"
 #include "TestPaths.h"
 #include "WaveRomTestFolder.h"
 #include "editor/CVPPanelLayout.h"
 #include "engine/CVpParamTables.h"
+#include "engine/CVpHost.h"
 #include "engine/CVpStateChunk.h"
+#include "plugin/CVPCore.h"
+#include "plugin/CVPVst.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -76,6 +83,70 @@ EditedSeq ReadEdit(const std::string& path)
     return out;
 }
 
+// Duration (4), crossfade (5) and level (6) of a step of the saved edit buffer; -1 when missing.
+std::array<int, 3> SavedStep(const std::string& path, int step)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() < static_cast<std::size_t>(CVpStateChunk::kWaveSeqEditName))
+        return {-1, -1, -1};
+    const unsigned char* header = bytes.data() + CVpStateChunk::kWaveSeqEditHeader;
+    const unsigned char* pool = bytes.data() + CVpStateChunk::kWaveSeqEditSteps;
+    const int slot = CVpParamTables::FindStepSlot(header, pool, step);
+    if (slot < 0)
+        return {-1, -1, -1};
+    const unsigned char* at = pool + 16 * slot;
+    return {CVpParamTables::GetWaveSeqStepParamOf(at, 4), CVpParamTables::GetWaveSeqStepParamOf(at, 5),
+            CVpParamTables::GetWaveSeqStepParamOf(at, 6)};
+}
+
+vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
+{
+    return opcode == vst::audioMasterVersion ? 2400 : 0;
+}
+
+// Duration, crossfade and level of a step of the factory sequence program 9
+// plays (RAM1 8), as a fresh instance holds it before any edit.
+std::array<int, 3> FactoryStep(int step)
+{
+    auto* core = new CVPCore();
+    auto* vst = new CVPVst(&Callback, core);
+    vst->Setup();
+    core->SetVst(vst);
+    const CVpHost& e = *core->GetInstrument();
+    const std::array<int, 3> out = {e.GetWaveSeqStepParam(0, 8, step, 4), e.GetWaveSeqStepParam(0, 8, step, 5),
+                                    e.GetWaveSeqStepParam(0, 8, step, 6)};
+    delete vst;
+    return out;
+}
+
+// The first frame at which two renders differ; their length when they never do.
+std::size_t FirstDifference(const std::string& a, const std::string& b)
+{
+    CWavReader ra, rb;
+    std::string error;
+    if (!ra.ReadFile(a, &error) || !rb.ReadFile(b, &error) || ra.Channels() < 1 || rb.Channels() < 1)
+        return 0;
+    const std::vector<float>&x = ra.Channel(0), &y = rb.Channel(0);
+    const std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::fabs(x[i] - y[i]) > 1e-6f)
+            return i;
+    return n;
+}
+
+// A drag on the graph from (x, y) to (x2, y2) in page pixels, then the chunk and a held key's render.
+Result DragInTheGraph(int x, int y, int x2, int y2, const std::string& chunk, const std::string& wav)
+{
+    std::string args = ToWaveSeqPage();
+    if (x != x2 || y != y2)
+        args += "editor-drag " + Lower(x, y) + " " + Lower(x2, y2) + " editor-idle 0.3 ";
+    args += "save-chunk " + Quote(chunk);
+    if (!wav.empty())
+        args += " editor-press 398 430 render 1 " + Quote(wav);
+    return RunHost(Quote(testpaths::kPlugin) + " " + args);
+}
+
 }  // namespace
 
 TEST(WaveSeqPageThroughTheHost, DeletingAStepShortensTheSavedSequenceAndChangesTheRender)
@@ -119,4 +190,57 @@ TEST(WaveSeqPageThroughTheHost, ADurationTypedIntoRowZeroIsInTheSavedChunk)
     const int slot = CVpParamTables::FindStepSlot(header, pool, 0);
     ASSERT_GE(slot, 0);
     EXPECT_EQ(CVpParamTables::GetWaveSeqStepParamOf(pool + 16 * slot, 4), 300);
+}
+
+// Step 1's duration handle dragged 100 pixels right at zoom 0: the saved
+// duration grows by D(100) = 499 x 100 / (930 - 1.86) units, and the render
+// keeps step 1 playing past the point where the second step used to begin.
+TEST(WaveSeqPageThroughTheHost, DraggingTheFirstDurationHandleLengthensTheStepInTheChunkAndTheRender)
+{
+    WaveRomTestFolder waveData;
+    waveData.InstallGenerated();
+    const std::string before = TestFile("-before.chunk"), beforeWav = TestFile("-before.wav");
+    const Result a = DragInTheGraph(0, 0, 0, 0, before, beforeWav);
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    const std::array<int, 3> step = FactoryStep(0);
+    ASSERT_GT(step[0], 0);
+    // The duration handle's centre: (trunc(11 + W - 2) + 2, trunc(220 - (level + 1) / 2) + 2).
+    const int x = static_cast<int>(11 + 1.86 * step[0] - 2) + 2;
+    const int y = static_cast<int>(220 - (step[2] + 1) / 2.0) + 2;
+    ASSERT_LT(x + 100, 476) << "the handle and the drag stay in the window";
+
+    const std::string longer = TestFile("-longer.chunk"), longerWav = TestFile("-longer.wav");
+    const Result b = DragInTheGraph(x, y, x + 100, y, longer, longerWav);
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    const double predicted = step[0] + 499.0 * 100 / (930.0 - 1.86);
+    EXPECT_LE(std::fabs(SavedStep(longer, 0)[0] - predicted), 1.0) << SavedStep(longer, 0)[0] << " vs " << predicted;
+    EXPECT_EQ(SavedStep(longer, 1), FactoryStep(1)) << "the next step is not touched";
+
+    // Dragged 30 pixels left instead: the second step begins earlier than in
+    // the original, so that render departs from it sooner than the longer one.
+    const std::string shorter = TestFile("-shorter.chunk"), shorterWav = TestFile("-shorter.wav");
+    const Result c = DragInTheGraph(x, y, x - 30, y, shorter, shorterWav);
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    ASSERT_LT(SavedStep(shorter, 0)[0], step[0]);
+    const std::size_t lateSplit = FirstDifference(beforeWav, longerWav);
+    const std::size_t earlySplit = FirstDifference(beforeWav, shorterWav);
+    EXPECT_GT(earlySplit, 0u) << "the first step sounds the same at first";
+    EXPECT_GT(lateSplit, earlySplit) << "the longer first step holds the second step back";
+    EXPECT_LT(lateSplit, 44100u) << "and the renders do differ within the second";
+}
+
+// A level handle dragged 30 pixels down through the host's mouse (the
+// Windows DLL's own editor under Wine, the headless one on Linux).
+TEST(WaveSeqPageThroughTheHost, ALevelHandleDraggedDownLowersTheStoredLevel)
+{
+    const std::array<int, 3> step = FactoryStep(0);
+    ASSERT_GE(step[2], 30);
+    // Step 1's level handle centre: (trunc((W - Out) / 2 + 11 - 2) + 2, 220 - (level + 1) + 2).
+    const double out = step[1] > 0 ? 1.86 * step[1] / 2 - 1 : 0.0;
+    const int x = static_cast<int>((1.86 * step[0] - out) * 0.5 + 11 - 2) + 2;
+    const int y = 220 - (step[2] + 1) + 2;
+    const std::string after = TestFile("-level-after.chunk");
+    const Result b = DragInTheGraph(x, y, x, y + 30, after, "");
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_EQ(SavedStep(after, 0)[2], step[2] - 30);
 }
