@@ -147,9 +147,8 @@ struct EffectCase {
     int fx1;
     int fx2;
     int routing;
-    // Host blocks in which the section must have rested: where every tail
-    // rings out to exact zero. A reverb whose lines keep circulating residues
-    // of the rounding step never stands still after its first note.
+    // Host blocks in which the section must have rested: every tail,
+    // the reverbs' too, rings out to exact zero in the long silences.
     long minimumRestingBlocks;
 };
 
