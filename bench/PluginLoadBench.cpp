@@ -2,10 +2,12 @@
 // slots) at 44.1 kHz in 512-frame host blocks with a growing number of
 // sounding lanes: layered notes of a factory pad. "x_realtime" is audio time
 // per CPU time and "us_per_lane" the block's cost divided by the lanes, so
-// the cost per lane can be followed as the lanes grow.
+// the cost per lane can be followed as the lanes grow. "fx" 0 empties both
+// effect slots, to tell the effects' share (and their memory traffic) apart.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "effects/CVpfx.h"
 #include "engine/CVpHost.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
@@ -37,6 +39,10 @@ void PluginLoad(benchmark::State& state)
     core->setVoiceNum(256);
     core->setBank(4);  // strings and pads: long, layered notes
     core->setProgram(20);
+    if (state.range(1) == 0) {
+        core->GetInstrument()->Effects().setParameterValue(CVpfx::kUnitSection, 0, 0, 0);
+        core->GetInstrument()->Effects().setParameterValue(CVpfx::kUnitSection, 1, 0, 0);
+    }
     std::vector<float> buffers(4 * kBlock);
     float* outs[4] = {&buffers[0], &buffers[kBlock], &buffers[2 * kBlock], &buffers[3 * kBlock]};
     vst->processReplacing(nullptr, outs, kBlock);
@@ -60,6 +66,9 @@ void PluginLoad(benchmark::State& state)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     delete vst;
 }
-BENCHMARK(PluginLoad)->Arg(8)->Arg(16)->Arg(32)->Arg(48)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PluginLoad)
+    ->ArgNames({"notes", "fx"})
+    ->ArgsProduct({{8, 16, 32, 48, 64}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -146,7 +146,7 @@ void EngineFullLoad(benchmark::State& state)
     state.counters["lanes"] = lanes;
     ReportRealtime(state);
 }
-BENCHMARK(EngineFullLoad)->Arg(16)->Arg(32)->Arg(64);
+BENCHMARK(EngineFullLoad)->Arg(8)->Arg(16)->Arg(32)->Arg(64);
 
 // 32 single-wave notes filling a 32-lane instance.
 void EngineSingleWaveNotes(benchmark::State& state)

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -566,13 +567,15 @@ void CVpfx::processReplacing(float** inputs, float** outputs, int frames)
         const int n = frames - done < kMaxFrames ? frames - done : kMaxFrames;
         if (resting_ && blockIsSilent(inputs, outputs, done, n)) {
             for (int c = 0; c < 4; ++c)
-                std::memset(outputs[c] + done, 0, sizeof(float) * static_cast<std::size_t>(n));
+                std::fill_n(outputs[c] + done, n, restOutput_[c]);
             current_[0]->skipSilence(n);
             current_[1]->skipSilence(n);
+            countSilence(n);
             done += n;
             continue;
         }
         resting_ = false;
+        tailClear_[0] = tailClear_[1] = false;
         // A look at the whole state is due: its digests before and after a
         // block of silence tell whether it stands still.
         std::uint64_t before[2] = {};
@@ -581,6 +584,10 @@ void CVpfx::processReplacing(float** inputs, float** outputs, int frames)
         runBlock(inputs, outputs, done, n);
         noteBlock(inputs, outputs, done, n, probe ? before : nullptr);
         endBlock();
+        if (inputIsSilent(inputs, done, n))
+            countSilence(n);
+        else
+            silentFrames_ = 0;
         done += n;
     }
 }
@@ -616,6 +623,38 @@ bool CVpfx::blockIsSilent(float** inputs, float** outputs, int offset, int n) co
     return any == 0;
 }
 
+bool CVpfx::inputIsSilent(float** inputs, int offset, int n)
+{
+    if (inputs == nullptr)
+        return true;
+    std::uint32_t any = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (inputs[k] == nullptr)
+            continue;
+        const float* bus = inputs[k] + offset;
+        for (int i = 0; i < n; ++i)
+            any |= FxFloatBits(bus[i]);
+    }
+    return any == 0;
+}
+
+void CVpfx::countSilence(int n)
+{
+    silentFrames_ += n;
+    if (silentFrames_ < kTailCheckFrames)
+        return;
+    silentFrames_ %= kTailCheckFrames;
+    for (int s = 0; s < 2; ++s) {
+        if (tailClear_[s] || current_[s]->isFadingOut())
+            continue;
+        const CVpfxDsp::TailResult t = current_[s]->clearTailWithin(kTailLimit);
+        tailClear_[s] = t != CVpfxDsp::kTailRinging;
+        // The state has moved: it runs until it stands still again.
+        if (t == CVpfxDsp::kTailCleared)
+            resting_ = false;
+    }
+}
+
 bool CVpfx::sectionSettled() const
 {
     if (requestedRouting_ != routing_ || queue_.count() != 0)
@@ -640,14 +679,17 @@ void CVpfx::noteBlock(float** inputs, float** outputs, int offset, int n, const 
 {
     if (!idleSkipping_)
         return;
-    // Silence in and +0 out is counted; the whole state is looked at now and
-    // then, less often the longer a tail keeps it from standing still.
+    // Silence in and one value on each output is counted (the clipper of
+    // the delays with distortion gives a tiny constant for 0); the whole
+    // state is looked at now and then, less often the longer a tail keeps it
+    // from standing still.
     bool quiet = blockIsSilent(inputs, outputs, offset, n);
     for (int c = 0; c < 4 && quiet; ++c) {
-        std::uint32_t any = 0;
-        for (int i = 0; i < n; ++i)
-            any |= FxFloatBits(outputs[c][offset + i]);
-        quiet = any == 0;
+        const std::uint32_t first = FxFloatBits(outputs[c][offset]);
+        std::uint32_t differ = 0;
+        for (int i = 1; i < n; ++i)
+            differ |= FxFloatBits(outputs[c][offset + i]) ^ first;
+        quiet = differ == 0;
     }
     if (!quiet) {
         wake();
@@ -658,6 +700,9 @@ void CVpfx::noteBlock(float** inputs, float** outputs, int offset, int n, const 
     std::uint64_t after[2] = {};
     if (before != nullptr && sectionSettled() && effectDigests(after) && after[0] == before[0] &&
         after[1] == before[1]) {
+        // Standing still, every further block of silence gives these values.
+        for (int c = 0; c < 4; ++c)
+            restOutput_[c] = outputs[c][offset + n - 1];
         resting_ = true;
         return;
     }

@@ -74,9 +74,10 @@ public:
     const CVpfxDsp& currentEffect(int slot) const { return *current_[slot < 0 ? 0 : slot > 1 ? 1 : slot]; }
     bool isSwitching(int slot) const;
     const FxSectionBlock& sectionBlock() const { return *block_; }
-    // On by default: once silence has rung out, blocks of +0 in give +0 out
-    // without running the effects (the result is the same to the bit). Off
-    // gives the always-running reference the tests compare against.
+    // On by default: once silence has rung out, blocks of +0 in give the
+    // same constant out without running the effects (the result is the same
+    // to the bit). Off gives the always-running reference the tests compare
+    // against.
     void setIdleSkipping(bool on);
     bool isResting() const { return resting_; }
 
@@ -108,6 +109,10 @@ private:
     bool sectionSettled() const;
     bool effectDigests(std::uint64_t digests[2]) const;
     void noteBlock(float** inputs, float** outputs, int offset, int n, const std::uint64_t* before);
+    static bool inputIsSilent(float** inputs, int offset, int n);
+    // Counts frames of silent input; every kTailCheckFrames of them the tails
+    // of both slots are cleared where they lie within kTailLimit.
+    void countSilence(int n);
 
     struct Mix {
         int level = 0;
@@ -138,8 +143,17 @@ private:
     // wait between looks (about a second of 32-sample blocks).
     static constexpr int kFirstRestCheck = 8;
     static constexpr int kMaxRestCheckGap = 1024;
+    // Residues of the rounding can circulate in feedback for good, far below
+    // hearing (the reverbs' lines hold a few 1e-8 after a note); they are
+    // cleared after silence, at the same frames whether the section rests or
+    // runs, so both give the same output.
+    static constexpr int kTailCheckFrames = 4096;
+    static constexpr float kTailLimit = 0x1p-17f;
+    int silentFrames_ = 0;
+    bool tailClear_[2] = {};
     bool idleSkipping_ = true;
     bool resting_ = false;
+    float restOutput_[4] = {};  // what a resting section gives on each output
     int restCheckGap_ = kFirstRestCheck;
     int blocksToCheck_ = kFirstRestCheck;
 };

@@ -163,31 +163,56 @@ void CVpfx036Dsp::run(float** in, float** out, int sampleCount, int channel)
     float* outL = out[channel];
     float* outR = out[channel + 1];
 
+    // The histories and smoothed levels live in registers through the block
+    // (no event targets them); the coefficients are read where events may
+    // have changed them.
+    struct History {
+        float apIn, ap1, ap2, mid, low, high;
+    };
+    History h[2];
+    for (int ch = 0; ch < 2; ++ch)
+        h[ch] = {s.apIn[ch], s.ap1[ch], s.ap2[ch], s.mid[ch], s.low[ch], s.high[ch]};
+    History left = h[0];
+    History right = h[1];
+    float w = c.smoothed[0];
+    float b = c.smoothed[1];
+    auto step = [&s, &w, &b](History& y, int ch, float x) {
+        const float u = ClipFeedback(RoundDenormal(x + s.widthFb[ch] * y.ap2));
+        const float a1 = RoundDenormal((b * u + y.apIn + b * y.ap1) * kFxPoleScale);
+        const float a2 = RoundDenormal((b * a1 + y.ap1 + b * y.ap2) * kFxPoleScale);
+        y.apIn = u;
+        y.ap1 = a1;
+        y.ap2 = a2;
+        const float m = x + s.midGain[ch] * a2;
+        const float lo = RoundDenormal((m + s.lowB[ch] * y.mid) * s.lowG[ch] + s.lowA[ch] * y.low);
+        const float hi = RoundDenormal((lo + s.highB[ch] * y.low) * s.highG[ch] + s.highA[ch] * y.high);
+        y.mid = m;
+        y.low = lo;
+        y.high = hi;
+        return RoundDenormal(ClipUnit((hi * 4.0f - x) * w + x * kFxDryGain));
+    };
     for (int i = 0; i < sampleCount; ++i) {
         applyDueEvents(i);
-        const float x[2] = {FlushTinyInput(inP[0][i]), FlushTinyInput(inP[1][i])};
-        for (int k = 0; k < 2; ++k)
-            c.smoothed[k] = RoundDenormal(c.smoothed[k] * c.smoothCoef[k] + c.target[k]);
-        const float w = c.smoothed[0];
-        const float b = c.smoothed[1];
-        float o[2];
-        for (int ch = 0; ch < 2; ++ch) {
-            const float u = ClipFeedback(RoundDenormal(x[ch] + s.widthFb[ch] * s.ap2[ch]));
-            const float a1 = RoundDenormal((b * u + s.apIn[ch] + b * s.ap1[ch]) * kFxPoleScale);
-            const float a2 = RoundDenormal((b * a1 + s.ap1[ch] + b * s.ap2[ch]) * kFxPoleScale);
-            s.apIn[ch] = u;
-            s.ap1[ch] = a1;
-            s.ap2[ch] = a2;
-            const float m = x[ch] + s.midGain[ch] * a2;
-            const float lo = RoundDenormal((m + s.lowB[ch] * s.mid[ch]) * s.lowG[ch] + s.lowA[ch] * s.low[ch]);
-            const float hi = RoundDenormal((lo + s.highB[ch] * s.low[ch]) * s.highG[ch] + s.highA[ch] * s.high[ch]);
-            s.mid[ch] = m;
-            s.low[ch] = lo;
-            s.high[ch] = hi;
-            o[ch] = RoundDenormal(ClipUnit((hi * 4.0f - x[ch]) * w + x[ch] * kFxDryGain));
-        }
-        StoreFrame<Accumulate>(outL, outR, i, o[0], o[1]);
+        const float xl = FlushTinyInput(inP[0][i]);
+        const float xr = FlushTinyInput(inP[1][i]);
+        w = RoundDenormal(w * c.smoothCoef[0] + c.target[0]);
+        b = RoundDenormal(b * c.smoothCoef[1] + c.target[1]);
+        const float l = step(left, 0, xl);
+        const float r = step(right, 1, xr);
+        StoreFrame<Accumulate>(outL, outR, i, l, r);
     }
+    h[0] = left;
+    h[1] = right;
+    for (int ch = 0; ch < 2; ++ch) {
+        s.apIn[ch] = h[ch].apIn;
+        s.ap1[ch] = h[ch].ap1;
+        s.ap2[ch] = h[ch].ap2;
+        s.mid[ch] = h[ch].mid;
+        s.low[ch] = h[ch].low;
+        s.high[ch] = h[ch].high;
+    }
+    c.smoothed[0] = w;
+    c.smoothed[1] = b;
 }
 
 void CVpfx036Dsp::process(float** in, float** out, int sampleCount, int channel)

@@ -137,30 +137,43 @@ void CVpfx045Dsp::run(float** in, float** out, int sampleCount, int channel)
     float* outB = out[channel + 1];
     float w = c.smoothed[0];
 
+    // The chain's states, its last output, the LFO phase and the write index
+    // stay in registers through the block (no event targets them).
+    float apState[kStages];
+    for (int j = 0; j < kStages; ++j)
+        apState[j] = s.apState[j];
+    float lastPhase = s.lastPhase;
+    std::uint32_t phase = s.phase;
+    std::uint32_t writeIndex = s.writeIndex;
     for (int i = 0; i < sampleCount; ++i) {
         applyDueEvents(i);
         const float xA = FlushTinyInput(inA[i]);
         const float xB = FlushTinyInput(inB[i]);
 
-        s.phase += static_cast<std::uint32_t>(s.phaseInc);
-        const float t = CVpfxPHASERDsp::TriangleAt(s.phase, s.phaseScale);
+        phase += static_cast<std::uint32_t>(s.phaseInc);
+        const float t = CVpfxPHASERDsp::TriangleAt(phase, s.phaseScale);
         const float k = Coef9(t * s.apDepth + s.apOffset);
 
-        const std::uint32_t v = s.writeIndex;
-        s.writeIndex = v - 1u;
+        const std::uint32_t v = writeIndex;
+        writeIndex = v - 1u;
         const float tap = ring[(v + static_cast<std::uint32_t>(s.delaySamples)) & (kFrames - 1)];
         ring[v & (kFrames - 1)] = ClipFeedback(RoundDenormal(xA * c.inputGain[0] + tap * s.feedbackA));
 
-        float y = ClipFeedback(RoundDenormal(xB * c.inputGain[1] + s.lastPhase * s.feedbackB));
-        for (float& state : s.apState)
+        float y = ClipFeedback(RoundDenormal(xB * c.inputGain[1] + lastPhase * s.feedbackB));
+        for (float& state : apState)
             y = CVpfxPHASERDsp::AllpassStage(y, state, k);
-        s.lastPhase = y;
+        lastPhase = y;
 
         w = SmoothTowards(w, c.smoothCoef[0], c.target[0]);
         const float a = RoundDenormal(ClipUnit(w * s.mixA * (tap - xA) + xA * kFxDryGain));
         const float b = RoundDenormal(ClipUnit(w * s.mixB * (y * s.phaserGain - xB) + xB * kFxDryGain));
         StoreFrame<Accumulate>(outA, outB, i, a, b);
     }
+    for (int j = 0; j < kStages; ++j)
+        s.apState[j] = apState[j];
+    s.lastPhase = lastPhase;
+    s.phase = phase;
+    s.writeIndex = writeIndex;
     c.smoothed[0] = w;
 }
 

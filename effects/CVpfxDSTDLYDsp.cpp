@@ -165,3 +165,17 @@ bool CVpfxDSTDLYDsp::silentStateDigest(std::uint64_t& digest) const
 }
 
 void CVpfxDSTDLYDsp::skipSilence(int sampleCount) { state_->writeIndex -= static_cast<std::uint32_t>(sampleCount); }
+
+CVpfxDsp::TailResult CVpfxDSTDLYDsp::clearTailWithin(float limit)
+{
+    // The last one-pole is left alone: it settles on what the clipper gives
+    // for 0, which is not 0.
+    State& s = *state_;
+    const float histories[] = {s.x1, s.ap1, s.ap2, s.tone};
+    const TailResult t = TailOf(TailOf(histories, 4, limit), TailOf(ring_, kFrames, limit));
+    if (t == kTailCleared) {
+        std::memset(ring_, 0, kFrames * sizeof(float));
+        s.x1 = s.ap1 = s.ap2 = s.tone = 0.0f;
+    }
+    return t;
+}

@@ -306,3 +306,14 @@ bool CVpfxDsp::RingIsConstant(const float* ring, int lanes, int frames)
         differ |= FxFloatBits(ring[i]) ^ FxFloatBits(ring[i - static_cast<std::size_t>(lanes)]);
     return differ == 0;
 }
+
+CVpfxDsp::TailResult CVpfxDsp::TailOf(const float* values, std::size_t count, float limit)
+{
+    bool outside = false;
+    std::uint32_t any = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        outside |= !(values[i] <= limit && values[i] >= -limit);
+        any |= FxFloatBits(values[i]);
+    }
+    return outside ? kTailRinging : any != 0 ? kTailCleared : kTailClear;
+}

@@ -69,6 +69,17 @@ public:
     }
     // Moves those counters on as `sampleCount` samples of silence would.
     virtual void skipSilence(int /*sampleCount*/) {}
+    // What clearTailWithin found: nothing left, small values it cleared, or a
+    // tail still ringing (or a type that does not know its state).
+    enum TailResult { kTailClear = 0, kTailCleared = 1, kTailRinging = 2 };
+    // Once every value a tail leaves in the lines and filter histories lies
+    // within +-limit, sets them all to +0. The rounding of the recursions
+    // lets small residues circulate for good; this ends them.
+    virtual TailResult clearTailWithin(float limit)
+    {
+        (void)limit;
+        return kTailRinging;
+    }
 
     int effectType() const { return effectType_; }
     const char* effectName() const;
@@ -94,6 +105,11 @@ protected:
     // A ring of `lanes` interleaved columns in which every column holds one
     // value throughout: moving its write index changes nothing.
     static bool RingIsConstant(const float* ring, int lanes, int frames);
+    // kTailClear when every value is +0, kTailCleared when every value lies
+    // within +-limit, else kTailRinging (a NaN is outside). Results of
+    // several parts combine with TailOf(a, b).
+    static TailResult TailOf(const float* values, std::size_t count, float limit);
+    static TailResult TailOf(TailResult a, TailResult b) { return a > b ? a : b; }
     FxCommonArea& common() { return workBlock_->common; }
     const FxCommonArea& common() const { return workBlock_->common; }
 

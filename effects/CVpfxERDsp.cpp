@@ -197,3 +197,16 @@ bool CVpfxERDsp::silentStateDigest(std::uint64_t& digest) const
 }
 
 void CVpfxERDsp::skipSilence(int sampleCount) { state_->writeIndex -= static_cast<std::uint32_t>(sampleCount); }
+
+CVpfxDsp::TailResult CVpfxERDsp::clearTailWithin(float limit)
+{
+    constexpr std::size_t kRings = kReflectionRingFloats + kAllpassRingFloats;
+    State& s = *state_;
+    const float histories[] = {s.x1, s.y1};
+    const TailResult t = TailOf(TailOf(histories, 2, limit), TailOf(ring_, kRings, limit));
+    if (t == kTailCleared) {
+        std::memset(ring_, 0, kRings * sizeof(float));
+        s.x1 = s.y1 = 0.0f;
+    }
+    return t;
+}

@@ -47,6 +47,7 @@ public:
     void attachWorkBlock(FxWorkBlock* block) override;
     bool silentStateDigest(std::uint64_t& digest) const override;
     void skipSilence(int sampleCount) override;
+    TailResult clearTailWithin(float limit) override;
     // Wires the two read taps to the line's columns (0 left, 1 right).
     virtual void setCrossRouting() {}
 

@@ -39,6 +39,7 @@ public:
     void attachWorkBlock(FxWorkBlock* block) override;
     bool silentStateDigest(std::uint64_t& digest) const override;
     void skipSilence(int sampleCount) override;
+    TailResult clearTailWithin(float limit) override;
 
     // For tests and tools.
     const State& state() const { return *state_; }

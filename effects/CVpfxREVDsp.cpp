@@ -266,3 +266,16 @@ bool CVpfxREVDsp::silentStateDigest(std::uint64_t& digest) const
 }
 
 void CVpfxREVDsp::skipSilence(int sampleCount) { state_->writeIndex -= static_cast<std::uint32_t>(sampleCount); }
+
+CVpfxDsp::TailResult CVpfxREVDsp::clearTailWithin(float limit)
+{
+    constexpr std::size_t kRings = kPreRingFloats + kAllpassRingFloats + kLineRingFloats;
+    State& s = *state_;
+    const float histories[] = {s.x1, s.y1};
+    const TailResult t = TailOf(TailOf(histories, 2, limit), TailOf(pre_, kRings, limit));
+    if (t == kTailCleared) {
+        std::memset(pre_, 0, kRings * sizeof(float));
+        s.x1 = s.y1 = 0.0f;
+    }
+    return t;
+}

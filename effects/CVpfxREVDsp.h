@@ -50,6 +50,7 @@ public:
     void attachWorkBlock(FxWorkBlock* block) override;
     bool silentStateDigest(std::uint64_t& digest) const override;
     void skipSilence(int sampleCount) override;
+    TailResult clearTailWithin(float limit) override;
 
     // For tests and tools that measure the lines.
     const State& state() const { return *state_; }

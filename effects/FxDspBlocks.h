@@ -35,11 +35,17 @@ inline float FlushTinyInput(float& x)
 // Rounds x to the precision of numbers near 0.01, so decaying states end at
 // exact zeros instead of denormals. Both additions must stay in the binary;
 // the volatile-free form relies on -ffp-contract=off and no fast-math.
+// Both roundings are made and the one for x's sign is chosen by a mask: a
+// branch on the sign of a signal would be mispredicted half the time.
 inline float RoundDenormal(float x)
 {
-    if (x < 0.0f)
-        return (x - kFxDenormalGuard) + kFxDenormalGuard;
-    return (kFxDenormalGuard + x) - kFxDenormalGuard;
+    const float below = (x - kFxDenormalGuard) + kFxDenormalGuard;
+    const float above = (kFxDenormalGuard + x) - kFxDenormalGuard;
+    const std::uint32_t negative = 0u - static_cast<std::uint32_t>(x < 0.0f);
+    const std::uint32_t bits = (FxFloatBits(below) & negative) | (FxFloatBits(above) & ~negative);
+    float r;
+    std::memcpy(&r, &bits, sizeof r);
+    return r;
 }
 
 // Premultiplied target for SmoothTowards: T = (1 - k) x target + 0.01.

@@ -147,9 +147,8 @@ struct EffectCase {
     int fx1;
     int fx2;
     int routing;
-    // Host blocks in which the section must have rested: where every tail
-    // rings out to exact zero. A reverb whose lines keep circulating residues
-    // of the rounding step never stands still after its first note.
+    // Host blocks in which the section must have rested: every tail,
+    // the reverbs' too, rings out to exact zero in the long silences.
     long minimumRestingBlocks;
 };
 
@@ -173,9 +172,9 @@ TEST_P(IdleSkippingEffects, RendersWhatRunningAlwaysRenders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, IdleSkippingEffects,
-                         ::testing::Values(EffectCase{21, 3, 1, 0}, EffectCase{22, 1, 0, 1500},
-                                           EffectCase{0, 0, 1, 2500}, EffectCase{7, 23, 0, 0},
-                                           EffectCase{16, 0, 1, 1500}, EffectCase{17, 22, 0, 0},
+                         ::testing::Values(EffectCase{21, 3, 1, 1500}, EffectCase{22, 1, 0, 1500},
+                                           EffectCase{0, 0, 1, 2500}, EffectCase{7, 23, 0, 1500},
+                                           EffectCase{16, 0, 1, 1500}, EffectCase{17, 22, 0, 1500},
                                            EffectCase{19, 11, 1, 1500}, EffectCase{43, 0, 0, 1500},
                                            EffectCase{10, 44, 1, 1500}));
 
