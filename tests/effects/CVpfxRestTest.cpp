@@ -99,8 +99,9 @@ TEST_P(SectionRest, RestingSectionMatchesTheAlwaysRunningOne)
                         << "type " << type << " round " << round << " block " << b << " output " << c << " frame " << i;
         }
     }
-    if (GetParam().mustRest)
+    if (GetParam().mustRest) {
         EXPECT_GT(restingBlocks, 1000) << "type " << type;
+    }
 }
 
 // No effect, the reverbs, early reflections, the fixed and multi-tap delays,
