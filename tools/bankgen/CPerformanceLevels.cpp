@@ -12,7 +12,9 @@ namespace {
 
 using A = Archetype;
 
-constexpr int kPanLeft = 0, kPanRight = 100, kPanMiddle = 50;
+// A pair's sides each keep a fifth of the other's level: the mono sum then
+// keeps its level, and a channel's two detuned parts never beat deeply.
+constexpr int kPanLeft = 4, kPanRight = 96, kPanMiddle = 50;
 constexpr double kMaxGainDb = 48.0;
 
 struct Trim {
@@ -144,8 +146,9 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
         return parts <= vplayout::kPartsPerPerformance && lanes <= CPerformanceLevels::kLanesPerKey;
     };
     // Every part that may spread goes to both sides while there is room...
-    for (Layout& l : lay)
-        if (WideOf(l.patch->arch)) {
+    // (A part the recipe already placed to a side keeps its place.)
+    for (std::size_t i = 0; i < n; ++i)
+        if (Layout& l = lay[i]; WideOf(l.patch->arch) && d.parts[i].pan == kPanMiddle) {
             l.sides = 2;
             if (!fits())
                 l.sides = 1;
