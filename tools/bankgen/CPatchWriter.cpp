@@ -280,7 +280,7 @@ void CPatchWriter::Write(const PatchDesc& d, unsigned char* p)
 bool CPatchWriter::Steady(const std::string& name, const std::vector<Archetype>& archetypes)
 {
     static const char* const kHeld[] = {"pad", "str", "choir", "vox", "voice", "vowel", "aah", "ooh", "eee", "organ", "drawbar",
-                                        "ensemble", "ensmbl", "violin", "viola", "cello", "fiddle", "quartet", "arco"};
+                                        "accordion", "ensemble", "ensmbl", "atmos", "halo", "lush", "violin", "viola", "cello", "fiddle", "quartet", "arco"};
     static const char* const kMoving[] = {"sweep", "swell", "morph", "orbit", "vector", "rotary", "motion", "move",
                                           "pulse", "trem", "wah", "phase", "flange", "chorus", "shimmer", "wave"};
     std::string lower = name;
