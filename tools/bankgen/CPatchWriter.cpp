@@ -282,7 +282,8 @@ bool CPatchWriter::Steady(const std::string& name, const std::vector<Archetype>&
     static const char* const kHeld[] = {"pad", "str", "choir", "vox", "voice", "vowel", "aah", "ooh", "eee", "organ", "drawbar",
                                         "accordion", "ensemble", "ensmbl", "atmos", "halo", "lush", "violin", "viola", "cello", "fiddle", "quartet", "arco"};
     static const char* const kMoving[] = {"sweep", "swell", "morph", "orbit", "vector", "rotary", "motion", "move",
-                                          "pulse", "trem", "wah", "phase", "flange", "chorus", "shimmer", "wave"};
+                                          "pulse", "trem", "wah", "phase", "flange", "chorus", "shimmer", "wave",
+                                          "fx"};   // an effects sound moves by nature
     std::string lower = name;
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
