@@ -1,5 +1,7 @@
 #include "CPerformanceLevels.h"
 
+#include "CPatchWriter.h"
+
 #include "engine/VpRecordLayout.h"
 
 #include <algorithm>
@@ -188,6 +190,10 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
             l.copies *= 2;
         }
     }
+    std::vector<Archetype> archs;
+    for (const Layout& l : lay)
+        archs.push_back(l.patch->arch);
+    const bool steady = CPatchWriter::Steady(d.name, archs);
     std::vector<PartDesc> out;
     for (std::size_t i = 0; i < n; ++i) {
         const Layout& l = lay[i];
@@ -206,7 +212,9 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
                 q.level = level;
                 if (l.sides == 2) {
                     q.pan = s == 0 ? kPanLeft : kPanRight;
-                    q.detune = std::clamp(p.detune + (s == 0 ? -1 : 1) * SpreadOf(l.patch->arch), -99, 99);
+                    // A steady sound's sides stay close: their beat is slow.
+                    const int spread = steady ? 2 : SpreadOf(l.patch->arch);
+                    q.detune = std::clamp(p.detune + (s == 0 ? -1 : 1) * spread, -99, 99);
                 } else {
                     q.pan = p.pan == kPanMiddle ? kPanByWave : p.pan;
                 }
