@@ -33,6 +33,8 @@ constexpr int kParts = 37, kPartSize = 18, kPartCount = 8;
 constexpr int kPatchNumber = 1, kLevel = 2, kPan = 3, kMode = 4, kKeyLow = 5, kKeyHigh = 6, kVelocityLow = 7, kVelocityHigh = 8,
               kDetune = 10, kDelay = 16;
 constexpr int kPanByWave = 105;
+// The factory's sides: each keeps a fifth of its level in the other channel.
+constexpr int kSideLeft = 4, kSideRight = 96;
 constexpr int kPatchStructure = 86;   // 0 one wave, 1 two, 2 four
 constexpr int kOffPatch = 0xFF;
 constexpr int kNoEffectCode = 2;
@@ -165,18 +167,21 @@ TEST(PartLayers, FactoryPerformancesLayerWithinTheVoicesOfEightNotes)
                 }
             EXPECT_LE(most, kLanesPerKey) << "at key " << mostKey << ", velocity " << mostVelocity;
             for (const FactoryPart& p : parts) {
-                // The middle sends each wave to both main buses at full gain.
-                EXPECT_TRUE(p.pan == 0 || p.pan == 100 || p.pan == kPanByWave) << "pan " << p.pan;
-                // A delayed part may answer from one side on its own.
-                left += p.pan == 0 && p.delay == 0;
-                right += p.pan == 100 && p.delay == 0;
+                // The middle sends each wave to both main buses at full gain;
+                // a side keeps a little of itself in the other, and a delayed
+                // part may answer from one side on its own.
+                EXPECT_TRUE(p.pan == kSideLeft || p.pan == kSideRight || p.pan == kPanByWave || (p.pan == 100 && p.delay > 0))
+                    << "pan " << p.pan;
+                left += p.pan == kSideLeft && p.delay == 0;
+                right += p.pan == kSideRight && p.delay == 0;
             }
             // Sides come in pairs, detuned against each other.
             EXPECT_EQ(left, right);
             for (std::size_t i = 0; i + 1 < parts.size(); ++i)
-                if (parts[i].pan == 0 && parts[i + 1].pan == 100) {
+                if (parts[i].pan == kSideLeft && parts[i + 1].pan == kSideRight) {
                     EXPECT_EQ(parts[i].patch, parts[i + 1].patch);
-                    EXPECT_EQ(parts[i].level, parts[i + 1].level);
+                    // A doubling leans to its left part, so the two never beat to silence.
+                    EXPECT_GE(parts[i].level, parts[i + 1].level);
                     EXPECT_LT(parts[i].detune, parts[i + 1].detune);
                 }
         }

@@ -1,11 +1,47 @@
 #include "CFxRecipes.h"
 
+#include <algorithm>
+#include <vector>
+
 // Effect modulation sources.
 namespace {
 constexpr int kWheel = 1;
 constexpr int kWheelAftertouch = 12;
 constexpr int kEnvelope = 5;
+
+// The slots of the phasers and the enhancer that set their depth, feedback
+// or width.
+struct Deep {
+    int type;
+    std::vector<int> slots;
+};
+const std::vector<Deep> kDeepSlots = {
+    {28, {3}},                           // enhancer width
+    {31, {6, 9}}, {32, {6, 9}},          // phaser depth, feedback
+    {45, {5, 6}},                        // phaser depth, feedback
+};
+// Types whose moving delays or rotors comb a held tone deeply or bend its
+// pitch, whatever their depth: choruses, flangers, rotors, auto-pans and the
+// modulated delays.
+const std::vector<int> kSweeping = {21, 22, 23, 24, 25, 26, 27, 33, 34, 35, 37, 38, 41, 42, 46};
+
 }  // namespace
+
+FxSetup CFxRecipes::Calm(FxSetup setup)
+{
+    for (FxUnit* u : {&setup.fx1, &setup.fx2}) {
+        if (std::find(kSweeping.begin(), kSweeping.end(), u->type) != kSweeping.end()) {
+            // A slow, shallow chorus: width without a pulse.
+            *u = Chorus(21, 9, 19, 8, 8, 10, 0, 0);
+            continue;
+        }
+        for (const Deep& d : kDeepSlots)
+            if (d.type == u->type)
+                for (int slot : d.slots)
+                    u->slots[static_cast<std::size_t>(slot)] /= 4;
+    }
+    return setup;
+}
 
 FxUnit CFxRecipes::Reverb(int type, int mix, int preDelay, int decay, int earlyLevel, int damping, int lowEq,
                           int highEq)
@@ -209,7 +245,7 @@ FxSetup CFxRecipes::Showcase(int k)
         s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
         break;
     case 4:
-        s.fx1 = Gated(14, 60, 30, kKeyDown, 50, 20, 35);
+        s.fx1 = Gated(14, 40, 30, kKeyDown, 50, 20, 35);
         s.fx2 = Reverb(6, 25, 25, 40, 8, 30, -1, -1);
         break;
     case 5:
@@ -371,7 +407,9 @@ FxSetup CFxRecipes::ToneShowcase(int k)
         s.fx2 = Reverb(5, 20, 20, 25, 8, 20, 1, -3);
         break;
     case 1:
-        s.fx1 = DelayDrive(43, 5, 250, 40, 111, 50, 75, 5);
+        // A little of the echo: the driven side and the delayed one differ,
+        // and at more of it the sides turn against each other.
+        s.fx1 = DelayDrive(43, 3, 250, 40, 111, 50, 75, 5);
         s.fx2 = Reverb(2, 25, 50, 60, 5, 45, 0, -1);
         break;
     case 2:
@@ -379,7 +417,7 @@ FxSetup CFxRecipes::ToneShowcase(int k)
         s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
         break;
     case 3:
-        s.fx1 = DelayDrive(44, 4, 300, 30, 40, 90, 0, 10);
+        s.fx1 = DelayDrive(44, 2, 300, 30, 40, 90, 0, 10);
         s.fx2 = Reverb(6, 25, 25, 40, 8, 30, -1, -1);
         break;
     case 4:
@@ -387,7 +425,7 @@ FxSetup CFxRecipes::ToneShowcase(int k)
         s.fx2 = Reverb(7, 25, 50, 60, 2, 30, -1, 1);
         break;
     case 5:
-        s.fx1 = Enhancer(9, 70, 3, 60, 20, 1, 2);
+        s.fx1 = Enhancer(9, 70, 3, 25, 20, 1, 2);
         s.fx2 = Reverb(5, 20, 20, 25, 8, 20, 1, -3);
         break;
     default:
@@ -482,7 +520,7 @@ FxSetup CFxRecipes::Style(FxStyle style)
         s.fx2 = Reverb(6, 25, 25, 40, 8, 30, -1, -1);
         break;
     case FxStyle::ChoirHall:
-        s.fx1 = Chorus(23, 13, 27, 6, 45, 12, 0, -2);
+        s.fx1 = Chorus(23, 13, 27, 6, 30, 12, 0, -2);
         s.fx2 = Reverb(3, 40, 80, 85, 4, 50, 0, -3);
         break;
     case FxStyle::SfxFlange:

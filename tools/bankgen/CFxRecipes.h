@@ -42,6 +42,11 @@ public:
     // delay/phaser a place in the factory banks: k = 0..2 (taken modulo 3).
     static FxSetup PanPhaserShowcase(int k);
 
+    // The same setup made still, for a held sound that should stay level and
+    // in tune: a shallow chorus in place of a sweeping modulation, the
+    // phasers and the enhancer a quarter as deep.
+    static FxSetup Calm(FxSetup setup);
+
     // Types 1..9. Pre-delay in ms, decay and damping 0..99, E/R 1..10, EQ in dB.
     static FxUnit Reverb(int type, int mix, int preDelay, int decay, int earlyLevel, int damping, int lowEq,
                          int highEq);

@@ -1,5 +1,7 @@
 #include "CPatchRecipes.h"
 
+#include "CPatchWriter.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -457,8 +459,10 @@ PatchDesc MakePatch(const Recipe& r, int variant, WaveDealer& dealer, int waveBa
         w.bank = waveBank;
         w.number = numbers[src];
         w.coarse = coarse[src];
-        // Two waves beat gently against each other.
-        w.fine = used > 1 ? (i % 2 ? 5 : -5) : 0;
+        // Two waves beat gently against each other; in a steady sound they
+        // only thicken it, where a beat would pulse.
+        const int spread = CPatchWriter::Steady(d.name, {d.arch}) ? 1 : 5;
+        w.fine = used > 1 ? (i % 2 ? spread : -spread) : 0;
         w.level = used == 2 ? 90 : 99;
     }
     // A layer added by a variant sits under the recipe's own wave, and a

@@ -4,6 +4,7 @@
 #include "engine/VpRecordLayout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -119,6 +120,10 @@ bool StruckArch(Archetype a) { return a == Archetype::Keys || a == Archetype::Be
 Sound SoundOf(const PatchDesc& d)
 {
     Sound s = kSounds[static_cast<int>(d.arch)];
+    // A steady sound keeps a trace of its tremolo or stepped cutoff: at full
+    // depth a held note would pulse.
+    if (CPatchWriter::Steady(d.name, {d.arch}))
+        s.lfo2[1] /= 4;
     // Four waves at a quarter each leave a vector sound 6 dB under one wave,
     // with no lanes to layer: it keeps the full wave level a plain filter allows.
     if (d.mix == MixShape::Orbit)
@@ -270,6 +275,25 @@ void CPatchWriter::Write(const PatchDesc& d, unsigned char* p)
     for (int w = 0; w < kWavesPerPatch; ++w)
         WriteWave(s, d.waves[w], d.ownCard, w, p);
     CVpDerivedFields::UpdateMixEnvAll(p);
+}
+
+bool CPatchWriter::Steady(const std::string& name, const std::vector<Archetype>& archetypes)
+{
+    static const char* const kHeld[] = {"pad", "str", "choir", "vox", "voice", "vowel", "aah", "ooh", "eee", "organ", "drawbar",
+                                        "accordion", "ensemble", "ensmbl", "atmos", "halo", "lush", "violin", "viola", "cello", "fiddle", "quartet", "arco"};
+    static const char* const kMoving[] = {"sweep", "swell", "morph", "orbit", "vector", "rotary", "motion", "move",
+                                          "pulse", "trem", "wah", "phase", "flange", "chorus", "shimmer", "wave",
+                                          "fx"};   // an effects sound moves by nature
+    std::string lower = name;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto names = [&](const auto& words) {
+        return std::any_of(std::begin(words), std::end(words), [&](const char* w) { return lower.find(w) != std::string::npos; });
+    };
+    const bool held = names(kHeld) || std::any_of(archetypes.begin(), archetypes.end(), [](Archetype a) {
+                          return a == Archetype::Pad || a == Archetype::Strings || a == Archetype::Choir || a == Archetype::Organ;
+                      });
+    return held && !names(kMoving);
 }
 
 FxStyle CPatchWriter::StyleOf(Archetype a)

@@ -3,6 +3,9 @@
 // waves, tuning and the mix envelope. Derived fields are computed last.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "CFxRecipes.h"
 #include "PatchDesc.h"
 
@@ -14,6 +17,9 @@ public:
     static int VoiceModeOf(Archetype a);
     // True when the archetype plays through the resonant filter.
     static bool ResonantOf(Archetype a);
+    // A held pad, string, choir or organ whose name asks for no movement:
+    // it should stay level and in tune. `archetypes` are the sounds it plays.
+    static bool Steady(const std::string& name, const std::vector<Archetype>& archetypes);
     // A short word for names of performances ("Pad", "Bass" ...).
     static const char* Word(Archetype a);
 };

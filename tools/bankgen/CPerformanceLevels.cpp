@@ -1,5 +1,7 @@
 #include "CPerformanceLevels.h"
 
+#include "CPatchWriter.h"
+
 #include "engine/VpRecordLayout.h"
 
 #include <algorithm>
@@ -12,7 +14,9 @@ namespace {
 
 using A = Archetype;
 
-constexpr int kPanLeft = 0, kPanRight = 100, kPanMiddle = 50;
+// A pair's sides each keep a fifth of the other's level: the mono sum then
+// keeps its level, and a channel's two detuned parts never beat deeply.
+constexpr int kPanLeft = 4, kPanRight = 96, kPanMiddle = 50;
 constexpr double kMaxGainDb = 48.0;
 
 struct Trim {
@@ -144,8 +148,9 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
         return parts <= vplayout::kPartsPerPerformance && lanes <= CPerformanceLevels::kLanesPerKey;
     };
     // Every part that may spread goes to both sides while there is room...
-    for (Layout& l : lay)
-        if (WideOf(l.patch->arch)) {
+    // (A part the recipe already placed to a side keeps its place.)
+    for (std::size_t i = 0; i < n; ++i)
+        if (Layout& l = lay[i]; WideOf(l.patch->arch) && d.parts[i].pan == kPanMiddle) {
             l.sides = 2;
             if (!fits())
                 l.sides = 1;
@@ -185,6 +190,10 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
             l.copies *= 2;
         }
     }
+    std::vector<Archetype> archs;
+    for (const Layout& l : lay)
+        archs.push_back(l.patch->arch);
+    const bool steady = CPatchWriter::Steady(d.name, archs);
     std::vector<PartDesc> out;
     for (std::size_t i = 0; i < n; ++i) {
         const Layout& l = lay[i];
@@ -203,7 +212,9 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
                 q.level = level;
                 if (l.sides == 2) {
                     q.pan = s == 0 ? kPanLeft : kPanRight;
-                    q.detune = std::clamp(p.detune + (s == 0 ? -1 : 1) * SpreadOf(l.patch->arch), -99, 99);
+                    // A steady sound's sides stay close: their beat is slow.
+                    const int spread = steady ? 2 : SpreadOf(l.patch->arch);
+                    q.detune = std::clamp(p.detune + (s == 0 ? -1 : 1) * spread, -99, 99);
                 } else {
                     q.pan = p.pan == kPanMiddle ? kPanByWave : p.pan;
                 }

@@ -137,6 +137,11 @@ int OneWavePatch(const std::vector<PatchDesc>& patches)
     return -1;
 }
 
+FxSetup CalmIfSteady(FxSetup fx, const std::string& name, const std::vector<A>& archs)
+{
+    return CPatchWriter::Steady(name, archs) ? CFxRecipes::Calm(fx) : fx;
+}
+
 std::string Fill(std::string form, const std::string& w1, const std::string& w2)
 {
     const auto replace = [&](const char* key, const std::string& word) {
@@ -245,8 +250,8 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             continue;
         const std::string name = Fill(combo.form, CPatchWriter::Word(archs[0]),
                                       CPatchWriter::Word(archs.size() > 1 ? archs[1] : archs[0]));
-        d.fx = CFxRecipes::Style(CPatchWriter::StyleOf(archs[static_cast<std::size_t>(combo.fxFrom)]));
         d.name = Unique(name, used);
+        d.fx = CalmIfSteady(CFxRecipes::Style(CPatchWriter::StyleOf(archs[static_cast<std::size_t>(combo.fxFrom)])), d.name, archs);
         CPerformanceLevels::Apply(d, patches, CPerformanceLevels::TrimOf(bank, d.name));
         out.push_back(d);
     }
@@ -269,6 +274,9 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         switch (unpitched ? 2 : k % 3) {
         case 0:
             a.detune = -6, b.detune = 6, a.level = 88, b.level = 76;   // unequal: pure tones never beat to silence
+            // Each to its side, a little of it in the other: no channel
+            // beats, and the mono sum keeps its level.
+            a.pan = 4, b.pan = 96;
             name = "Wide " + Fit(p.name, 10, true);
             break;
         case 1: {
@@ -293,8 +301,8 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             break;
         }
         d.parts = {a, b};
-        d.fx = CFxRecipes::Style(CPatchWriter::StyleOf(p.arch));
         d.name = Unique(name, used);
+        d.fx = CalmIfSteady(CFxRecipes::Style(CPatchWriter::StyleOf(p.arch)), d.name, {p.arch});
         CPerformanceLevels::Apply(d, patches, CPerformanceLevels::TrimOf(bank, d.name));
         out.push_back(d);
     }
@@ -308,8 +316,8 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         d.parts.push_back(part);
         // The effects suit the sound: its archetype's style or a setup that
         // fits it, in turn over the patches of the archetype and the banks.
-        d.fx = FxFor(patches[i].arch, sameArch[patches[i].arch]++ + bank);
         d.name = Unique(patches[i].name, used);
+        d.fx = CalmIfSteady(FxFor(patches[i].arch, sameArch[patches[i].arch]++ + bank), d.name, {patches[i].arch});
         CPerformanceLevels::Apply(d, patches, CPerformanceLevels::TrimOf(bank, d.name));
         out.push_back(d);
     }

@@ -91,6 +91,34 @@ double MeanSquare(const Stereo& s, std::size_t from, std::size_t to)
     return sum / static_cast<double>(to - from);
 }
 
+// Normalised autocorrelation of x over n samples from `start` at lag `lag`.
+double Correlate(const std::vector<float>& x, std::size_t start, std::size_t n, std::size_t lag)
+{
+    double xy = 0, xx = 0, yy = 0;
+    for (std::size_t i = start; i < start + n && i + lag < x.size(); ++i) {
+        const double a = x[i], b = x[i + lag];
+        xy += a * b, xx += a * a, yy += b * b;
+    }
+    return xx > 1e-12 && yy > 1e-12 ? xy / std::sqrt(xx * yy) : 0.0;
+}
+
+// The lag of the strongest autocorrelation within [lo, hi], refined between
+// samples; its correlation in `strength`.
+double PeakLag(const std::vector<float>& x, std::size_t start, std::size_t n, std::size_t lo, std::size_t hi, double& strength)
+{
+    std::vector<double> r;
+    for (std::size_t lag = lo - 1; lag <= hi + 1; ++lag)
+        r.push_back(Correlate(x, start, n, lag));
+    std::size_t best = 1;
+    for (std::size_t k = 2; k + 1 < r.size(); ++k)
+        if (r[k] > r[best])
+            best = k;
+    strength = r[best];
+    const double a = r[best - 1], b = r[best], c = r[best + 1], d = a - 2 * b + c;
+    const double shift = d < 0 ? std::clamp(0.5 * (a - c) / d, -0.5, 0.5) : 0.0;
+    return static_cast<double>(lo + best - 1) + shift;
+}
+
 }  // namespace
 
 double CVoicingAnalysis::Db(double meanSquare)
@@ -307,4 +335,69 @@ double CVoicingAnalysis::Distance(const std::vector<double>& a, const std::vecto
     for (std::size_t i = 0; i < n; ++i)
         sum += (a[i] - b[i]) * (a[i] - b[i]);
     return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+}
+
+CVoicingAnalysis::Spread CVoicingAnalysis::PitchSpread(const Stereo& wet, const Stereo& dry, double from, double to)
+{
+    constexpr std::size_t kWindow = 2048, kShortest = 40, kLongest = 800;
+    const std::size_t hop = static_cast<std::size_t>(0.05 * dry.rate);
+    const std::size_t first = static_cast<std::size_t>(from * dry.rate);
+    const std::size_t last = std::min({static_cast<std::size_t>(to * dry.rate), wet.left.size(), dry.left.size()});
+    Spread out;
+    if (first + kWindow + kLongest >= last)
+        return out;
+    double up = -1e9, down = 1e9;
+    for (const auto side : {&Stereo::left, &Stereo::right}) {
+        const std::vector<float>& d = dry.*side;
+        const std::vector<float>& w = wet.*side;
+        // The dry period: the shortest lag nearly as well correlated as the best.
+        std::vector<double> r;
+        for (std::size_t lag = kShortest; lag <= kLongest; ++lag)
+            r.push_back(Correlate(d, first, kWindow, lag));
+        const double top = *std::max_element(r.begin(), r.end());
+        if (top < 0.8)
+            continue;
+        std::size_t period = 0;
+        for (std::size_t k = 1; k + 1 < r.size() && period == 0; ++k)
+            if (r[k] >= 0.95 * top && r[k] >= r[k - 1] && r[k] >= r[k + 1])
+                period = kShortest + k;
+        if (period == 0)
+            continue;
+        // Each frame's period within a semitone of it, dry and wet.
+        const std::size_t lo = std::max<std::size_t>(kShortest, period * 94 / 100), hi = period * 106 / 100 + 1;
+        for (std::size_t at = first; at + kWindow + hi + 1 < last; at += hop) {
+            double dryStrength = 0, wetStrength = 0;
+            const double dl = PeakLag(d, at, kWindow, lo, hi, dryStrength), wl = PeakLag(w, at, kWindow, lo, hi, wetStrength);
+            if (dryStrength < 0.8 || wetStrength < 0.5)
+                continue;
+            const double cents = 1200.0 * std::log2(dl / wl);
+            up = std::max(up, cents), down = std::min(down, cents);
+            out.measured = true;
+        }
+    }
+    if (out.measured)
+        out.upCents = up, out.downCents = down;
+    return out;
+}
+
+double CVoicingAnalysis::SwingDb(const Stereo& s, double from)
+{
+    const std::vector<double> fine = FrameDb(s, 0.05);
+    const std::size_t skip = static_cast<std::size_t>(from / 0.05 + 0.5);
+    if (fine.size() < skip + 10)
+        return 0.0;
+    const std::vector<double> held(fine.begin() + static_cast<std::ptrdiff_t>(skip), fine.end());
+    double mt = 0, mv = 0, tv = 0, tt = 0;
+    const double n = static_cast<double>(held.size());
+    for (std::size_t i = 0; i < held.size(); ++i)
+        mt += static_cast<double>(i) / n, mv += held[i] / n;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        tv += (static_cast<double>(i) - mt) * (held[i] - mv), tt += (static_cast<double>(i) - mt) * (static_cast<double>(i) - mt);
+    const double slope = tt > 0 ? tv / tt : 0.0;
+    double lo = 1e9, hi = -1e9;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const double rest = held[i] - (mv + slope * (static_cast<double>(i) - mt));
+        lo = std::min(lo, rest), hi = std::max(hi, rest);
+    }
+    return hi - lo;
 }

@@ -57,6 +57,18 @@ public:
     // The most gain (dB, within -60..+40) that keeps the knee's distortion at
     // least `underDb` under the signal and no sample at the clamp.
     static double KneeRoomDb(const Stereo& s, double underDb);
+    // The level from `from` seconds on, in 50 ms frames, about the straight
+    // line it follows, peak to peak in dB.
+    static double SwingDb(const Stereo& s, double from);
+    // How far the pitch of `wet` strays from that of `dry` (the same notes
+    // without effects, rendered alongside), frame by frame and each channel
+    // on its own, over [from, to) seconds: the highest and lowest departure
+    // in cents. Not measured where the dry sound has no clear period.
+    struct Spread {
+        double upCents = 0, downCents = 0;
+        bool measured = false;
+    };
+    static Spread PitchSpread(const Stereo& wet, const Stereo& dry, double from, double to);
     // Root-mean-square difference of two equally long dB vectors.
     static double Distance(const std::vector<double>& a, const std::vector<double>& b);
 };

@@ -49,6 +49,7 @@ bool HoldsOn(const PerformanceResult& r)
 }
 bool Grows(const PerformanceResult& r) { return r.facts.struck && r.growDb > 1.0; }
 bool Swings(const PerformanceResult& r) { return r.facts.steady && r.swingDb > 6.0; }
+bool PitchStrays(const PerformanceResult& r) { return r.facts.steady && r.pitchMeasured && std::max(r.pitchUp, -r.pitchDown) > 15.0; }
 bool MonoLoses(const PerformanceResult& r) { return r.monoDb < -3.0; }
 bool KneeHeard(const PerformanceResult& r) { return r.kneeDb < CVoicingReport::kKneeUnderDb; }
 
@@ -90,7 +91,7 @@ void CVoicingReport::Judge()
     std::map<std::string, std::vector<double>> families;
     int belowKnee = 0, falls = 0, pianos = 0, pianosFading = 0, statics = 0, c7 = 0, copies = 0, vectors = 0,
         quiet = 0, mono = 0, wideKeys = 0, firstAsked = 0, firstTaken = 0, struck = 0, holding = 0, growing = 0, steady = 0,
-        swinging = 0, monoLoss = 0, kneeHeard = 0, clamping = 0, under32 = 0;
+        swinging = 0, pitched = 0, straying = 0, monoLoss = 0, kneeHeard = 0, clamping = 0, under32 = 0;
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const PerformanceResult& r = m_results[i];
         levels.push_back(r.levelDb);
@@ -115,6 +116,8 @@ void CVoicingReport::Judge()
         growing += Grows(r);
         steady += r.facts.steady;
         swinging += Swings(r);
+        pitched += r.facts.steady && r.pitchMeasured;
+        straying += PitchStrays(r);
         monoLoss += MonoLoses(r);
         kneeHeard += KneeHeard(r);
         clamping += r.clamps;
@@ -162,6 +165,8 @@ void CVoicingReport::Judge()
          Format("%.0f grow", growing)},
         {"steady-swing", "held steady pads, strings, choirs and organs swing at most 6 dB", swinging == 0,
          Format("%.0f of %.0f swing", swinging, steady)},
+        {"pitch-spread", "held steady pads, strings, choirs and organs: pitch through the effects within 15 cents of it dry",
+         straying == 0, Format("%.0f of %.0f stray", straying, pitched)},
         {"mono-sum", "every held chord's mono sum within 3 dB of its stereo level", monoLoss == 0,
          Format("%.0f lose more", monoLoss)},
         {"sustain-fall", "no fall of 15 dB within 40 ms while held, unless the amplifier envelope or a wave sequence makes it", falls == 0,
@@ -266,6 +271,7 @@ void CVoicingReport::Print(std::FILE* out) const
          [](const PerformanceResult& r) { return r.fall20s; });
     list("Struck sounds that grow, dB", Grows, [](const PerformanceResult& r) { return r.growDb; });
     list("Steady sounds that swing, dB", Swings, [](const PerformanceResult& r) { return r.swingDb; });
+    list("Steady sounds whose pitch strays, cents", PitchStrays, [](const PerformanceResult& r) { return std::max(r.pitchUp, -r.pitchDown); });
     list("Mono sums that lose, dB", MonoLoses, [](const PerformanceResult& r) { return -r.monoDb; });
     list("Abrupt falls", FallsAbrupt, [](const PerformanceResult& r) { return r.worstFall; });
     list("Fading pianos", PianoFades, [](const PerformanceResult& r) { return -r.at3sDb; });
@@ -281,17 +287,17 @@ void CVoicingReport::Print(std::FILE* out) const
 void CVoicingReport::PrintTable(std::FILE* out) const
 {
     std::fprintf(out, "bank\tprogram\tname\tfamily\tlevel\tchord_peak_db\tceiling\tloudest_note_db\tworst_fall\tat_3s\tc7_off_db\tcorrelation\tnearest\tnearest_to\tjoystick"
-                      "\tlanes\tfirst_heard\tstruck\tfall_db\tgrow_db\tfall20_s\tknee_db\tclamps\tmono_db\tswing_db\tsteady\tfx1\tfx2\n");
+                      "\tlanes\tfirst_heard\tstruck\tfall_db\tgrow_db\tfall20_s\tknee_db\tclamps\tmono_db\tswing_db\tdry_swing_db\tsteady\tpitch_up\tpitch_down\tfx1\tfx2\n");
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const PerformanceResult& r = m_results[i];
         const int k = m_nearestIndex[i];
         std::fprintf(out, "%s\t%d\t%s\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.3f\t%.2f\t%s\t%.1f"
-                          "\t%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%d\t%d\t%d\n",
+                          "\t%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%d\t%d\n",
                      CFactoryReader::BankName(r.facts.bank).c_str(), r.facts.program, r.facts.name.c_str(), r.facts.family.c_str(),
                      r.levelDb, r.chordPeak > 0 ? 20 * std::log10(r.chordPeak) : CVoicingAnalysis::kSilentDb, Ceiling(r),
                      r.loudestNotePeak, r.worstFall, r.at3sDb, r.c7OffDb, r.correlation, m_nearest[i],
                      k < 0 ? "" : Who(m_results[static_cast<std::size_t>(k)]).c_str(), r.joystickDb, r.facts.lanesPerKey,
                      r.firstHeard, r.facts.struck ? 1 : 0, r.fallDb, r.growDb, r.fall20s, r.kneeDb, r.clamps ? 1 : 0, r.monoDb,
-                     r.swingDb, r.facts.steady ? 1 : 0, r.facts.fx1Type, r.facts.fx2Type);
+                     r.swingDb, r.drySwingDb, r.facts.steady ? 1 : 0, r.pitchUp, r.pitchDown, r.facts.fx1Type, r.facts.fx2Type);
     }
 }

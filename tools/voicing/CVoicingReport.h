@@ -29,6 +29,9 @@ struct PerformanceResult {
     double kneeRoomDb = 0;       // gain the chord takes before the knee's distortion reaches -40 dB
     double monoDb = 0;           // mono sum of the held chord against its stereo level
     double swingDb = 0;          // held C4 from 1 s on: 50 ms frame levels about their straight line, peak to peak
+    double drySwingDb = 0;       // the same without effects (steady sounds)
+    double pitchUp = 0, pitchDown = 0;   // held C4 through the effects against it dry, cents (steady sounds)
+    bool pitchMeasured = false;
     double joystickDb = -1;      // largest band-shape change between joystick corners; -1 not measured
     std::vector<double> bands, envelope;   // shape of the held C4
     std::vector<double> lowBands, lowEnvelope;   // shape of a soft held C2

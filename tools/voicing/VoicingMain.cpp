@@ -76,23 +76,7 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
             }
         // The swing about the line the level follows from 1 s on: a slow
         // attack or a fade is no swing.
-        const std::vector<double> fine = CVoicingAnalysis::FrameDb(c4, 0.05);
-        if (fine.size() > 30) {
-            const std::vector<double> held(fine.begin() + 20, fine.end());
-            double mt = 0, mv = 0, tv = 0, tt = 0;
-            const double n = static_cast<double>(held.size());
-            for (std::size_t i = 0; i < held.size(); ++i)
-                mt += static_cast<double>(i) / n, mv += held[i] / n;
-            for (std::size_t i = 0; i < held.size(); ++i)
-                tv += (static_cast<double>(i) - mt) * (held[i] - mv), tt += (static_cast<double>(i) - mt) * (static_cast<double>(i) - mt);
-            const double slope = tt > 0 ? tv / tt : 0.0;
-            double lo = 1e9, hi = -1e9;
-            for (std::size_t i = 0; i < held.size(); ++i) {
-                const double rest = held[i] - (mv + slope * (static_cast<double>(i) - mt));
-                lo = std::min(lo, rest), hi = std::max(hi, rest);
-            }
-            r.swingDb = hi - lo;
-        }
+        r.swingDb = CVoicingAnalysis::SwingDb(c4, 1.0);
     }
     double loudest = CVoicingAnalysis::Peak(c4);
 
@@ -140,6 +124,18 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
     // effects, what the C2 adds to the chord is the C2 itself while it holds
     // its lanes, and nearly nothing once the chord has taken them.
     dry.SelectRecord(facts.dryRecord);
+    // What the effects do to the pitch of a steady sound: its held C4 dry,
+    // on an instance as fresh as the wet one, so the patch's own vibrato
+    // lines up and cancels.
+    if (facts.steady) {
+        const Stereo plain = dry.Hold({kC4}, 100, 3.2);
+        dry.Silence();
+        const CVoicingAnalysis::Spread spread = CVoicingAnalysis::PitchSpread(c4, plain, 0.5, 3.0);
+        r.drySwingDb = CVoicingAnalysis::SwingDb(plain, 1.0);
+        r.pitchMeasured = spread.measured;
+        r.pitchUp = spread.upCents;
+        r.pitchDown = spread.downCents;
+    }
     if (!facts.monoAtC2 && facts.family != "Perc & kit" && facts.family != "Rhythm seq") {
         constexpr double kAt = 0.3, kLength = 1.4;
         const Stereo both = dry.HoldLater({kC2}, {kC4, kE4, kG4, kC5}, kAt, 100, kLength);
