@@ -371,8 +371,9 @@ TEST(CBrnFileDialog, RealSaveDialogsGiveATypedNameAnExtension)
         dialog.SetTitle("Save");
         if (c.filter != nullptr)
             dialog.AddFilter("Files", c.filter);
-        if (c.defaultExtension != nullptr)
+        if (c.defaultExtension != nullptr) {
             ASSERT_TRUE(dialog.SetDefaultExtension(c.defaultExtension));
+        }
         const std::string typed = folder.Native(c.typed);
         bool answered = false;
         std::thread helper([&] { answered = platform::AnswerOpenFileDialog(typed, 10000, nullptr); });
