@@ -62,6 +62,7 @@ public:
     bool OnRButtonDown(CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool OnMouseMove(CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool OnCaptureReleased(CBrnMouse* mouse) override;
+    using CBrnControlListener::OnMouseMove;
 
     // --- Controls ---------------------------------------------------------------------
     void OnValueChanged(CBrnControl* control, int value) override;

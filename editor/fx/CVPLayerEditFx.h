@@ -46,6 +46,8 @@ public:
     void OnTextEntered(CBrnControl* control, const char* text) override;
     bool OnLButtonDown(CBrnControl* control, int x, int y, int modifiers) override;
     bool OnLButtonDblClk(CBrnControl* control, int x, int y, int modifiers) override;
+    using CBrnMouseListener::OnLButtonDblClk;
+    using CBrnMouseListener::OnLButtonDown;
 
     // Effect 0..55 to its panel type 0..26; -1 for any other number.
     static int GetFxPanelType(int effect);

@@ -495,7 +495,7 @@ TEST(WaveSeqGraph, NoEditorOrScaleValuesOfZeroFallBackToTheDefaultScale)
         CVPLayerEditWaveSeq bare;
         bare.DrawGraph();
         EXPECT_EQ(bare.GetGraphScrollForStep(3), -1);
-        EXPECT_FALSE(bare.OnMouseMove(nullptr, 20, 150, 0));
+        EXPECT_FALSE(bare.OnMouseMove(static_cast<CBrnMouse*>(nullptr), 20, 150, 0));
         bare.Zoom(false);
         EXPECT_EQ(bare.GetGraphGeometry().GetScale().maxStep, 1860.0f) << "twice the default";
     }
