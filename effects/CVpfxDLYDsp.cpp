@@ -367,13 +367,5 @@ void CVpfxDLYDsp::skipSilence(int sampleCount)
 
 CVpfxDsp::TailResult CVpfxDLYDsp::clearTailWithin(float limit)
 {
-    State& s = *state_;
-    const float histories[] = {s.lowIn[0], s.lowIn[1], s.lowOut[0], s.lowOut[1], s.highOut[0], s.highOut[1]};
-    const TailResult t = TailOf(TailOf(histories, 6, limit), TailOf(line_, 2 * kFrames, limit));
-    if (t == kTailCleared) {
-        std::memset(line_, 0, 2 * kFrames * sizeof(float));
-        for (int ch = 0; ch < 2; ++ch)
-            s.lowIn[ch] = s.lowOut[ch] = s.highOut[ch] = 0.0f;
-    }
-    return t;
+    return ClearDelayTail(*state_, line_, 2 * kFrames, limit);
 }

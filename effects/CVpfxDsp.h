@@ -110,6 +110,21 @@ protected:
     // several parts combine with TailOf(a, b).
     static TailResult TailOf(const float* values, std::size_t count, float limit);
     static TailResult TailOf(TailResult a, TailResult b) { return a > b ? a : b; }
+    // The delay families' tail: a stereo line of `samples` floats and the two
+    // shelving stages before and after it, cleared together.
+    template <typename ShelfState>
+    static TailResult ClearDelayTail(ShelfState& s, float* line, std::size_t samples, float limit)
+    {
+        const float histories[] = {s.lowIn[0], s.lowIn[1], s.lowOut[0], s.lowOut[1], s.highOut[0], s.highOut[1]};
+        const TailResult t = TailOf(TailOf(histories, 6, limit), TailOf(line, samples, limit));
+        if (t == kTailCleared) {
+            for (std::size_t i = 0; i < samples; ++i)
+                line[i] = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                s.lowIn[ch] = s.lowOut[ch] = s.highOut[ch] = 0.0f;
+        }
+        return t;
+    }
     FxCommonArea& common() { return workBlock_->common; }
     const FxCommonArea& common() const { return workBlock_->common; }
 
