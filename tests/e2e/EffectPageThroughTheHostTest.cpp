@@ -84,24 +84,32 @@ double WindowRms(const std::string& wav, double from, double to)
     return b <= left.size() && a < b ? CAudioMeasure::Rms(left, a, b) : -1.0;
 }
 
+// The commands that leave the effect page in SERIES (the press resets both
+// mixes to "WET"), both mixes typed "WET" again and EFFECT2 off; the routing
+// shown first is read from a probe screenshot. Empty when the probe fails.
+std::string SeriesWetWithoutEffect2(const std::string& plugin, const std::string& probe)
+{
+    const Result r = RunHost(plugin + GotoEffectPage() + "editor-screenshot " + Quote(probe));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string routing = r.exitCode == 0 ? ReadLower(probe, 70, 29, 8) : "";
+    EXPECT_TRUE(routing == "PARALLEL" || routing == "SERIES  ") << routing;
+    if (routing != "PARALLEL" && routing != "SERIES  ")
+        return "";
+    std::string setup = GotoEffectPage();
+    if (routing == "PARALLEL")
+        setup += "editor-click " + LowerPoint(70, 29) + " editor-idle 0.3 ";
+    setup += TypeInto(70, 53, "10") + TypeInto(70, 65, "10");
+    return setup + "editor-menu 0 editor-click " + LowerPoint(286, 137) + " editor-idle 0.3 ";
+}
+
 TEST(EffectPageThroughTheHost, StereoDelayChosenThroughThePopupEchoesTheNote)
 {
     WaveRomTestFolder waveData;  // the host process inherits the folder
     waveData.InstallGenerated();
     const std::string plugin = Quote(testpaths::kPlugin) + " --rate " + std::to_string(kRate) + " ";
-    const std::string before = TestFile("-before.png");
-    Result r = RunHost(plugin + GotoEffectPage() + "editor-screenshot " + Quote(before));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string routing = ReadLower(before, 70, 29, 8);
-    ASSERT_TRUE(routing == "PARALLEL" || routing == "SERIES  ") << routing;
-
-    // SERIES (the press resets both mixes to "WET"), both mixes typed "WET"
-    // again, EFFECT2 off, then Stereo Delay in EFFECT1.
-    std::string setup = GotoEffectPage();
-    if (routing == "PARALLEL")
-        setup += "editor-click " + LowerPoint(70, 29) + " editor-idle 0.3 ";
-    setup += TypeInto(70, 53, "10") + TypeInto(70, 65, "10");
-    setup += "editor-menu 0 editor-click " + LowerPoint(286, 137) + " editor-idle 0.3 ";
+    // Then Stereo Delay in EFFECT1.
+    std::string setup = SeriesWetWithoutEffect2(plugin, TestFile("-before.png"));
+    ASSERT_FALSE(setup.empty());
     const std::string chunkBefore = TestFile("-before.chunk");
     const std::string chunkAfter = TestFile("-after.chunk");
     const std::string shot = TestFile("-delay.png");
@@ -110,7 +118,7 @@ TEST(EffectPageThroughTheHost, StereoDelayChosenThroughThePopupEchoesTheNote)
     const std::string choose = "save-chunk " + Quote(chunkBefore) + " editor-menu 4/0 editor-click " +
                                LowerPoint(286, 29) + " editor-idle 0.4 save-chunk " + Quote(chunkAfter) +
                                " editor-screenshot " + Quote(shot) + " ";
-    r = RunHost(plugin + setup + choose + NoteAndRender(echo));
+    Result r = RunHost(plugin + setup + choose + NoteAndRender(echo));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadLower(shot, 70, 29, 8), "SERIES  ");
     EXPECT_EQ(ReadLower(shot, 70, 53, 3), "WET");
@@ -184,19 +192,10 @@ TEST(EffectPageThroughTheHost, ParametricEqChosenThroughThePopupLiftsTheHighs)
     WaveRomTestFolder waveData;
     waveData.InstallGenerated();
     const std::string plugin = Quote(testpaths::kPlugin) + " --rate " + std::to_string(kRate) + " ";
-    const std::string probe = TestFile("-eq-probe.png");
-    Result r = RunHost(plugin + GotoEffectPage() + "editor-screenshot " + Quote(probe));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string routing = ReadLower(probe, 70, 29, 8);
-    ASSERT_TRUE(routing == "PARALLEL" || routing == "SERIES  ") << routing;
-
-    // SERIES, both mixes "WET", EFFECT2 off, then the parametric EQ (the
-    // popup's item 15) in EFFECT1 with its High Freq typed 1 (kHz, the unit it shows).
-    std::string setup = GotoEffectPage();
-    if (routing == "PARALLEL")
-        setup += "editor-click " + LowerPoint(70, 29) + " editor-idle 0.3 ";
-    setup += TypeInto(70, 53, "10") + TypeInto(70, 65, "10");
-    setup += "editor-menu 0 editor-click " + LowerPoint(286, 137) + " editor-idle 0.3 ";
+    // Then the parametric EQ (the popup's item 15) in EFFECT1 with its High
+    // Freq typed 1 (kHz, the unit it shows).
+    std::string setup = SeriesWetWithoutEffect2(plugin, TestFile("-eq-probe.png"));
+    ASSERT_FALSE(setup.empty());
     const std::string chunkBefore = TestFile("-eq-before.chunk");
     setup += "save-chunk " + Quote(chunkBefore) + " editor-menu 15 editor-click " + LowerPoint(286, 29) +
              " editor-idle 0.4 " + TypeInto(304, 53, "1");  // typed in the unit shown: kHz
@@ -208,7 +207,7 @@ TEST(EffectPageThroughTheHost, ParametricEqChosenThroughThePopupLiftsTheHighs)
         const std::string tag = std::string("-eq") + levels[i];
         const std::string shot = TestFile(tag + ".png"), chunk = TestFile(tag + ".chunk"), wav = TestFile(tag + ".wav");
         // A held C8 (4186 Hz), two octaves above the shelf's corner.
-        r = RunHost(plugin + setup + TypeInto(412, 53, levels[i]) + "save-chunk " + Quote(chunk) +
+        const Result r = RunHost(plugin + setup + TypeInto(412, 53, levels[i]) + "save-chunk " + Quote(chunk) +
                     " editor-screenshot " + Quote(shot) + " midi 0 90 6C 64 render 0.6 " + Quote(wav));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(ReadLower(shot, 286, 29, 13), "36 STEREO PAR") << levels[i];
