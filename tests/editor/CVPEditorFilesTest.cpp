@@ -637,7 +637,7 @@ TEST_F(EditorFiles, ABankImportSelectsTheFirstPerformanceOnlyAfterTheDumpIsIn)
     Bytes performances(181 * 50);
     for (int n = 0; n < 50; ++n) {
         std::memcpy(&performances[181 * n], panel.core->GetInstrument()->Banks().GetPerformance(4, n), 181);
-        std::snprintf(reinterpret_cast<char*>(&performances[181 * n]), 16, "Imported %02d    ", n);
+        std::snprintf(reinterpret_cast<char*>(&performances[181 * n]), 16, "Imported %02u    ", static_cast<unsigned>(n) % 100u);
     }
     WriteAll(root / "perfs.syx", sysextest::Message(0x4D, {0}, performances));
     WriteAll(root / "patch.syx", sysextest::Message(0x40, {4, 12}, Bytes(factory::kInitPatch, factory::kInitPatch + 426)));
