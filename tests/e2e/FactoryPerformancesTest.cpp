@@ -100,7 +100,15 @@ TEST(FactoryPerformancesByMidi, BankSelectAndProgramChangeSelectAndPlay)
     EXPECT_GT(peak, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllBanks, FactoryPerformances, ::testing::Range(0, 18),
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers a RAM, a ROM, a card and the last bank stand for the
+// rest (their renders take ten times as long there); the plain trees play all.
+const auto kBanks = ::testing::Values(0, 4, 12, 17);
+#else
+const auto kBanks = ::testing::Range(0, 18);
+#endif
+
+INSTANTIATE_TEST_SUITE_P(AllBanks, FactoryPerformances, kBanks,
                          [](const ::testing::TestParamInfo<int>& i) { return "Bank" + std::to_string(i.param); });
 
 }  // namespace

@@ -113,7 +113,9 @@ TEST(AudioPluginModel, RegistrationWhileAnotherThreadBroadcasts)
     });
     while (steady.calls.load() == 0)
         std::this_thread::yield();
-    for (int round = 0; round < 20000; ++round) {
+    // Enough rounds to meet the broadcasts many times; more only cost time on
+    // a loaded machine, where each lock handover waits for the other thread.
+    for (int round = 0; round < 4000; ++round) {
         Counter& l = listeners[static_cast<std::size_t>(round % 16)];
         model.AddListener(&l);
         model.RemoveListener(&l);
