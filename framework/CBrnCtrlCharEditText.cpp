@@ -1,6 +1,7 @@
 #include "CBrnCtrlCharEditText.h"
 
 #include "CBrnBmp.h"
+#include "CBrnCharGrid.h"
 #include "CBrnControlListener.h"
 #include "CBrnDrawContext.h"
 #include "CBrnMouse.h"
@@ -12,9 +13,6 @@
 #include <new>
 
 namespace {
-
-// A grid whose size is taken from its cells stays within this many pixels.
-constexpr long long kMaxSide = 1 << 20;
 
 constexpr int kShift = 1;
 constexpr int kCtrl = 2;
@@ -37,32 +35,15 @@ CBrnCtrlCharEditText::~CBrnCtrlCharEditText()
 
 bool CBrnCtrlCharEditText::Create(const BrnCharEditParam* param, std::int32_t id, std::int32_t userIndex)
 {
-    if (param == nullptr || param->bitmap == nullptr || param->columns < 1 || param->lines < 1)
+    BrnControlParam head;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    std::unique_ptr<char[]> text;
+    if (!CBrnCharGrid::Prepare(param, 1, head, cellWidth, cellHeight, text) ||
+        !CBrnControl::Create(&head, id, userIndex))
         return false;
-    const int cellWidth = param->cellWidth != 0 ? param->cellWidth : param->bitmap->GetWidth();
-    const int cellHeight = param->cellHeight != 0 ? param->cellHeight : param->bitmap->GetHeight() / 128;
-    const long long bytes = (static_cast<long long>(param->columns) + 1) * param->lines;
-    char* text = bytes <= (1 << 24) ? new (std::nothrow) char[static_cast<std::size_t>(bytes)] : nullptr;
-    if (text == nullptr)
-        return false;
-    std::memset(text, 0, static_cast<std::size_t>(bytes));
-    BrnControlParam head = *param;
-    const long long width = static_cast<long long>(param->columns) * cellWidth;
-    const long long height = static_cast<long long>(param->lines) * cellHeight;
-    if ((head.width == 0 && width > kMaxSide) || (head.height == 0 && height > kMaxSide)) {
-        delete[] text;
-        return false;
-    }
-    if (head.width == 0)
-        head.width = static_cast<std::int32_t>(width);
-    if (head.height == 0)
-        head.height = static_cast<std::int32_t>(height);
-    if (!CBrnControl::Create(&head, id, userIndex)) {
-        delete[] text;
-        return false;
-    }
     delete[] text_;
-    text_ = text;
+    text_ = text.release();
     font_ = param->bitmap;
     background_ = param->background;
     backgroundX_ = param->backgroundX;

@@ -5,17 +5,14 @@
 #pragma once
 
 #include "CBrnControl.h"
+#include "CBrnCtrlCharStaticText.h"
 #include "CBrnEditTextEngine.h"
 #include "CBrnEditTextEngineListener.h"
 
 #include <cstdint>
 #include <memory>
 
-struct BrnCharEditParam : BrnControlParam {
-    std::int32_t cellWidth = 0;   // 0: the font's width
-    std::int32_t cellHeight = 0;  // 0: the font's height / 128
-    std::int32_t lines = 0;
-    std::int32_t columns = 0;
+struct BrnCharEditParam : BrnCharTextParam {
     std::int32_t min = 0;
     std::int32_t max = 0;
     std::int32_t step = 1;
