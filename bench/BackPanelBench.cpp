@@ -9,43 +9,13 @@
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+#include "tests/support/OpenEditorRig.h"
 
 namespace {
 
-vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
-struct ResumedPanel {
-    ResumedPanel()
-    {
-        core = new CVPCore();
-        vst = new CVPVst(&Callback, core);
-        vst->Setup();
-        core->SetVst(vst);
-        vst->setSampleRate(44100.0f);
-        vst->setBlockSize(512);
-        vst->resume();
-        editor = new CVPVstEditor(vst);
-        core->SetEditor(editor);
-        host = platform::HostWindowCreate(792, 452);
-        editor->SetOwnThread(false);  // the benchmark is the tick's thread
-        editor->open(host);
-        editor->idle();
-    }
-    ~ResumedPanel()
-    {
-        editor->close();
-        core->SetEditor(nullptr);
-        delete editor;
-        delete vst;
-        platform::HostWindowDestroy(host);
-    }
-    CVPCore* core;
-    CVPVst* vst;
-    CVPVstEditor* editor;
-    void* host;
+// Resumed with 512-sample blocks, the editor open on the panel at rest.
+struct ResumedPanel : OpenEditorRig {
+    ResumedPanel() : OpenEditorRig(44100.0f, 512) {}
 };
 
 void BM_BackPanelTickShowsTheMirror(benchmark::State& state)

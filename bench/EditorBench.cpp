@@ -12,39 +12,13 @@
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+#include "tests/support/OpenEditorRig.h"
 
 namespace {
 
-vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
-struct OpenPanel {
-    OpenPanel()
-    {
-        core = new CVPCore();
-        vst = new CVPVst(&Callback, core);
-        vst->Setup();
-        core->SetVst(vst);
-        editor = new CVPVstEditor(vst);
-        core->SetEditor(editor);
-        host = platform::HostWindowCreate(792, 452);
-        editor->SetOwnThread(false);  // the benchmark is the tick's thread
-        editor->open(host);
-        editor->idle();
-    }
-    ~OpenPanel()
-    {
-        core->SetEditor(nullptr);
-        delete editor;
-        delete vst;
-        platform::HostWindowDestroy(host);
-    }
-    CVPCore* core;
-    CVPVst* vst;
-    CVPVstEditor* editor;
-    void* host;
+// Suspended: the benchmarks that need the pages resume it themselves.
+struct OpenPanel : OpenEditorRig {
+    OpenPanel() : OpenEditorRig(0.0f) {}
 };
 
 void BM_EditorIdleTickNothingDirty(benchmark::State& state)

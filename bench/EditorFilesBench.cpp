@@ -9,6 +9,7 @@
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+#include "tests/support/OpenEditorRig.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
 
 void WriteAll(const fs::path& path, const std::vector<char>& bytes)
 {
@@ -38,20 +34,10 @@ std::vector<char> ReadAll(const fs::path& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct FolderOf500 {
-    FolderOf500()
+// Suspended, the editor open on the panel.
+struct FolderOf500 : OpenEditorRig {
+    FolderOf500() : OpenEditorRig(0.0f)
     {
-        core = new CVPCore();
-        vst = new CVPVst(&Callback, core);
-        vst->Setup();
-        core->SetVst(vst);
-        editor = new CVPVstEditor(vst);
-        core->SetEditor(editor);
-        host = platform::HostWindowCreate(792, 452);
-        editor->SetOwnThread(false);
-        editor->open(host);
-        editor->idle();
-
         root = fs::temp_directory_path() / ("calderaphon-bench-files-" + std::to_string(std::random_device{}()));
         fs::create_directories(root);
         core->saveFxbFxp((root / "bank.fxb").string().c_str(), false, false);
@@ -82,10 +68,6 @@ struct FolderOf500 {
     }
     ~FolderOf500()
     {
-        core->SetEditor(nullptr);
-        delete editor;
-        delete vst;
-        platform::HostWindowDestroy(host);
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -106,10 +88,6 @@ struct FolderOf500 {
         const auto records = platform::TakeFileDialogRecords();
         return records.empty() ? 0 : records[0].kept.size();
     }
-    CVPCore* core;
-    CVPVst* vst;
-    CVPVstEditor* editor;
-    void* host;
     fs::path root;
     std::vector<std::pair<std::string, bool>> listing;
 };

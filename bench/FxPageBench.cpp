@@ -10,50 +10,20 @@
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+#include "tests/support/OpenEditorRig.h"
 
 namespace {
 
-vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
-struct EffectPage {
+struct EffectPage : OpenEditorRig {
     explicit EffectPage(int effect1 = 3, int effect2 = 15)
     {
-        core = new CVPCore();
-        vst = new CVPVst(&Callback, core);
-        vst->Setup();
-        core->SetVst(vst);
-        editor = new CVPVstEditor(vst);
-        core->SetEditor(editor);
-        vst->setSampleRate(44100.0f);
-        vst->setBlockSize(64);
-        vst->resume();
-        host = platform::HostWindowCreate(792, 452);
-        editor->SetOwnThread(false);  // the benchmark is the tick's thread
-        editor->open(host);
-        editor->idle();
-        editor->RequestPage(nullptr, 19);
-        editor->idle();
-        editor->idle();
+        Goto(19);
         // Two full panels, by default Large Hall (9 fields) and Stereo Delay (10).
         CBrnLockGuard guard(core->EngineLock());
         core->GetInstrument()->SetEffectCommon(core->getBank(), core->getProgram(), 1, effect1);
         core->GetInstrument()->SetEffectCommon(core->getBank(), core->getProgram(), 2, effect2);
     }
-    ~EffectPage()
-    {
-        core->SetEditor(nullptr);
-        delete editor;
-        delete vst;
-        platform::HostWindowDestroy(host);
-    }
     CVPLayerEditFx* Page() const { return dynamic_cast<CVPLayerEditFx*>(editor->GetPage()); }
-    CVPCore* core;
-    CVPVst* vst;
-    CVPVstEditor* editor;
-    void* host;
 };
 
 void BM_EffectPageFullRedraw(benchmark::State& state)

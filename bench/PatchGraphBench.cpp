@@ -12,13 +12,9 @@
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+#include "tests/support/OpenEditorRig.h"
 
 namespace {
-
-vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
 
 void BM_EnvGraphDraw(benchmark::State& state)
 {
@@ -46,21 +42,9 @@ BENCHMARK(BM_RampGraphDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_AmpPageHundredDragMovesAndOneTick(benchmark::State& state)
 {
-    CVPCore* core = new CVPCore();
-    CVPVst* vst = new CVPVst(&Callback, core);
-    vst->Setup();
-    core->SetVst(vst);
-    vst->setSampleRate(44100.0f);
-    vst->setBlockSize(32);
-    vst->resume();
-    CVPVstEditor* editor = new CVPVstEditor(vst);
-    core->SetEditor(editor);
-    void* host = platform::HostWindowCreate(792, 452);
-    editor->SetOwnThread(false);
-    editor->open(host);
-    editor->RequestPage(nullptr, 7);
-    editor->idle();
-    editor->idle();
+    OpenEditorRig rig(44100.0f, 32);
+    rig.Goto(7);
+    CVPVstEditor* editor = rig.editor;
     auto* page = dynamic_cast<CVPLayerEditPatchEnv*>(editor->GetPage());
     if (page == nullptr || page->GetPartPatch(nullptr, nullptr) < 0) {
         state.SkipWithError("the Amp page has no patch to edit");
@@ -83,11 +67,6 @@ void BM_AmpPageHundredDragMovesAndOneTick(benchmark::State& state)
             benchmark::Counter(static_cast<double>(draws) / static_cast<double>(state.iterations()));
         state.SetLabel("press, 100 moves (100 writes), release, one tick");
     }
-    editor->close();
-    core->SetEditor(nullptr);
-    delete editor;
-    delete vst;
-    platform::HostWindowDestroy(host);
 }
 BENCHMARK(BM_AmpPageHundredDragMovesAndOneTick)->Unit(benchmark::kMicrosecond);
 

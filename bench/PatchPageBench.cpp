@@ -12,53 +12,23 @@
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+#include "tests/support/OpenEditorRig.h"
 
 namespace {
 
-vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
 // An instance with its editor open on the Filter page, ticked by the benchmark.
-struct PatchPanel {
-    explicit PatchPanel(bool withList)
+struct PatchPanel : OpenEditorRig {
+    // The editor ticks only while the instrument runs.
+    explicit PatchPanel(bool withList) : OpenEditorRig(31250.0f, 32)
     {
-        core = new CVPCore();
-        vst = new CVPVst(&Callback, core);
-        vst->Setup();
-        core->SetVst(vst);
-        editor = new CVPVstEditor(vst);
-        core->SetEditor(editor);
-        // The editor ticks only while the instrument runs.
-        vst->setSampleRate(31250.0f);
-        vst->setBlockSize(32);
-        vst->resume();
-        host = platform::HostWindowCreate(792, 452);
-        editor->SetOwnThread(false);
-        editor->open(host);
         editor->SetRequestedPage(6);
-        for (int i = 0; i < 3; ++i)
-            editor->idle();
+        Tick(3);
         page = dynamic_cast<CVPLayerEditPatch*>(editor->GetPage());
         if (withList && page != nullptr) {
             page->OpenWaveList(0);
-            for (int i = 0; i < 3; ++i)
-                editor->idle();
+            Tick(3);
         }
     }
-    ~PatchPanel()
-    {
-        editor->close();
-        core->SetEditor(nullptr);
-        delete editor;
-        delete vst;
-        platform::HostWindowDestroy(host);
-    }
-    CVPCore* core;
-    CVPVst* vst;
-    CVPVstEditor* editor;
-    void* host;
     CVPLayerEditPatch* page = nullptr;
 };
 

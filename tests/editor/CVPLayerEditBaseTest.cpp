@@ -25,6 +25,7 @@
 #include "plugin/CVPVst.h"
 #include "tests/editor/EditPageScreen.h"
 #include "tests/editor/EditorTestRig.h"
+#include "tests/support/OpenEditorRig.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,6 @@
 #include <vector>
 
 namespace {
-
-vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? 2400 : 0;
-}
 
 constexpr int kPerform = CVPLayerEditBase::kPerformButton;
 constexpr int kPatch = CVPLayerEditBase::kPatchButton;
@@ -59,40 +55,13 @@ constexpr int kWaveBank = 2;
 constexpr int kWaveNumber = 3;
 
 // A plug-in instance with its editor open in a host window, ticked by the test.
-class EditPageRig {
+// The art module comes first: on Windows the editor's window class needs it.
+class EditPageRig : private editortest::ArtModule, public OpenEditorRig {
 public:
-    EditPageRig()
-    {
-        core_ = new CVPCore();
-        vst_ = new CVPVst(&Callback, core_);
-        vst_->Setup();
-        core_->SetVst(vst_);
-        editor_ = new CVPVstEditor(vst_);
-        core_->SetEditor(editor_);
-        vst_->setSampleRate(44100.0f);
-        vst_->setBlockSize(64);
-        vst_->resume();
-        host_ = platform::HostWindowCreate(792, 452);
-        editor_->SetOwnThread(false);
-        opened_ = editor_->open(host_);
-        Tick();
-    }
-    ~EditPageRig()
-    {
-        editor_->close();
-        platform::HostWindowDestroy(host_);
-        core_->SetEditor(nullptr);
-        delete editor_;
-        delete vst_;  // and the core
-    }
-    EditPageRig(const EditPageRig&) = delete;
-    EditPageRig& operator=(const EditPageRig&) = delete;
-
-    bool Opened() const { return opened_; }
-    void Tick() { editor_->idle(); }
+    bool Opened() const { return opened; }
     void Goto(int mode)
     {
-        editor_->RequestPage(nullptr, mode);
+        editor->RequestPage(nullptr, mode);
         Tick();
     }
     // A click in the middle of edit-mode button b of the page, in window coordinates.
@@ -102,11 +71,11 @@ public:
         const CVPPanelLayout::BitmapEntry& art = CVPPanelLayout::Bitmaps()[place.bitmap];
         const int x = CVPPanelLayout::kLowerLcd.x + place.at.x + art.width / 2;
         const int y = CVPPanelLayout::kLowerLcd.y + place.at.y + CVPPanelLayout::FrameHeight(art) / 2;
-        platform::SendMouseMessage(editor_->GetHandle(), BrnMouseEvent::LButtonDown, x, y, 0);
-        platform::SendMouseMessage(editor_->GetHandle(), BrnMouseEvent::LButtonUp, x, y, 0);
+        platform::SendMouseMessage(editor->GetHandle(), BrnMouseEvent::LButtonDown, x, y, 0);
+        platform::SendMouseMessage(editor->GetHandle(), BrnMouseEvent::LButtonUp, x, y, 0);
         Tick();
     }
-    CVPLayerEditBase* Page() const { return dynamic_cast<CVPLayerEditBase*>(editor_->GetPage()); }
+    CVPLayerEditBase* Page() const { return dynamic_cast<CVPLayerEditBase*>(editor->GetPage()); }
     std::array<int, 5> States() const
     {
         std::array<int, 5> s{};
@@ -114,25 +83,18 @@ public:
             s[i] = Page() != nullptr ? Page()->GetModeButtonState(i) : -9;
         return s;
     }
-    int Mode() const { return editor_->GetPageMode(); }
-    int EditMode() const { return editor_->GetEditMode(); }
+    int Mode() const { return editor->GetPageMode(); }
+    int EditMode() const { return editor->GetEditMode(); }
 
-    CVPCore* Core() const { return core_; }
-    CVpHost* Engine() const { return core_->GetInstrument(); }
-    CVPVstEditor* Editor() const { return editor_; }
-    int Bank() const { return core_->getBank(); }
-    int Perf() const { return core_->getProgram(); }
+    CVPCore* Core() const { return core; }
+    CVpHost* Engine() const { return core->GetInstrument(); }
+    CVPVstEditor* Editor() const { return editor; }
+    int Bank() const { return core->getBank(); }
+    int Perf() const { return core->getProgram(); }
     int PartParam(int part, int param) const { return Engine()->GetPartParam(Bank(), Perf(), part, param); }
     // Patch of part 0.
     std::pair<int, int> Patch() const { return {PartParam(0, 0), PartParam(0, kPartPatchNumber)}; }
 
-private:
-    editortest::ArtModule art_;
-    CVPCore* core_ = nullptr;
-    CVPVst* vst_ = nullptr;
-    CVPVstEditor* editor_ = nullptr;
-    void* host_ = nullptr;
-    bool opened_ = false;
 };
 
 // A value field of the LCD as the pages build them, outside any layer.

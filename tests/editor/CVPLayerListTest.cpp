@@ -24,11 +24,13 @@
 #include "TestPaths.h"
 #include "tests/framework/GuiTestRig.h"
 #include "tests/framework/PixelTestSupport.h"
+#include "tests/support/OpenEditorRig.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,11 +42,6 @@ CBrnMouse* const kNoMouse = nullptr;
 
 using L = CVPPanelLayout;
 using guitest::Blend;
-
-vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? 2400 : 0;
-}
 
 // A client as the pages write one: it fills a bank's entries from the
 // instrument, selects a bank it is asked for and logs every call.
@@ -142,29 +139,17 @@ protected:
         module_ = platform::LibraryOpen(testpaths::kPlugin);
         platform::SetModuleInstance(module_);
 #endif
-        core_ = new CVPCore();
-        vst_ = new CVPVst(&Callback, core_);
-        vst_->Setup();
-        core_->SetVst(vst_);
-        editor_ = new CVPVstEditor(vst_);
-        core_->SetEditor(editor_);
-        vst_->setSampleRate(44100.0f);
-        vst_->setBlockSize(64);
-        vst_->resume();
-        host_ = platform::HostWindowCreate(792, 452);
-        editor_->SetOwnThread(false);
-        ASSERT_TRUE(editor_->open(host_));
+        rig_ = std::make_unique<OpenEditorRig>();
+        ASSERT_TRUE(rig_->opened);
+        core_ = rig_->core;
+        editor_ = rig_->editor;
         Idle();
         client_ = std::make_unique<RecordingClient>(core_->GetInstrument());
     }
 
     void TearDown() override
     {
-        editor_->close();
-        platform::HostWindowDestroy(host_);
-        core_->SetEditor(nullptr);
-        delete editor_;
-        delete vst_;
+        rig_.reset();
 #if defined(_WIN32)
         platform::SetModuleInstance(nullptr);
         platform::LibraryClose(module_);
@@ -263,10 +248,9 @@ protected:
     }
 
     void* module_ = nullptr;
+    std::unique_ptr<OpenEditorRig> rig_;
     CVPCore* core_ = nullptr;
-    CVPVst* vst_ = nullptr;
     CVPVstEditor* editor_ = nullptr;
-    void* host_ = nullptr;
     std::unique_ptr<RecordingClient> client_;
 };
 
