@@ -14,6 +14,7 @@
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
 #include "tests/editor/EditorTestRig.h"
+#include "tests/support/OpenEditorRig.h"
 
 #include <cstdint>
 #include <mutex>
@@ -89,45 +90,15 @@ inline std::string TitleOf(CVPLayerUpperLcd* upper)
     return std::string(text, n);
 }
 
-class Panel {
+// The art module comes first: on Windows the editor's window class needs it.
+class Panel : private editortest::ArtModule, public OpenEditorRig {
 public:
-    Panel()
+    Panel() : OpenEditorRig(31250.0f, 32, &RecordingCallback)
     {
-        {
-            std::lock_guard<std::mutex> lock(CallMutex());
-            Calls().clear();
-        }
-        core = new CVPCore();
-        vst = new CVPVst(&RecordingCallback, core);
-        vst->Setup();
-        core->SetVst(vst);
-        editor = new CVPVstEditor(vst);
-        core->SetEditor(editor);
-        vst->setSampleRate(31250.0f);
-        vst->setBlockSize(32);
-        vst->resume();
-        host = platform::HostWindowCreate(L::kEditor.w, L::kEditor.h);
-        editor->SetOwnThread(false);
-        opened = editor->open(host);
-        Tick(2);
+        Tick();
         TakeCalls();
     }
-    ~Panel()
-    {
-        editor->close();
-        platform::HostWindowDestroy(host);
-        core->SetEditor(nullptr);
-        delete editor;
-        delete vst;  // and the core
-    }
-    Panel(const Panel&) = delete;
-    Panel& operator=(const Panel&) = delete;
 
-    void Tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-            editor->idle();
-    }
     void Mouse(platform::MouseMessage m, int x, int y, int modifiers = 0)
     {
         platform::SendMouseMessage(editor->GetHandle(), m, x, y, modifiers);
@@ -223,13 +194,6 @@ public:
         }
         return left;
     }
-
-    editortest::ArtModule art;
-    CVPCore* core = nullptr;
-    CVPVst* vst = nullptr;
-    CVPVstEditor* editor = nullptr;
-    void* host = nullptr;
-    bool opened = false;
 };
 
 }  // namespace frontpanel

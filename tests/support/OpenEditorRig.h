@@ -1,9 +1,10 @@
 // A plug-in instance wired as its entry point wires it (core and VST shell),
-// with the editor open in a 792 x 452 host window. The test or benchmark is
-// the tick's thread. A rate of 0 leaves the instance suspended; the pages draw
-// only once it is resumed.
+// with the editor open in a host window of the panel's size. The test or
+// benchmark is the tick's thread. A rate of 0 leaves the instance suspended;
+// the pages draw only once it is resumed.
 #pragma once
 
+#include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
@@ -11,10 +12,10 @@
 
 class OpenEditorRig {
 public:
-    explicit OpenEditorRig(float rate = 44100.0f, int blockSize = 64)
+    explicit OpenEditorRig(float rate = 44100.0f, int blockSize = 64, vst::HostCallback callback = &Callback)
     {
         core = new CVPCore();
-        vst = new CVPVst(&Callback, core);
+        vst = new CVPVst(callback, core);
         vst->Setup();
         core->SetVst(vst);
         editor = new CVPVstEditor(vst);
@@ -24,7 +25,7 @@ public:
             vst->setBlockSize(blockSize);
             vst->resume();
         }
-        host = platform::HostWindowCreate(792, 452);
+        host = platform::HostWindowCreate(CVPPanelLayout::kEditor.w, CVPPanelLayout::kEditor.h);
         editor->SetOwnThread(false);
         opened = editor->open(host);
         Tick();
