@@ -6,11 +6,17 @@
 // refuses, positions outside the sequence and parameters that do not exist.
 #include "engine/CVpHost.h"
 
+#include "engine/CVpDerivedFields.h"
+#include "engine/CVpParamTables.h"
+#include "engine/CVpWaveSeqStepWriter.h"
+#include "engine/VpRecordLayout.h"
+
 #include "CodeRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -228,6 +234,68 @@ TEST(WaveSeqStepWrites, RefusedWritesChangeNothingAndReportAsOneByOne)
     EXPECT_EQ(i.host->SetWaveSeqStepParams(18, kSeq, none.data(), 1, false), 0);
     EXPECT_EQ(i.host->SetWaveSeqStepParams(kBank, kSeq, nullptr, 3, false), 0);
     EXPECT_EQ(i.Chunk(), before);
+}
+
+// An edit buffer may hold any bytes (a state chunk sets it): chains that run
+// into a cycle, markers anywhere, any loop mode. The writer against the single
+// write's steps (find the slot, set, update times and scales), on raw records.
+TEST(WaveSeqStepWrites, RecordsOfAnyBytesEndAsWithSingleWrites)
+{
+    using namespace vplayout;
+    std::mt19937 rng(4099);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 200; ++round) {
+        std::array<unsigned char, kWaveSeqHeaderSize> header{};
+        std::array<unsigned char, kWaveSeqPoolSize> pool{};
+        // A chain through distinct slots, ending in a link back into itself, a
+        // 0, or a link outside the pool; then any durations, crossfades and markers.
+        const int length = pick(1, 255);
+        std::vector<int> slots(255);
+        for (int i = 0; i < 255; ++i)
+            slots[i] = i + 1;
+        std::shuffle(slots.begin(), slots.end(), rng);
+        PutBE16(header.data() + kSeqFirstStep, slots[0]);
+        const int end = pick(0, 2);
+        for (int i = 0; i < length; ++i) {
+            unsigned char* step = pool.data() + 16 * slots[i];
+            const int next = i + 1 < length ? slots[i + 1] : end == 0 ? 0 : end == 1 ? slots[pick(0, i)] : 0x8000 + i;
+            PutBE16(step + kStepNext, next);
+            const int mark = pick(0, 9);
+            PutBE16(step + kStepLoopMarker, mark == 0 ? kLoopStartMarker : mark == 1 ? slots[0] : kNoLoopMarker);
+            PutBE16(step + kStepDuration, pick(0, 9) == 0 ? pick(0, 65535) : pick(1, 80));
+            PutBE16(step + kStepCrossfade, pick(0, 300));
+            step[kStepLevel] = static_cast<unsigned char>(pick(0, 99));
+        }
+        header[kSeqLoopMode] = static_cast<unsigned char>(pick(0, 255));
+        header[kSeqModSource] = static_cast<unsigned char>(pick(0, 255));
+        header[kSeqModAmount] = static_cast<unsigned char>(pick(0, 255));
+        header[kSeqStartStep] = static_cast<unsigned char>(pick(0, 255));
+        PutBE16(header.data() + kSeqStartIndex, slots[pick(0, length - 1)]);
+        // As the instrument does: the first write taken updates everything.
+        CVpDerivedFields::UpdateWaveSeqTimes(header.data(), pool.data());
+        CVpDerivedFields::UpdateWaveSeqStepScales(header.data(), pool.data());
+
+        auto single = header;
+        auto singlePool = pool;
+        CVpWaveSeqStepWriter writer(header.data(), pool.data());
+        for (int i = 0; i < 300; ++i) {
+            const int position = pick(0, 20) == 0 ? pick(-2, 300) : pick(0, std::min(length + 20, 255));
+            const int param = pick(0, 3) == 0 ? pick(0, 7) : pick(4, 5);
+            const int value = param == 4 ? pick(0, 9) == 0 ? pick(-1, 40000) : pick(1, 120) : pick(0, 400);
+            const int slot = CVpParamTables::FindStepSlot(single.data(), singlePool.data(), position);
+            bool taken = slot >= 0 && CVpParamTables::SetWaveSeqStepParamOf(single.data(), singlePool.data() + 16 * slot,
+                                                                             param, value);
+            if (taken) {
+                CVpDerivedFields::UpdateWaveSeqTimes(single.data(), singlePool.data());
+                CVpDerivedFields::UpdateWaveSeqStepScales(single.data(), singlePool.data());
+            }
+            ASSERT_EQ(writer.Write(position, param, value), taken) << "round " << round << ", write " << i;
+            ASSERT_EQ(GetBE16(header.data() + kSeqTotalTime), GetBE16(single.data() + kSeqTotalTime))
+                << "round " << round << ", write " << i;
+        }
+        writer.Finish();
+        ASSERT_TRUE(header == single && pool == singlePool) << "round " << round;
+    }
 }
 
 }  // namespace
