@@ -401,6 +401,24 @@ bool CVPLayerEditWaveSeq::WriteStep(int step, int param, int value)
     return written;
 }
 
+int CVPLayerEditWaveSeq::WriteSteps(int param, const int* steps, const int* values, int count, bool stopAtRefusal,
+                                    bool* written)
+{
+    std::array<CVpHost::WaveSeqStepWrite, kMaxSteps + 1> writes;
+    count = std::clamp(count, 0, static_cast<int>(writes.size()));
+    for (int i = 0; i < count; ++i)
+        writes[i] = {steps[i], param, values[i], false};
+    int taken = 0;
+    WriteLocked([&](CVpHost& engine) {
+        int bank = 0, number = 0;
+        GetCurrentSeq(&bank, &number);
+        taken = engine.SetWaveSeqStepParams(bank, number, writes.data(), count, stopAtRefusal);
+    });
+    for (int i = 0; i < count; ++i)
+        written[i] = writes[i].written;
+    return taken;
+}
+
 bool CVPLayerEditWaveSeq::WriteSeqParam(int param, int value)
 {
     bool written = false;
@@ -2659,6 +2677,11 @@ void CVPLayerEditWaveSeq::ApplyGraphDrag()
 {
     const int count = std::min(GetStepCount(), kMaxSteps);
     const bool insert = IsWaveListInsertMode();
+    // Every selected step is written in one go: one lock hold and one update
+    // of the sequence however many steps move.
+    std::array<int, kMaxSteps> steps{}, values{};
+    std::array<bool, kMaxSteps> written{};
+    int n = 0;
     switch (dragMode_) {
     case Geometry::kLevel: {
         const float pointed = static_cast<float>(Geometry::kBaseY) - dragY_;
@@ -2671,11 +2694,18 @@ void CVPLayerEditWaveSeq::ApplyGraphDrag()
         int& start = dragStart_[dragStep_];
         start = std::max(start, 1);
         const int level = start + Geometry::Trunc(pointed) - dragRef_;
-        for (int s = 0; s < count; ++s)
-            if (selected_[s] != 0)
-                SetStepLevelFromGraph(
-                    static_cast<float>(Geometry::Trunc(std::max(dragStart_[s], 1) * double(level) / start + 0.05)),
-                    s);
+        for (int s = 0; s < count; ++s) {
+            if (selected_[s] == 0)
+                continue;
+            const float value =
+                static_cast<float>(Geometry::Trunc(std::max(dragStart_[s], 1) * double(level) / start + 0.05));
+            steps[n] = s;
+            values[n++] = LevelFromGraph(value);
+        }
+        WriteSteps(kStepLevel, steps.data(), values.data(), n, false, written.data());
+        for (int i = 0; i < n; ++i)
+            if (written[i])
+                ShowStepValue(steps[i], 6, values[i]);
         graphDirty_ = true;
         break;
     }
@@ -2691,10 +2721,14 @@ void CVPLayerEditWaveSeq::ApplyGraphDrag()
         for (int s = 0; s < count; ++s) {
             if (selected_[s] == 0)
                 continue;
-            const int v = SnapDuration(Geometry::Trunc(dragStart_[s] * double(total) / dragTotal_ + 0.05));
-            if (!SetStepDurationFromGraph(v, s))
-                break;
+            steps[n] = s;
+            values[n++] = std::clamp(SnapDuration(Geometry::Trunc(dragStart_[s] * double(total) / dragTotal_ + 0.05)),
+                                     1, kGate);
         }
+        // The first refused step ends this move's writes.
+        WriteSteps(kStepDuration, steps.data(), values.data(), n, true, written.data());
+        for (int i = 0; i < n && written[i]; ++i)
+            ShowStepValue(steps[i], 4, values[i]);
         RefreshXFadeFields(true);
         break;
     }
@@ -2706,9 +2740,16 @@ void CVPLayerEditWaveSeq::ApplyGraphDrag()
         if (dragStep_ < 0 || dragStep_ >= count)
             break;
         const int g = Geometry::Trunc(geometry_.XFade(dragX_ - static_cast<float>(dragOrigin_))) - dragRef_;
-        for (int s = 0; s < count; ++s)
-            if (selected_[s] != 0)
-                SetStepXFade(std::clamp(dragStart_[s] + g, 0, Geometry::kMaxXFade), s, false);
+        for (int s = 0; s < count; ++s) {
+            if (selected_[s] == 0)
+                continue;
+            steps[n] = s;
+            values[n++] = std::clamp(dragStart_[s] + g, 0, Geometry::kMaxXFade);
+        }
+        WriteSteps(kStepXFade, steps.data(), values.data(), n, false, written.data());
+        // A crossfade can change the neighbours' stored values: reload every row.
+        if (n > 0)
+            RefreshXFadeFields(true);
         graphDirty_ = true;
         break;
     }
@@ -2753,9 +2794,11 @@ void CVPLayerEditWaveSeq::ShowStepValue(int step, int column, int value)
         SetFieldValue(&columns_[column][row], value);
 }
 
+int CVPLayerEditWaveSeq::LevelFromGraph(float value) { return std::clamp(Geometry::Trunc(value), 0, 99); }
+
 bool CVPLayerEditWaveSeq::SetStepLevelFromGraph(float value, int step)
 {
-    const int v = std::clamp(Geometry::Trunc(value), 0, 99);
+    const int v = LevelFromGraph(value);
     if (!WriteStep(step, kStepLevel, v))
         return false;
     ShowStepValue(step, 6, v);

@@ -145,6 +145,10 @@ private:
 
     // Instrument access.
     bool WriteStep(int step, int param, int value);
+    // One parameter of several steps in one gesture: written in order as by
+    // WriteStep, under one hold of the engine lock, the sequence's derived
+    // values brought up to date once. Fills `written`; returns how many were.
+    int WriteSteps(int param, const int* steps, const int* values, int count, bool stopAtRefusal, bool* written);
     bool WriteSeqParam(int param, int value);
     int GetSeqParam(int param, bool stored = false) const;
     void WaveName(int bank, int wave, char* out) const;
@@ -224,6 +228,7 @@ private:
     void ApplyGraphDrag();
     void DragSingleDuration();
     void SetXFadeFromX(float x);
+    static int LevelFromGraph(float value);
     bool SetStepLevelFromGraph(float value, int step);
     bool SetStepDurationFromGraph(int value, int step);
     bool RevertStepToStored(int step);

@@ -7,6 +7,7 @@
 #include "CVpParamTables.h"
 #include "CVpRamBankFile.h"
 #include "CVpSysexReceiver.h"
+#include "CVpWaveSeqStepWriter.h"
 #include "CVpStateChunk.h"
 #include "FactoryImage.h"
 #include "effects/FxBlockCodec.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 
@@ -935,6 +937,14 @@ bool CVpHost::SetWaveSeqParam(int bank, int sequence, int param, int value)
 
 bool CVpHost::SetWaveSeqStepParam(int bank, int sequence, int position, int param, int value)
 {
+    if (!WriteWaveSeqStep(bank, sequence, position, param, value))
+        return false;
+    NotifyWaveSeqState(bank, sequence);
+    return true;
+}
+
+bool CVpHost::WriteWaveSeqStep(int bank, int sequence, int position, int param, int value)
+{
     if (!Below(bank, kBanks) || !Below(sequence, kWaveSeqs) || !Below(param, CVpParamTables::kWaveSeqStepParams))
         return false;
     const int stored = GetWaveSeqStepParam(bank, sequence, position, param, true);
@@ -950,8 +960,36 @@ bool CVpHost::SetWaveSeqStepParam(int bank, int sequence, int position, int para
         return false;
     CVpDerivedFields::UpdateWaveSeqTimes(waveSeqEditHeader_, waveSeqEditSteps_);
     CVpDerivedFields::UpdateWaveSeqStepScales(waveSeqEditHeader_, waveSeqEditSteps_);
-    NotifyWaveSeqState(bank, sequence);
     return true;
+}
+
+int CVpHost::SetWaveSeqStepParams(int bank, int sequence, WaveSeqStepWrite* writes, int count, bool stopAtRefusal)
+{
+    if (writes == nullptr || count <= 0)
+        return 0;
+    for (int i = 0; i < count; ++i)
+        writes[i].written = false;
+    // Up to the first write taken, each goes the single way (which may load the
+    // edit buffer and leaves its derived fields up to date); the rest, with the
+    // buffer held, go through one writer.
+    std::optional<CVpWaveSeqStepWriter> writer;
+    int taken = 0;
+    for (int i = 0; i < count; ++i) {
+        WaveSeqStepWrite& w = writes[i];
+        if (!writer)
+            w.written = WriteWaveSeqStep(bank, sequence, w.position, w.param, w.value);
+        else
+            w.written = Below(w.param, CVpParamTables::kWaveSeqStepParams) && writer->Write(w.position, w.param, w.value);
+        if (w.written && ++taken == 1)
+            writer.emplace(waveSeqEditHeader_, waveSeqEditSteps_);
+        if (!w.written && stopAtRefusal)
+            break;
+    }
+    if (taken == 0)
+        return 0;
+    writer->Finish();
+    NotifyWaveSeqState(bank, sequence);
+    return taken;
 }
 
 int CVpHost::GetEffectCommon(int bank, int performance, int field, bool stored) const

@@ -115,6 +115,18 @@ public:
     bool SetWaveParam(int bank, int patch, int wave, int param, int value);
     bool SetWaveSeqParam(int bank, int sequence, int param, int value);
     bool SetWaveSeqStepParam(int bank, int sequence, int position, int param, int value);
+    // Step writes of one gesture into one sequence: each is taken or refused
+    // and the instrument left exactly as by SetWaveSeqStepParam one by one, in
+    // order, but the derived fields are brought up to date and the owner told
+    // once. With `stopAtRefusal` the writes after the first refused one are not
+    // tried. Sets each `written`; returns how many were.
+    struct WaveSeqStepWrite {
+        int position;
+        int param;
+        int value;
+        bool written;
+    };
+    int SetWaveSeqStepParams(int bank, int sequence, WaveSeqStepWrite* writes, int count, bool stopAtRefusal);
     bool SetEffectParam(int bank, int performance, int effect, int param, int value);
     bool SetEffectCommon(int bank, int performance, int field, int value);
     // Common fields 0..8 (types as effect numbers); 0xFFFF for a bad address.
@@ -260,6 +272,8 @@ private:
     // Brings the patch into the buffer of every part playing it.
     void EnsurePatchEdits(int bank, int patch);
     void EnsureWaveSeqEdit(int bank, int sequence);
+    // SetWaveSeqStepParam without the closing report.
+    bool WriteWaveSeqStep(int bank, int sequence, int position, int param, int value);
     void NotifyPerformanceState();
     void NotifyPatchState(int part, int bank, int patch);
     void NotifyPatchUnchanged(int bank, int patch);

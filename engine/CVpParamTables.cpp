@@ -144,6 +144,8 @@ const unsigned char* StepAt(const unsigned char* pool, int slot)
     return pool + slot * kWaveSeqStepSize;
 }
 
+bool UsableLink(int link) { return link != 0 && link < kWaveSeqPoolSlots; }
+
 }  // namespace
 
 // ---- Chain walk ------------------------------------------------------------
@@ -154,19 +156,31 @@ int CVpParamTables::FindStepSlot(const unsigned char* header, const unsigned cha
         return -1;
     }
     // A link of 0 or with bit 15 set ends the chain; one beyond the pool is bad data.
-    auto usable = [](int link) { return link != 0 && link < kWaveSeqPoolSlots; };
     int slot = GetBE16(header + kSeqFirstStep);
-    if (!usable(slot)) {
+    if (!UsableLink(slot)) {
         return -1;
     }
     // The position bounds the walk, so a cyclic chain cannot hold it up.
     for (int i = 0; i < position; ++i) {
         slot = GetBE16(StepAt(pool, slot) + kStepNext);
-        if (!usable(slot)) {
+        if (!UsableLink(slot)) {
             return -1;
         }
     }
     return slot;
+}
+
+int CVpParamTables::FindStepSlots(const unsigned char* header, const unsigned char* pool, int* slots)
+{
+    if (header == nullptr || pool == nullptr || slots == nullptr) {
+        return 0;
+    }
+    int count = 0;
+    for (int slot = GetBE16(header + kSeqFirstStep); UsableLink(slot) && count <= kMaxChainSteps;
+         slot = GetBE16(StepAt(pool, slot) + kStepNext)) {
+        slots[count++] = slot;
+    }
+    return count;
 }
 
 // ---- Table entries -------------------------------------------------------

@@ -78,6 +78,9 @@ public:
     // when the sequence is empty or the chain ends first (a link of 0, with
     // bit 15 set, or outside the pool's 256 slots).
     static int FindStepSlot(const unsigned char* header, const unsigned char* pool, int position);
+    // The slots FindStepSlot gives for positions 0..255 in one walk: fills
+    // `slots` (room for 256) and returns how many positions have one.
+    static int FindStepSlots(const unsigned char* header, const unsigned char* pool, int* slots);
 
 private:
     static const unsigned char* FindPatchRecord(const CVpRecordResolver& memory, int bank, int patch, bool stored,

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -511,4 +512,103 @@ TEST(WaveSeqGraph, NoEditorOrScaleValuesOfZeroFallBackToTheDefaultScale)
     const int lx = Trunc(W(30) * 0.5 + 11 - 2) + 2, ly = 220 - 61 + 2;
     Drag(rig, lx, ly, lx, ly + 10);
     EXPECT_EQ(rig.StepParam(0, 6), 50);
+}
+
+namespace {
+
+std::vector<unsigned char> Chunk(WaveSeqRig& rig)
+{
+    std::vector<unsigned char> bytes(CVpHost::kStateChunkSize);
+    CBrnLockGuard guard(rig.Page()->GetCore()->EngineLock());
+    rig.Engine()->WriteStateChunk(bytes.data());
+    return bytes;
+}
+
+// A press, one move and the release: the page writes every selected step once.
+void DragOnce(WaveSeqRig& rig, int x, int y, int x2, int y2)
+{
+    Press(rig, x, y);
+    rig.Send(BrnMouseEvent::Move, x2, y2);
+    Release(rig, x2, y2);
+}
+
+// The writes given to the other instrument one by one, in step order.
+void WriteOneByOne(WaveSeqRig& rig, int param, const std::vector<int>& values)
+{
+    CBrnLockGuard guard(rig.Page()->GetCore()->EngineLock());
+    for (std::size_t s = 0; s < values.size(); ++s)
+        rig.Engine()->SetWaveSeqStepParam(0, 5, static_cast<int>(s), param, values[s]);
+}
+
+}  // namespace
+
+// Every selected step moved by one handle drag is written in one go; the
+// instrument must end exactly as with the same writes made one at a time:
+// levels scaled past 99 (held there), crossfades shifted into the clamps of
+// their neighbours' durations, durations scaled.
+TEST(WaveSeqGraph, AHandleDragOverManyStepsLeavesTheStateOfTheSameWritesOneByOne)
+{
+    std::vector<Step> steps = {{10, 40, 30, 10, 40, 0, 0}, {10, 41, 70, 40, 60, 0, 0}, {10, 42, 45, 20, 80, 0, 0}};
+    for (int i = 3; i < 40; ++i)
+        steps.push_back({10, 40 + i, 5 + (i * 7) % 40, (i * 13) % 90, (i * 17) % 100, 0, 0});
+    const int n = static_cast<int>(steps.size());
+    WaveSeqRig rig, other;
+    rig.Play(0, 5, steps);
+    other.Play(0, 5, steps);
+    rig.Page()->SelectAllSteps();
+    rig.Refresh();
+    auto values = [&](int param) {
+        std::vector<int> v;
+        for (int s = 0; s < n; ++s)
+            v.push_back(other.StepParam(s, param));
+        return v;
+    };
+    auto expectSame = [&] {
+        CBrnLockGuard guard(other.Page()->GetCore()->EngineLock());
+        other.Engine()->SetSelectedWaveSeqStep(rig.Engine()->GetSelectedWaveSeqStep());
+        return Chunk(rig) == Chunk(other);
+    };
+
+    // Step 2's level handle (60) 30 pixels up: every level times 90 / 60.
+    const double out0 = W(10) / 2 - 1, out1 = W(40) / 2 - 1;
+    const int x1 = 11 + Trunc(W(30)), r1 = Trunc(std::floor(out0 + 0.5));
+    const int lx = Trunc((r1 + W(70) - out1) * 0.5 + x1 - 2) + 2, ly = 220 - 61 + 2;
+    std::vector<int> levels = values(6);
+    for (int& l : levels)
+        l = std::clamp(Trunc(std::max(l, 1) * 90.0 / 60 + 0.05), 0, 99);
+    ASSERT_EQ(std::count(levels.begin(), levels.end(), 99), 13) << "levels held at 99";
+    DragOnce(rig, lx, ly, lx, ly - 30);
+    WriteOneByOne(other, 6, levels);
+    EXPECT_EQ(rig.StepParam(1, 6), 90);
+    EXPECT_TRUE(expectSame()) << "after the level drag";
+
+    // Step 1's crossfade handle 40 pixels right: every crossfade moves by g,
+    // then its neighbours' durations hold it back.
+    const int gx = Trunc(11 + W(30) + out0 - 2) + 2;
+    const float o = static_cast<float>(Trunc(W(30))), k = 998.0f / 930.0f;
+    const int g = Trunc((static_cast<float>(gx + 40) - o) * k) - Trunc((static_cast<float>(gx) - o) * k);
+    std::vector<int> fades = values(5);
+    for (int& f : fades)
+        f = std::clamp(f + g, 0, 998);
+    DragOnce(rig, gx, 221, gx + 40, 221);
+    WriteOneByOne(other, 5, fades);
+    int clamped = 0;
+    for (int s = 0; s < n; ++s)
+        clamped += rig.StepParam(s, 5) < fades[s] ? 1 : 0;
+    EXPECT_GT(clamped, 10) << "crossfades held back by durations";
+    EXPECT_TRUE(expectSame()) << "after the crossfade drag";
+
+    // Step 1's duration handle 50 pixels right: every duration scales by the dragged step's.
+    const float a = 1.86f, b = 930.0f;
+    auto D = [&](float wpx) { return (499.0f * wpx - 500.0f * a + b) / (b - a); };
+    const int dx = Trunc(11 + W(30) - 2) + 2, dy = Trunc(220 - rig.StepParam(0, 6) / 2.0 - 0.5) + 2;
+    const float origin = static_cast<float>(Trunc(W(30)));
+    const int total = 30 + Trunc(D(static_cast<float>(dx + 50) - origin)) - Trunc(D(static_cast<float>(dx) - origin));
+    std::vector<int> durations = values(4);
+    for (int& d : durations)
+        d = std::clamp(Trunc(d * double(total) / 30 + 0.05), 1, 500);
+    DragOnce(rig, dx, dy, dx + 50, dy);
+    WriteOneByOne(other, 4, durations);
+    EXPECT_EQ(rig.StepParam(0, 4), total);
+    EXPECT_TRUE(expectSame()) << "after the duration drag";
 }
