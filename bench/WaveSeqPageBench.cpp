@@ -14,33 +14,16 @@
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+#include "tests/support/OpenEditorRig.h"
 
 namespace {
-
-vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
 
 constexpr std::int32_t kLevelId = 't' << 24 | 'e' << 16 | 'w' << 8 | 'l';
 
 // The page open on sequence 5 of RAM bank 0 with the given number of steps.
-struct WaveSeqPage {
+struct WaveSeqPage : OpenEditorRig {
     explicit WaveSeqPage(int steps)
     {
-        core = new CVPCore();
-        vst = new CVPVst(&Callback, core);
-        vst->Setup();
-        core->SetVst(vst);
-        editor = new CVPVstEditor(vst);
-        core->SetEditor(editor);
-        vst->setSampleRate(44100.0f);
-        vst->setBlockSize(64);
-        vst->resume();
-        host = platform::HostWindowCreate(792, 452);
-        editor->SetOwnThread(false);
-        editor->open(host);
-        editor->idle();
         editor->RequestPage(nullptr, CVPEditorBase::kPageEditWaveSeq);
         editor->idle();
         page = dynamic_cast<CVPLayerEditWaveSeq*>(editor->GetPage());
@@ -57,19 +40,7 @@ struct WaveSeqPage {
         for (int i = 0; i < steps; ++i)
             e.InsertWaveSeqStep(0, 5, i, 10, 32 + i, 1, 0, 50, 0, 0);
     }
-    ~WaveSeqPage()
-    {
-        editor->close();
-        core->SetEditor(nullptr);
-        delete editor;
-        delete vst;
-        platform::HostWindowDestroy(host);
-    }
-    CVPCore* core;
-    CVPVst* vst;
-    CVPVstEditor* editor;
     CVPLayerEditWaveSeq* page = nullptr;
-    void* host;
 };
 
 bool Ready(const WaveSeqPage& rig, benchmark::State& state)

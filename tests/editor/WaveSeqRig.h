@@ -15,16 +15,12 @@
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
 #include "tests/editor/EditorTestRig.h"
+#include "tests/support/OpenEditorRig.h"
 
 #include <string>
 #include <vector>
 
 namespace waveseqtest {
-
-inline vst::intptr Callback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float)
-{
-    return opcode == vst::audioMasterVersion ? 2400 : 0;
-}
 
 using L = CVPPanelLayout;
 constexpr int kShift = 1, kCtrl = 2;
@@ -40,45 +36,14 @@ struct Step {
 
 // A plug-in instance with its editor open on the wave-sequence page, the
 // current oscillator playing sequence 5 of RAM bank 0, ticked by the test.
-class WaveSeqRig {
+// The art module comes first: on Windows the editor's window class needs it.
+class WaveSeqRig : private editortest::ArtModule, public OpenEditorRig {
 public:
-    WaveSeqRig()
-    {
-        core_ = new CVPCore();
-        vst_ = new CVPVst(&Callback, core_);
-        vst_->Setup();
-        core_->SetVst(vst_);
-        editor_ = new CVPVstEditor(vst_);
-        core_->SetEditor(editor_);
-        vst_->setSampleRate(44100.0f);
-        vst_->setBlockSize(64);
-        vst_->resume();
-        host_ = platform::HostWindowCreate(792, 452);
-        editor_->SetOwnThread(false);
-        opened_ = editor_->open(host_);
-        Goto(CVPEditorBase::kPageEditWaveSeq);
-    }
-    ~WaveSeqRig()
-    {
-        editor_->close();
-        platform::HostWindowDestroy(host_);
-        core_->SetEditor(nullptr);
-        delete editor_;
-        delete vst_;
-    }
-    WaveSeqRig(const WaveSeqRig&) = delete;
-    WaveSeqRig& operator=(const WaveSeqRig&) = delete;
+    WaveSeqRig() { Goto(CVPEditorBase::kPageEditWaveSeq); }
 
-    void Tick() { editor_->idle(); }
-    void Goto(int mode)
-    {
-        editor_->RequestPage(nullptr, mode);
-        Tick();
-        Tick();
-    }
-    CVPLayerEditWaveSeq* Page() const { return dynamic_cast<CVPLayerEditWaveSeq*>(editor_->GetPage()); }
-    CVPVstEditor* Editor() const { return editor_; }
-    CVpHost* Engine() const { return core_->GetInstrument(); }
+    CVPLayerEditWaveSeq* Page() const { return dynamic_cast<CVPLayerEditWaveSeq*>(editor->GetPage()); }
+    CVPVstEditor* Editor() const { return editor; }
+    CVpHost* Engine() const { return core->GetInstrument(); }
 
     // The current oscillator plays wave (bank, number); a sequence gets the steps given.
     void Play(int bank, int number, const std::vector<Step>& steps = {})
@@ -86,7 +51,7 @@ public:
         int patchBank = 0, patchNo = 0;
         Page()->GetPartPatch(&patchBank, &patchNo);
         {
-            CBrnLockGuard guard(core_->EngineLock());
+            CBrnLockGuard guard(core->EngineLock());
             CVpHost& e = *Engine();
             e.SetWaveParam(patchBank, patchNo, 0, 2, bank);
             e.SetWaveParam(patchBank, patchNo, 0, 3, number);
@@ -132,7 +97,7 @@ public:
     }
     void Send(BrnMouseEvent event, int x, int y, int modifiers = 0)
     {
-        platform::SendMouseMessage(editor_->GetHandle(), event, L::kLowerLcd.x + x, L::kLowerLcd.y + y, modifiers);
+        platform::SendMouseMessage(editor->GetHandle(), event, L::kLowerLcd.x + x, L::kLowerLcd.y + y, modifiers);
     }
     // A press on row r's step-number column (x below 59: modifiers count).
     void ClickRow(int r, int modifiers = 0) { Click(20, 67 + 12 * r, modifiers); }
@@ -148,22 +113,16 @@ public:
     }
     void OpenList(int replaceMode)
     {
-        editor_->SetWaveReplaceMode(replaceMode);
+        editor->SetWaveReplaceMode(replaceMode);
         Page()->OpenWaveListForSteps();
         Tick();
         Tick();
-        editor_->SetWaveReplaceMode(replaceMode);
+        editor->SetWaveReplaceMode(replaceMode);
         Tick();
     }
-    CVPLayerList* List() const { return dynamic_cast<CVPLayerList*>(editor_->GetList()); }
+    CVPLayerList* List() const { return dynamic_cast<CVPLayerList*>(editor->GetList()); }
 
 private:
-    editortest::ArtModule art_;  // first made, last gone: the DLL's art on Windows
-    CVPCore* core_ = nullptr;
-    CVPVst* vst_ = nullptr;
-    CVPVstEditor* editor_ = nullptr;
-    void* host_ = nullptr;
-    bool opened_ = false;
     int bank_ = 0, number_ = 5;
 };
 
