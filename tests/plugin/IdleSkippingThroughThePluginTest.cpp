@@ -46,6 +46,7 @@ public:
     {
         reference_.Vst().Converter()->SetIdleSkipping(false);
         reference_.Instrument().Effects().setIdleSkipping(false);
+        reference_.Instrument().Engine().idleSkipping = false;
     }
     bool Ready() const { return skipping_.Ready() && reference_.Ready(); }
     SinePatchRig& Skipping() { return skipping_; }
