@@ -179,7 +179,8 @@ float CFsConverter::AdvancePosition(float position, float ratio, std::int32_t n)
         const int e = static_cast<int>((FloatBitsOf(p) >> 23) & 0xFFu) - 126;
         const double top = PowerOfTwo(e);
         const double ulp = PowerOfTwo(e - 24);
-        const double inUlps = static_cast<double>(ratio) / ulp;
+        // Scaling by a power of two is exact: the quotient by ulp, without the division.
+        const double inUlps = static_cast<double>(ratio) * PowerOfTwo(24 - e);
         const float next = p + ratio;
         const double step = static_cast<double>(next) - static_cast<double>(p);
         const double limit = top - static_cast<double>(ratio);
@@ -568,13 +569,17 @@ bool CFsConverter::ClipBlock(float* const* render, const std::uint32_t* enabled)
             continue;
         }
         float* s = render[c];
-        std::uint32_t any = 0;
+        std::uint32_t bits = 0;
         for (std::int32_t i = 0; i < kEngineBlock; ++i) {
-            any |= FloatBitsOf(s[i]) & 0x7FFFFFFFu;
+            bits |= FloatBitsOf(s[i]);
         }
+        const std::uint32_t any = bits & 0x7FFFFFFFu;
         if (any == 0 && zerosAgree) {
-            for (std::int32_t i = 0; i < kEngineBlock; ++i) {
-                s[i] = clippedZero;
+            // Nothing to write when the block holds +0 only and that is what it clips to.
+            if (bits != 0 || FloatBitsOf(clippedZero) != 0) {
+                for (std::int32_t i = 0; i < kEngineBlock; ++i) {
+                    s[i] = clippedZero;
+                }
             }
             continue;
         }
