@@ -177,18 +177,23 @@ float CFsConverter::AdvancePosition(float position, float ratio, std::int32_t n)
     while (n > 0) {
         // p lies in [2^(e - 1), 2^e), where its ulp is 2^(e - 24).
         const int e = static_cast<int>((FloatBitsOf(p) >> 23) & 0xFFu) - 126;
-        const double top = PowerOfTwo(e);
-        const double ulp = PowerOfTwo(e - 24);
-        // Scaling by a power of two is exact: the quotient by ulp, without the division.
-        const double inUlps = static_cast<double>(ratio) * PowerOfTwo(24 - e);
+        const double limit = PowerOfTwo(e) - static_cast<double>(ratio);
         const float next = p + ratio;
-        const double step = static_cast<double>(next) - static_cast<double>(p);
-        const double limit = top - static_cast<double>(ratio);
-        if (inUlps - std::floor(inUlps) == 0.5 || !(static_cast<double>(p) < limit)) {
+        // The step that leaves the binade is taken alone; tested first, as it
+        // needs nothing of the rest.
+        if (!(static_cast<double>(p) < limit)) {
             p = next;
             --n;
             continue;
         }
+        // Scaling by a power of two is exact: the quotient by ulp, without the division.
+        const double inUlps = static_cast<double>(ratio) * PowerOfTwo(24 - e);
+        if (inUlps - std::floor(inUlps) == 0.5) {
+            p = next;
+            --n;
+            continue;
+        }
+        const double step = static_cast<double>(next) - static_cast<double>(p);
         if (step == 0.0) {
             return p;
         }
