@@ -43,6 +43,7 @@ void PluginIdle(benchmark::State& state)
     core->setVoiceNum(lanes);
     vst->Converter()->SetIdleSkipping(skipping);
     core->GetInstrument()->Effects().setIdleSkipping(skipping);
+    core->GetInstrument()->Engine().idleSkipping = skipping;
     std::vector<float> buffers(4 * kBlock);
     float* outs[4] = {&buffers[0], &buffers[kBlock], &buffers[2 * kBlock], &buffers[3 * kBlock]};
     auto render = [&](float seconds) {

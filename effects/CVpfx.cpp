@@ -14,7 +14,40 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define CVPFX_SSE2 1
+#endif
+
 namespace {
+
+// The OR of the bit patterns of n floats: 0 only when every one is +0. The
+// section looks at every silent block's buses, so four at a time.
+std::uint32_t BitsOfAll(const float* p, int n)
+{
+    int i = 0;
+    std::uint32_t any = 0;
+#if defined(CVPFX_SSE2)
+    __m128i acc = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4)
+        acc = _mm_or_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    acc = _mm_or_si128(acc, _mm_shuffle_epi32(acc, 0x4E));
+    acc = _mm_or_si128(acc, _mm_shuffle_epi32(acc, 0xB1));
+    any = static_cast<std::uint32_t>(_mm_cvtsi128_si32(acc));
+#endif
+    for (; i < n; ++i)
+        any |= FxFloatBits(p[i]);
+    return any;
+}
+
+// A resting section's output: +0 almost always, which memset writes fastest.
+void FillWith(float* p, int n, float value)
+{
+    if (FxFloatBits(value) == 0)
+        std::memset(p, 0, sizeof(float) * static_cast<std::size_t>(n));
+    else
+        std::fill_n(p, n, value);
+}
 
 struct SectionParam {
     const char* name;
@@ -567,7 +600,7 @@ void CVpfx::processReplacing(float** inputs, float** outputs, int frames)
         const int n = frames - done < kMaxFrames ? frames - done : kMaxFrames;
         if (resting_ && blockIsSilent(inputs, outputs, done, n)) {
             for (int c = 0; c < 4; ++c)
-                std::fill_n(outputs[c] + done, n, restOutput_[c]);
+                FillWith(outputs[c] + done, n, restOutput_[c]);
             current_[0]->skipSilence(n);
             current_[1]->skipSilence(n);
             countSilence(n);
@@ -616,9 +649,7 @@ bool CVpfx::blockIsSilent(float** inputs, float** outputs, int offset, int n) co
     for (int k = 0; k < 4; ++k) {
         if (inputs[k] == nullptr || outputs[k] == nullptr)
             return false;
-        const float* bus = inputs[k] + offset;
-        for (int i = 0; i < n; ++i)
-            any |= FxFloatBits(bus[i]);
+        any |= BitsOfAll(inputs[k] + offset, n);
     }
     return any == 0;
 }
@@ -629,11 +660,8 @@ bool CVpfx::inputIsSilent(float** inputs, int offset, int n)
         return true;
     std::uint32_t any = 0;
     for (int k = 0; k < 4; ++k) {
-        if (inputs[k] == nullptr)
-            continue;
-        const float* bus = inputs[k] + offset;
-        for (int i = 0; i < n; ++i)
-            any |= FxFloatBits(bus[i]);
+        if (inputs[k] != nullptr)
+            any |= BitsOfAll(inputs[k] + offset, n);
     }
     return any == 0;
 }

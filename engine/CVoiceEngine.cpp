@@ -256,7 +256,10 @@ void CVoiceEngine::Render(float** outputs, int frames)
         StartPendingVoices();
         if (inStretches) {
             const int n = QuietStretch(i, std::min(frames - i, kMaxStretch));
-            CVoiceRender::RenderStretch(*this, outputs, i, n);
+            if (soundingBlocks == 0 && idleSkipping)
+                SilentStretch(outputs, i, n);
+            else
+                CVoiceRender::RenderStretch(*this, outputs, i, n);
             i += n;
             continue;
         }
@@ -363,9 +366,14 @@ int CVoiceEngine::QuietStretch(int frame, int limit)
     if (quiet == 0)
         return n;
     clockAccumulator = clock;
-    for (int d = 0; d < quiet; ++d)
-        if (++counter31 >= kDelayedNotePeriod)
-            counter31 = 0;              // no delayed note waits
+    // No delayed note waits: the counter only wraps.
+    if (counter31 >= 0 && counter31 < kDelayedNotePeriod) {
+        counter31 = (counter31 + quiet) % kDelayedNotePeriod;
+    } else {
+        for (int d = 0; d < quiet; ++d)
+            if (++counter31 >= kDelayedNotePeriod)
+                counter31 = 0;
+    }
     counter434 += quiet;
     counter1302 += quiet;
     for (int p = pendingList.head; p >= 0; p = pendingNodes[p].next)
@@ -383,6 +391,24 @@ int CVoiceEngine::QuietStretch(int frame, int limit)
         }
     }
     return n;
+}
+
+void CVoiceEngine::SilentStretch(float** outputs, int offset, int frames)
+{
+    // The render's finish on empty (+0) sums: scaled, limited, NaN to 0.
+    float value = 0.0f * outputScale;
+    value = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
+    if (value != value)
+        value = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        busSum[k] = value;
+        if (outputs == nullptr || outputs[k] == nullptr)
+            continue;
+        if (value == 0.0f && !std::signbit(value))
+            std::memset(outputs[k] + offset, 0, sizeof(float) * static_cast<std::size_t>(frames));
+        else
+            std::fill_n(outputs[k] + offset, frames, value);
+    }
 }
 
 // ---- MIDI ring ------------------------------------------------------------------

@@ -187,6 +187,10 @@ public:
 
     // Voice-render routine and storage.
     RenderRoutine renderVoices = nullptr;
+    // On by default: a stretch with no sounding block is written as the
+    // constant the render's bus finish gives for empty sums, without walking
+    // the render. Off gives the always-rendering reference tests compare with.
+    bool idleSkipping = true;
     VoiceBlock* blocks[kBlocks] = {};
     VoiceBlock* blockStorage = nullptr;
     // Bit b set while block b may hold an active lane: set when a lane starts,
@@ -307,6 +311,8 @@ private:
     // another block after the first. Advances the counters of the samples
     // after the first as their control steps would.
     int QuietStretch(int frame, int limit);
+    // Writes what RenderStretch writes for a stretch that sums no lane.
+    void SilentStretch(float** outputs, int offset, int frames);
     void StartBlockTempo();
     bool QueueEvent(const MidiEvent& event);
     void ApplyMidiEvent(const MidiEvent& event, int frame);

@@ -177,17 +177,23 @@ float CFsConverter::AdvancePosition(float position, float ratio, std::int32_t n)
     while (n > 0) {
         // p lies in [2^(e - 1), 2^e), where its ulp is 2^(e - 24).
         const int e = static_cast<int>((FloatBitsOf(p) >> 23) & 0xFFu) - 126;
-        const double top = PowerOfTwo(e);
-        const double ulp = PowerOfTwo(e - 24);
-        const double inUlps = static_cast<double>(ratio) / ulp;
+        const double limit = PowerOfTwo(e) - static_cast<double>(ratio);
         const float next = p + ratio;
-        const double step = static_cast<double>(next) - static_cast<double>(p);
-        const double limit = top - static_cast<double>(ratio);
-        if (inUlps - std::floor(inUlps) == 0.5 || !(static_cast<double>(p) < limit)) {
+        // The step that leaves the binade is taken alone; tested first, as it
+        // needs nothing of the rest.
+        if (!(static_cast<double>(p) < limit)) {
             p = next;
             --n;
             continue;
         }
+        // Scaling by a power of two is exact: the quotient by ulp, without the division.
+        const double inUlps = static_cast<double>(ratio) * PowerOfTwo(24 - e);
+        if (inUlps - std::floor(inUlps) == 0.5) {
+            p = next;
+            --n;
+            continue;
+        }
+        const double step = static_cast<double>(next) - static_cast<double>(p);
         if (step == 0.0) {
             return p;
         }
@@ -568,13 +574,17 @@ bool CFsConverter::ClipBlock(float* const* render, const std::uint32_t* enabled)
             continue;
         }
         float* s = render[c];
-        std::uint32_t any = 0;
+        std::uint32_t bits = 0;
         for (std::int32_t i = 0; i < kEngineBlock; ++i) {
-            any |= FloatBitsOf(s[i]) & 0x7FFFFFFFu;
+            bits |= FloatBitsOf(s[i]);
         }
+        const std::uint32_t any = bits & 0x7FFFFFFFu;
         if (any == 0 && zerosAgree) {
-            for (std::int32_t i = 0; i < kEngineBlock; ++i) {
-                s[i] = clippedZero;
+            // Nothing to write when the block holds +0 only and that is what it clips to.
+            if (bits != 0 || FloatBitsOf(clippedZero) != 0) {
+                for (std::int32_t i = 0; i < kEngineBlock; ++i) {
+                    s[i] = clippedZero;
+                }
             }
             continue;
         }

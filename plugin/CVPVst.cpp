@@ -103,7 +103,9 @@ vst::int32 CVPVst::processEvents(vst::VstEvents* events)
 
 void CVPVst::ApplyOutputConfiguration()
 {
-    if (outputConfigPending_.exchange(0, std::memory_order_acq_rel) == 0)
+    // A plain load first: the locked exchange only when a change waits.
+    if (outputConfigPending_.load(std::memory_order_relaxed) == 0 ||
+        outputConfigPending_.exchange(0, std::memory_order_acq_rel) == 0)
         return;
     const bool sub = subOutputs_.load(std::memory_order_acquire) != 0;
     converter_->SetChannelCount(4);

@@ -1,8 +1,8 @@
-// An instance that skips the rate converter's filter and the effect section
-// while they rest on silence renders exactly what one that runs them all the
-// time renders: every output sample compared bit for bit, over notes with
-// tails, silences of many lengths, and program and parameter changes made
-// during silence.
+// An instance that skips the rate converter's filter, the voice render with
+// no sounding lane and the effect section while they rest on silence renders
+// exactly what one that runs them all the time renders: every output sample
+// compared bit for bit, over notes with tails, silences of many lengths, and
+// program and parameter changes made during silence.
 #include "SinePatchRig.h"
 
 #include "effects/CVpfx.h"
@@ -46,6 +46,7 @@ public:
     {
         reference_.Vst().Converter()->SetIdleSkipping(false);
         reference_.Instrument().Effects().setIdleSkipping(false);
+        reference_.Instrument().Engine().idleSkipping = false;
     }
     bool Ready() const { return skipping_.Ready() && reference_.Ready(); }
     SinePatchRig& Skipping() { return skipping_; }
