@@ -104,14 +104,46 @@ bool HasWaveSequence(const VoiceRenderLanes& r, unsigned mask)
     return false;
 }
 
-// Oscillator 1 of eight lanes (two blocks without wave sequences) at level
-// `level`: the numbers and state of the SSE2 four-lane step. Changes nothing
-// and returns false when a lane needs more: an oscillator that ends on this
-// sample, a loop shorter than the step, or a broken increment.
-AVX2 inline bool StepFirstOscillators8(VoiceRenderLanes& ra, VoiceRenderLanes& rb, __m256 active, __m256 level,
-                                       const std::int16_t* samples, __m256& v)
+// Oscillator 1 of a pair's eight lanes, held in registers over a stretch:
+// position and fraction change, the rest stays (only control work between
+// stretches changes it).
+struct Oscillator8 {
+    __m256i pos;
+    __m256 f;
+    __m256 increment;
+    __m256i end, loopStart;
+    __m256i loops;                      // loop on, and a loop longer than 0
+};
+
+AVX2 inline Oscillator8 LoadOscillator(const VoiceRenderLanes& ra, const VoiceRenderLanes& rb)
 {
-    const __m256i pos = Load2(ra.oscPosition[0], rb.oscPosition[0]);
+    Oscillator8 s;
+    s.pos = Load2(ra.oscPosition[0], rb.oscPosition[0]);
+    s.f = Load2(ra.oscFraction[0], rb.oscFraction[0]);
+    s.increment = Load2(ra.oscIncrement[0], rb.oscIncrement[0]);
+    s.end = Load2(ra.oscEnd[0], rb.oscEnd[0]);
+    s.loopStart = Load2(ra.oscLoopStart[0], rb.oscLoopStart[0]);
+    const __m256i zero = _mm256_setzero_si256();
+    s.loops = _mm256_andnot_si256(_mm256_cmpeq_epi32(Load2(ra.oscLoop[0], rb.oscLoop[0]), zero),
+                                  _mm256_cmpgt_epi32(_mm256_sub_epi32(s.end, s.loopStart), zero));
+    return s;
+}
+
+AVX2 inline void StoreOscillator(VoiceRenderLanes& ra, VoiceRenderLanes& rb, const Oscillator8& s)
+{
+    Store2(ra.oscPosition[0], rb.oscPosition[0], s.pos);
+    Store2(ra.oscFraction[0], rb.oscFraction[0], s.f);
+}
+
+// One sample of oscillator 1 of eight lanes (two blocks without wave
+// sequences) at level `level`: the numbers and state of the SSE2 four-lane
+// step. Changes nothing and returns false when a lane needs more: an
+// oscillator that ends on this sample, a loop shorter than the step, or a
+// broken increment.
+AVX2 __attribute__((always_inline)) inline bool StepFirstOscillators8(Oscillator8& s, __m256 active, __m256 level, const std::int16_t* samples,
+                                       __m256& v)
+{
+    const __m256i pos = s.pos;
     // Lanes that read: active, not parked, position within the data (an
     // unsigned comparison, through the sign bit).
     const __m256i sign = _mm256_set1_epi32(static_cast<int>(0x80000000u));
@@ -128,7 +160,7 @@ AVX2 inline bool StepFirstOscillators8(VoiceRenderLanes& ra, VoiceRenderLanes& r
     const __m256 a = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(low, 16), 16));
     const __m256 b = _mm256_cvtepi32_ps(_mm256_srai_epi32(low, 16));
     const __m256 c = _mm256_cvtepi32_ps(_mm256_srai_epi32(high, 16));
-    const __m256 f = Load2(ra.oscFraction[0], rb.oscFraction[0]);
+    const __m256 f = s.f;
     const __m256 one = _mm256_set1_ps(1.0f);
     // ((s2 + s0) / 2 - s1) x (f - 1) + (s1 - s0), times f, plus s0: as Interpolate.
     __m256 sample = _mm256_sub_ps(_mm256_div_ps(_mm256_add_ps(c, a), _mm256_set1_ps(2.0f)), b);
@@ -136,7 +168,7 @@ AVX2 inline bool StepFirstOscillators8(VoiceRenderLanes& ra, VoiceRenderLanes& r
     sample = _mm256_add_ps(_mm256_mul_ps(sample, f), a);
     sample = _mm256_and_ps(sample, readable);
 
-    const __m256 f2 = _mm256_add_ps(f, Load2(ra.oscIncrement[0], rb.oscIncrement[0]));
+    const __m256 f2 = _mm256_add_ps(f, s.increment);
     const __m256 valid = _mm256_and_ps(_mm256_cmp_ps(f2, _mm256_setzero_ps(), _CMP_GE_OS),
                                        _mm256_cmp_ps(f2, _mm256_set1_ps(kMaxFraction), _CMP_LT_OS));
     if (_mm256_movemask_ps(_mm256_andnot_ps(valid, active)) != 0)
@@ -144,33 +176,27 @@ AVX2 inline bool StepFirstOscillators8(VoiceRenderLanes& ra, VoiceRenderLanes& r
     const __m256i whole = _mm256_cvttps_epi32(_mm256_and_ps(f2, valid));
     const __m256 f3 = _mm256_sub_ps(f2, _mm256_cvtepi32_ps(whole));
     __m256i pos2 = _mm256_add_epi32(pos, whole);
-    const __m256i end = Load2(ra.oscEnd[0], rb.oscEnd[0]);
-    const __m256i loopStart = Load2(ra.oscLoopStart[0], rb.oscLoopStart[0]);
     const __m256i activeBits = _mm256_castps_si256(active);
-    const __m256i atEnd = _mm256_andnot_si256(_mm256_cmpgt_epi32(end, pos2), activeBits);
+    const __m256i atEnd = _mm256_andnot_si256(_mm256_cmpgt_epi32(s.end, pos2), activeBits);
     if (!_mm256_testz_si256(atEnd, atEnd)) {
-        const __m256i zero = _mm256_setzero_si256();
-        const __m256i loops = _mm256_andnot_si256(_mm256_cmpeq_epi32(Load2(ra.oscLoop[0], rb.oscLoop[0]), zero),
-                                                  _mm256_cmpgt_epi32(_mm256_sub_epi32(end, loopStart), zero));
-        const __m256i wraps = _mm256_and_si256(atEnd, loops);
-        const __m256i ends = _mm256_andnot_si256(loops, atEnd);
+        const __m256i wraps = _mm256_and_si256(atEnd, s.loops);
+        const __m256i ends = _mm256_andnot_si256(s.loops, atEnd);
         // An oscillator that ends now (not one already parked) needs the scalar path.
         const __m256i park = _mm256_set1_epi32(kPark);
         const __m256i ending = _mm256_andnot_si256(_mm256_cmpeq_epi32(pos, park), ends);
         if (!_mm256_testz_si256(ending, ending))
             return false;
-        const __m256i wrapped = _mm256_add_epi32(pos2, _mm256_sub_epi32(loopStart, end));
-        const __m256i outside = _mm256_andnot_si256(_mm256_cmpgt_epi32(end, wrapped), wraps);
+        const __m256i wrapped = _mm256_add_epi32(pos2, _mm256_sub_epi32(s.loopStart, s.end));
+        const __m256i outside = _mm256_andnot_si256(_mm256_cmpgt_epi32(s.end, wrapped), wraps);
         if (!_mm256_testz_si256(outside, outside))
             return false;
         pos2 = Select(wraps, wrapped, pos2);
         pos2 = Select(ends, park, pos2);
         sample = _mm256_andnot_ps(_mm256_castsi256_ps(ends), sample);
     }
-    const __m256 out = _mm256_mul_ps(sample, level);
-    Store2(ra.oscPosition[0], rb.oscPosition[0], Select(activeBits, pos2, pos));
-    Store2(ra.oscFraction[0], rb.oscFraction[0], Select(active, f3, f));
-    v = _mm256_and_ps(active, out);
+    s.pos = Select(activeBits, pos2, pos);
+    s.f = Select(active, f3, f);
+    v = _mm256_and_ps(active, _mm256_mul_ps(sample, level));
     return true;
 }
 
@@ -182,54 +208,91 @@ struct Pair {
     unsigned mask[2];
 };
 
-// The oscillator half of a pair over a stretch, v[sample][8] before the
-// filter: OscillatorStretch of the SSE2 path for both blocks at once. A
-// sample the pair cannot step together goes block by block to the shared step.
-AVX2 void OscillatorPair(CVoiceEngine& engine, const Pair& p, const std::int16_t* samples, int frames,
-                         float (*v)[8])
+// The oscillator half of N pairs over a stretch, their samples interleaved,
+// v[pair][sample][8] before the filter: OscillatorStretch of the SSE2 path
+// for each block. A sample a pair cannot step at once goes block by block to
+// the shared step. The blocks are independent within a stretch.
+template <int N>
+AVX2 void OscillatorPairs(CVoiceEngine& engine, const Pair* pairs, const std::int16_t* samples, int frames,
+                          float (*v)[kMaxStretch][8])
 {
-    VoiceRenderLanes& ra = *p.r[0];
-    VoiceRenderLanes& rb = *p.r[1];
-    const __m256 active = ActiveLanes(p.mask[0], p.mask[1]);
-    const bool vectorA = !HasWaveSequence(ra, p.mask[0]);
-    const bool vectorB = !HasWaveSequence(rb, p.mask[1]);
-    const bool vector = vectorA && vectorB && samples != nullptr;
-    const Ramp8 level0Ramp = MakeRamp(ra.oscLevelStep[0], rb.oscLevelStep[0], ra.oscLevelTarget[0],
-                                      rb.oscLevelTarget[0], false);
-    const Ramp8 level1Ramp = MakeRamp(ra.oscLevelStep[1], rb.oscLevelStep[1], ra.oscLevelTarget[1],
-                                      rb.oscLevelTarget[1], false);
-    const Ramp8 env1Ramp = MakeRamp(ra.env1Step, rb.env1Step, ra.env1Target, rb.env1Target, true);
-    const __m256 level0Was = Load2(ra.oscLevelValue[0], rb.oscLevelValue[0]);
-    const __m256 level1Was = Load2(ra.oscLevelValue[1], rb.oscLevelValue[1]);
-    __m256 level0 = level0Was, level1 = level1Was;
-    __m256 env1 = Load2(ra.env1Value, rb.env1Value);
-    const bool moving = !Settled(level0Ramp, level0, active) || !Settled(level1Ramp, level1, active) ||
-                        !Settled(env1Ramp, env1, active);
+    struct Lanes {
+        __m256 active;
+        bool vector[2];
+        bool together;
+        Ramp8 level0Ramp, level1Ramp, env1Ramp;
+        __m256 level0Was, level1Was;
+        __m256 level0, level1, env1;
+        Oscillator8 osc;
+    };
+    Lanes l[N];
+    bool moving = false;
+    for (int p = 0; p < N; ++p) {
+        VoiceRenderLanes& ra = *pairs[p].r[0];
+        VoiceRenderLanes& rb = *pairs[p].r[1];
+        Lanes& k = l[p];
+        k.active = ActiveLanes(pairs[p].mask[0], pairs[p].mask[1]);
+        k.vector[0] = !HasWaveSequence(ra, pairs[p].mask[0]);
+        k.vector[1] = !HasWaveSequence(rb, pairs[p].mask[1]);
+        k.together = k.vector[0] && k.vector[1] && samples != nullptr;
+        k.level0Ramp = MakeRamp(ra.oscLevelStep[0], rb.oscLevelStep[0], ra.oscLevelTarget[0], rb.oscLevelTarget[0],
+                                false);
+        k.level1Ramp = MakeRamp(ra.oscLevelStep[1], rb.oscLevelStep[1], ra.oscLevelTarget[1], rb.oscLevelTarget[1],
+                                false);
+        k.env1Ramp = MakeRamp(ra.env1Step, rb.env1Step, ra.env1Target, rb.env1Target, true);
+        k.level0Was = Load2(ra.oscLevelValue[0], rb.oscLevelValue[0]);
+        k.level1Was = Load2(ra.oscLevelValue[1], rb.oscLevelValue[1]);
+        k.level0 = k.level0Was;
+        k.level1 = k.level1Was;
+        k.env1 = Load2(ra.env1Value, rb.env1Value);
+        k.osc = LoadOscillator(ra, rb);
+        moving = moving || !Settled(k.level0Ramp, k.level0, k.active) || !Settled(k.level1Ramp, k.level1, k.active) ||
+                 !Settled(k.env1Ramp, k.env1, k.active);
+    }
     for (int t = 0; t < frames; ++t) {
-        if (moving) {
-            level0 = Advance(level0Ramp, level0);
-            level1 = Advance(level1Ramp, level1);
-            env1 = Advance(env1Ramp, env1);
-        }
-        __m256 stepped;
-        if (vector && StepFirstOscillators8(ra, rb, active, level0, samples, stepped)) {
-            _mm256_store_ps(v[t], stepped);
-            continue;
-        }
-        // The shared step reads the levels from the lanes.
-        Store2(ra.oscLevelValue[0], rb.oscLevelValue[0], level0);
-        Store2(ra.oscLevelValue[1], rb.oscLevelValue[1], level1);
-        for (int k = 0; k < 2; ++k) {
-            if (p.block[k] != nullptr)
-                CVoiceRender::StepBlockOscillators(engine, *p.block[k], p.mask[k], samples,
-                                                   k == 0 ? vectorA : vectorB, v[t] + 4 * k);
-            else
-                _mm_store_ps(v[t] + 4 * k, _mm_setzero_ps());
+        for (int p = 0; p < N; ++p) {
+            Lanes& k = l[p];
+            if (moving) {
+                k.level0 = Advance(k.level0Ramp, k.level0);
+                k.level1 = Advance(k.level1Ramp, k.level1);
+                k.env1 = Advance(k.env1Ramp, k.env1);
+            }
+            __m256 stepped;
+            if (k.together && StepFirstOscillators8(k.osc, k.active, k.level0, samples, stepped)) {
+                _mm256_store_ps(v[p][t], stepped);
+                continue;
+            }
+            // The shared step reads the levels and oscillators from the lanes;
+            // every pair's oscillators go back there, so that whatever the
+            // step changes is seen.
+            VoiceRenderLanes& ra = *pairs[p].r[0];
+            VoiceRenderLanes& rb = *pairs[p].r[1];
+            for (int q = 0; q < N; ++q)
+                StoreOscillator(*pairs[q].r[0], *pairs[q].r[1], l[q].osc);
+            Store2(ra.oscLevelValue[0], rb.oscLevelValue[0], k.level0);
+            Store2(ra.oscLevelValue[1], rb.oscLevelValue[1], k.level1);
+            for (int b = 0; b < 2; ++b) {
+                if (pairs[p].block[b] != nullptr)
+                    CVoiceRender::StepBlockOscillators(engine, *pairs[p].block[b], pairs[p].mask[b], samples,
+                                                       k.vector[b], v[p][t] + 4 * b);
+                else
+                    _mm_store_ps(v[p][t] + 4 * b, _mm_setzero_ps());
+            }
+            for (int q = 0; q < N; ++q) {
+                l[q].osc.pos = Load2(pairs[q].r[0]->oscPosition[0], pairs[q].r[1]->oscPosition[0]);
+                l[q].osc.f = Load2(pairs[q].r[0]->oscFraction[0], pairs[q].r[1]->oscFraction[0]);
+            }
         }
     }
-    Store2(ra.oscLevelValue[0], rb.oscLevelValue[0], Select(active, level0, level0Was));
-    Store2(ra.oscLevelValue[1], rb.oscLevelValue[1], Select(active, level1, level1Was));
-    Store2(ra.env1Value, rb.env1Value, Select(active, env1, Load2(ra.env1Value, rb.env1Value)));
+    for (int p = 0; p < N; ++p) {
+        VoiceRenderLanes& ra = *pairs[p].r[0];
+        VoiceRenderLanes& rb = *pairs[p].r[1];
+        const Lanes& k = l[p];
+        StoreOscillator(ra, rb, k.osc);
+        Store2(ra.oscLevelValue[0], rb.oscLevelValue[0], Select(k.active, k.level0, k.level0Was));
+        Store2(ra.oscLevelValue[1], rb.oscLevelValue[1], Select(k.active, k.level1, k.level1Was));
+        Store2(ra.env1Value, rb.env1Value, Select(k.active, k.env1, Load2(ra.env1Value, rb.env1Value)));
+    }
 }
 
 // The filter half of G pairs over a stretch, their samples interleaved:
@@ -304,6 +367,24 @@ AVX2 void FilterPairs(const Pair* pairs, int frames, const float (*v)[kMaxStretc
         for (int f = 0; f < 10; ++f)
             Store2(fieldsA[f], fieldsB[f], Select(active, keep[f], Load2(fieldsA[f], fieldsB[f])));
     }
+}
+
+// The filters of `count` pairs, as many interleaved as there are.
+template <bool kRamps>
+AVX2 void FilterGroup(const Pair* pairs, int count, int frames, const float (*v)[kMaxStretch][8],
+                      float (*o)[kMaxStretch][8])
+{
+    int p = 0;
+    if (count == kPairs) {
+        FilterPairs<kPairs, kRamps>(pairs, frames, v, o);
+        return;
+    }
+    for (; p + 4 <= count; p += 4)
+        FilterPairs<4, kRamps>(pairs + p, frames, v + p, o + p);
+    for (; p + 2 <= count; p += 2)
+        FilterPairs<2, kRamps>(pairs + p, frames, v + p, o + p);
+    for (; p < count; ++p)
+        FilterPairs<1, kRamps>(pairs + p, frames, v + p, o + p);
 }
 
 // Adds the pairs' outputs (o[pair][sample][8], `padded` samples, a multiple
@@ -406,8 +487,12 @@ AVX2 void CVoiceRenderAvx2::RenderGroup(CVoiceEngine& engine, VoiceBlock* const*
     alignas(32) float v[kPairs][kMaxStretch][8];
     alignas(32) float o[kPairs][kMaxStretch][8];
     bool settled = true;
-    for (int p = 0; p < pairCount; ++p) {
-        OscillatorPair(engine, pairs[p], samples, frames, v[p]);
+    int p = 0;
+    for (; p + 2 <= pairCount; p += 2)
+        OscillatorPairs<2>(engine, pairs + p, samples, frames, v + p);
+    if (p < pairCount)
+        OscillatorPairs<1>(engine, pairs + p, samples, frames, v + p);
+    for (p = 0; p < pairCount; ++p) {
         const VoiceRenderLanes& a = *pairs[p].r[0];
         const VoiceRenderLanes& b = *pairs[p].r[1];
         const __m256 active = ActiveLanes(pairs[p].mask[0], pairs[p].mask[1]);
@@ -420,13 +505,10 @@ AVX2 void CVoiceRenderAvx2::RenderGroup(CVoiceEngine& engine, VoiceBlock* const*
                           Load2(a.ampValue, b.ampValue), active);
         std::memset(o[p][frames], 0, sizeof(o[p][0]) * static_cast<std::size_t>(padded - frames));
     }
-    if (pairCount == kPairs && settled)
-        FilterPairs<kPairs, false>(pairs, frames, v, o);
-    else if (pairCount == kPairs)
-        FilterPairs<kPairs, true>(pairs, frames, v, o);
+    if (settled)
+        FilterGroup<false>(pairs, pairCount, frames, v, o);
     else
-        for (int p = 0; p < pairCount; ++p)
-            FilterPairs<1, true>(pairs + p, frames, v + p, o + p);
+        FilterGroup<true>(pairs, pairCount, frames, v, o);
     AddPairsToBuses(bus, o, pairs, pairCount, padded);
 }
 
