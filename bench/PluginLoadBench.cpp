@@ -9,6 +9,7 @@
 
 #include "BenchSupport.h"
 #include "effects/CVpfx.h"
+#include "engine/CVoiceRender.h"
 #include "engine/CVpHost.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
@@ -124,6 +125,22 @@ void InstrumentLoad(benchmark::State& state)
 BENCHMARK(InstrumentLoad)
     ->ArgNames({"notes", "fx", "spread"})
     ->ArgsProduct({{8, 16, 32, 48, 64}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// All 256 lanes on each vector path of the voice render ("avx2" 0: SSE2).
+void PluginLoadKernel(benchmark::State& state)
+{
+    const CVoiceRender::Kernel was = CVoiceRender::ActiveKernel();
+    if (!CVoiceRender::UseKernel(state.range(2) != 0 ? CVoiceRender::Kernel::Avx2 : CVoiceRender::Kernel::Sse2)) {
+        state.SkipWithError("no AVX2 on this CPU");
+        return;
+    }
+    PluginLoad(state);
+    CVoiceRender::UseKernel(was);
+}
+BENCHMARK(PluginLoadKernel)
+    ->ArgNames({"notes", "fx", "avx2"})
+    ->ArgsProduct({{64}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

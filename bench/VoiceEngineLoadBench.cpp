@@ -2,6 +2,7 @@
 // looping multisamples through resonant filters, 32 single-wave notes on 32
 // lanes, the idle engine, and a block that carries 1,000 MIDI events. "x_realtime" is audio time per CPU time.
 #include "engine/CVoiceEngine.h"
+#include "engine/CVoiceRender.h"
 #include "engine/VpRecordLayout.h"
 #include "engine/WaveRomConstants.h"
 
@@ -147,6 +148,19 @@ void EngineFullLoad(benchmark::State& state)
     ReportRealtime(state);
 }
 BENCHMARK(EngineFullLoad)->Arg(8)->Arg(16)->Arg(32)->Arg(64);
+
+// All 256 lanes on each vector path of the voice render (1: AVX2, 0: SSE2).
+void EngineFullLoadKernel(benchmark::State& state)
+{
+    const CVoiceRender::Kernel was = CVoiceRender::ActiveKernel();
+    if (!CVoiceRender::UseKernel(state.range(1) != 0 ? CVoiceRender::Kernel::Avx2 : CVoiceRender::Kernel::Sse2)) {
+        state.SkipWithError("no AVX2 on this CPU");
+        return;
+    }
+    EngineFullLoad(state);
+    CVoiceRender::UseKernel(was);
+}
+BENCHMARK(EngineFullLoadKernel)->ArgNames({"notes", "avx2"})->ArgsProduct({{64}, {0, 1}});
 
 // 32 single-wave notes filling a 32-lane instance.
 void EngineSingleWaveNotes(benchmark::State& state)

@@ -2,9 +2,11 @@
 
 #include "CVoiceControl.h"
 #include "CVoiceEngine.h"
+#include "CVoiceRenderAvx2.h"
 #include "VoiceBlock.h"
 #include "WaveRomLayout.h"
 
+#include <atomic>
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -676,20 +678,82 @@ void CVoiceRender::RenderVoices(CVoiceEngine& engine)
 
 void CVoiceRender::RenderVoicesPlain(CVoiceEngine& engine) { RenderBlocksPlain(engine); }
 
-void CVoiceRender::RenderStretch(CVoiceEngine& engine, float** outputs, int offset, int frames)
+namespace {
+
+constexpr int kMaxStretch = CVoiceEngine::kMaxStretch;
+using GroupRoutine = void (*)(CVoiceEngine&, VoiceBlock* const*, const unsigned*, int, const std::int16_t*, int,
+                              float (*)[kMaxStretch]);
+
+// Up to kStretchGroup blocks over a stretch, added to the buses.
+void RenderGroupDefault(CVoiceEngine& engine, VoiceBlock* const* blocks, const unsigned* masks, int count,
+                        const std::int16_t* samples, int frames, float (*bus)[kMaxStretch])
 {
-    constexpr int kMax = CVoiceEngine::kMaxStretch;
-    if (frames <= 0)
-        return;
-    if (frames > kMax)
-        frames = kMax;
     const int padded = (frames + 3) & ~3;
-    alignas(16) float bus[4][kMax];
-    for (auto& sums : bus)
-        std::memset(sums, 0, sizeof(float) * static_cast<std::size_t>(padded));
-    alignas(16) float o[kStretchGroup][kMax][4];
+    alignas(16) float o[kStretchGroup][kMaxStretch][4];
     for (auto& block : o)
         std::memset(block[frames], 0, sizeof(block[0]) * static_cast<std::size_t>(padded - frames));
+    RenderGroupStretch(engine, blocks, masks, count, samples, frames, o);
+    for (int g = 0; g < count; ++g)
+        AddStretchToBuses(bus, o[g], blocks[g]->render, masks[g], padded);
+}
+
+struct StretchKernel {
+    int group;                          // blocks per call
+    GroupRoutine render;
+};
+
+constexpr StretchKernel kDefaultKernel{kStretchGroup, &RenderGroupDefault};
+constexpr StretchKernel kAvx2Kernel{CVoiceRenderAvx2::kGroup, &CVoiceRenderAvx2::RenderGroup};
+
+CVoiceRender::Kernel BestKernel()
+{
+    return CVoiceRenderAvx2::Available() ? CVoiceRender::Kernel::Avx2 : CVoiceRender::Kernel::Sse2;
+}
+
+// Set once when the library loads; only tests change it.
+std::atomic<CVoiceRender::Kernel> activeKernel{BestKernel()};
+
+}  // namespace
+
+CVoiceRender::Kernel CVoiceRender::ActiveKernel() { return activeKernel.load(std::memory_order_relaxed); }
+
+bool CVoiceRender::UseKernel(Kernel kernel)
+{
+    if (kernel == Kernel::Avx2 && !CVoiceRenderAvx2::Available())
+        return false;
+    activeKernel.store(kernel, std::memory_order_relaxed);
+    return true;
+}
+
+void CVoiceRender::StepBlockOscillators(CVoiceEngine& engine, VoiceBlock& block, unsigned mask,
+                                        const std::int16_t* samples, bool vector, float* v)
+{
+#if CALDERAPHON_RENDER_SSE
+    VoiceRenderLanes& r = block.render;
+    __m128 stepped;
+    if (vector && StepFirstOscillators4(r, ActiveLanes(mask), _mm_load_ps(r.oscLevelValue[0]), samples, stepped)) {
+        _mm_store_ps(v, stepped);
+        return;
+    }
+#else
+    (void)vector;
+#endif
+    for (int j = 0; j < 4; ++j)
+        v[j] = (mask >> j & 1u) ? RenderOscillators(engine, block, j, samples) : 0.0f;
+}
+
+void CVoiceRender::RenderStretch(CVoiceEngine& engine, float** outputs, int offset, int frames)
+{
+    if (frames <= 0)
+        return;
+    if (frames > kMaxStretch)
+        frames = kMaxStretch;
+    const StretchKernel& kernel = ActiveKernel() == Kernel::Avx2 ? kAvx2Kernel : kDefaultKernel;
+    // Room for the widest path's padding (eight samples).
+    const int padded = (frames + 7) & ~7;
+    alignas(32) float bus[4][kMaxStretch];
+    for (auto& sums : bus)
+        std::memset(sums, 0, sizeof(float) * static_cast<std::size_t>(padded));
     const std::int16_t* samples = engine.WaveRom().Samples();
     const int blocks = BlockLimit(engine);
     VoiceBlock* sounding[CVoiceEngine::kBlocks];
@@ -705,20 +769,19 @@ void CVoiceRender::RenderStretch(CVoiceEngine& engine, float** outputs, int offs
         sounding[count] = block;
         masks[count++] = mask;
     }
+    const int group = kernel.group;
 #if CALDERAPHON_RENDER_SSE
-    for (int k = 0; k < count && k < kStretchGroup; ++k)
+    for (int k = 0; k < count && k < group; ++k)
         PrefetchWaves(sounding[k]->render, masks[k], samples, frames);
 #endif
-    for (int first = 0; first < count; first += kStretchGroup) {
-        const int size = count - first < kStretchGroup ? count - first : kStretchGroup;
+    for (int first = 0; first < count; first += group) {
+        const int size = count - first < group ? count - first : group;
 #if CALDERAPHON_RENDER_SSE
         // The next group's data is on its way while this one renders.
-        for (int k = first + kStretchGroup; k < count && k < first + 2 * kStretchGroup; ++k)
+        for (int k = first + group; k < count && k < first + 2 * group; ++k)
             PrefetchWaves(sounding[k]->render, masks[k], samples, frames);
 #endif
-        RenderGroupStretch(engine, sounding + first, masks + first, size, samples, frames, o);
-        for (int g = 0; g < size; ++g)
-            AddStretchToBuses(bus, o[g], sounding[first + g]->render, masks[first + g], padded);
+        kernel.render(engine, sounding + first, masks + first, size, samples, frames, bus);
     }
     for (int t = 0; t < frames; ++t) {
         const float sums[4] = {bus[0][t], bus[1][t], bus[2][t], bus[3][t]};

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CVoiceEngine;
+struct VoiceBlock;
 struct VoiceRenderLanes;
 
 class CVoiceRender final {
@@ -28,6 +29,22 @@ public:
     // Writes outputs[bus][offset + i] (where not null) and leaves the last
     // sample's sums in the engine's bus sums.
     static void RenderStretch(CVoiceEngine& engine, float** outputs, int offset, int frames);
+
+    // The vector paths RenderStretch takes: SSE2 (four lanes, any x86-64 CPU)
+    // and AVX2 (eight lanes, two blocks at once), chosen once by the CPU's
+    // features. Both give the numbers of the plain render.
+    enum class Kernel { Sse2, Avx2 };
+    static Kernel ActiveKernel();
+    // For tests, while no engine renders: takes the given path from now on;
+    // false, with nothing changed, where the CPU or the build lacks it.
+    static bool UseKernel(Kernel kernel);
+
+    // One sample of a block's oscillators at the levels in oscLevelValue:
+    // v[j] is lane j's value before the filter (0 for lanes not in `mask`).
+    // Four lanes at once where `vector` (no wave sequence) and no lane needs
+    // more, else lane by lane. The AVX2 path hands its harder samples here.
+    static void StepBlockOscillators(CVoiceEngine& engine, VoiceBlock& block, unsigned mask,
+                                     const std::int16_t* samples, bool vector, float* v);
 
     // Binds oscillator `osc` (0 or 1) of `lane` to the zone of (group, wave
     // number) that plays `key`; `stepFine` (1/99 semitone) and `stepCoarse`

@@ -5,10 +5,12 @@
 // cases reach the hand-overs to the scalar path (loop seams, one-shots ending,
 // hard sync across blocks, wave sequences) and the places where runs of
 // samples must end (MIDI at every offset, delayed notes, mono legato,
-// controllers, envelope and LFO updates).
+// controllers, envelope and LFO updates). Every check runs on both vector
+// paths, SSE2 and AVX2.
 #include "engine/CVpHost.h"
 
 #include "CVoiceRender.h"
+#include "RenderKernelScope.h"
 #include "VoiceEngineTestRig.h"
 #include "VoiceLaneTestSupport.h"
 #include "WaveRomTestFolder.h"
@@ -23,6 +25,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -83,7 +86,10 @@ const PatchCase kPatchCases[] = {
 
 void PrintTo(const PatchCase& c, std::ostream* os) { *os << c.name; }
 
-class VectorRender : public ::testing::TestWithParam<PatchCase> {
+using Kernel = CVoiceRender::Kernel;
+const auto kKernels = ::testing::Values(Kernel::Sse2, Kernel::Avx2);
+
+class VectorRender : public ::testing::TestWithParam<std::tuple<PatchCase, Kernel>> {
 protected:
     void SetUp() override { folder.InstallGenerated(); }
     WaveRomTestFolder folder;
@@ -179,7 +185,10 @@ Buses Play(VoiceEngineRig& rig, bool dense, int* crossBlockSyncs = nullptr)
 
 TEST_P(VectorRender, MatchesThePlainRenderBitForBit)
 {
-    const PatchCase& c = GetParam();
+    const PatchCase& c = std::get<0>(GetParam());
+    const RenderKernelScope kernel(std::get<1>(GetParam()));
+    if (!kernel.Taken())
+        GTEST_SKIP() << "this CPU has no AVX2";
     VoiceEngineRig vector, plain;
     ASSERT_TRUE(vector.engine->HasWaveRom());
     plain.engine->renderVoices = &CVoiceRender::RenderVoicesPlain;
@@ -195,20 +204,25 @@ TEST_P(VectorRender, MatchesThePlainRenderBitForBit)
     EXPECT_EQ(FirstDifference(a, b), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VectorRender, ::testing::ValuesIn(kPatchCases),
-                         [](const ::testing::TestParamInfo<PatchCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, VectorRender, ::testing::Combine(::testing::ValuesIn(kPatchCases), kKernels),
+                         [](const ::testing::TestParamInfo<std::tuple<PatchCase, Kernel>>& info) {
                              std::string name;
-                             for (const char* p = info.param.name; *p != 0 && *p != ':'; ++p)
+                             for (const char* p = std::get<0>(info.param).name; *p != 0 && *p != ':'; ++p)
                                  if (std::isalnum(static_cast<unsigned char>(*p)))
                                      name += *p;
-                             return name;
+                             return name + "_" + RenderKernelScope::Name(std::get<1>(info.param));
                          });
 
 // Every factory performance of every bank (wave sequences among them) through
 // the whole instrument, for a short chord: held across envelope, LFO and clock
 // updates, then released.
-TEST(VectorRenderFactory, EveryPerformanceMatchesThePlainRender)
+class VectorRenderFactory : public ::testing::TestWithParam<Kernel> {};
+
+TEST_P(VectorRenderFactory, EveryPerformanceMatchesThePlainRender)
 {
+    const RenderKernelScope kernel(GetParam());
+    if (!kernel.Taken())
+        GTEST_SKIP() << "this CPU has no AVX2";
     WaveRomTestFolder folder;
     folder.InstallGenerated();
     struct Owner : CVpHostListener {
@@ -259,5 +273,8 @@ TEST(VectorRenderFactory, EveryPerformanceMatchesThePlainRender)
     // A few performances may sound only above or below the chord.
     EXPECT_LT(silent, 18 * 50 / 10) << "the performances must sound";
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, VectorRenderFactory, kKernels,
+                         [](const ::testing::TestParamInfo<Kernel>& info) { return RenderKernelScope::Name(info.param); });
 
 }  // namespace
