@@ -31,7 +31,6 @@ The level a performance should have, in this order:
   - loud enough that its loudest note peaks above AUDIBLE dBFS, even where
     that costs the chord its headroom (the report allows 2% over the knee).
 """
-import math
 import os
 import re
 import sys
@@ -47,19 +46,11 @@ LIMIT = 30.0   # the generator's largest gain either way
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.join(HERE, "..", "tools", "bankgen", "LevelTrims.inc")
 BANKS = ["RAM1", "RAM2", "RAM3"] + ["ROM%d" % b for b in range(4, 12)] + ["CARD%d" % c for c in range(1, 7)] + ["BANK18"]
-HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB;\n// the level wanted, the trim of the last measurement and the level it gave, and for a sound\n// that has all the layers it may have, the most it reaches.\n"
+HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB;\n// the level wanted, the trim of the last measurement and the level it gave, and for a sound\n// that has all the layers it may have, the most it reaches and the trim that reached it.\n"
 
 
 def fail(msg):
     sys.exit("gen-level-trims: " + msg)
-
-
-def percentile(values, p):
-    v = sorted(values)
-    pos = p * (len(v) - 1)
-    i = int(pos)
-    f = pos - i
-    return v[i] * (1 - f) + v[i + 1] * f if i + 1 < len(v) else v[i]
 
 
 def read_table(path):
