@@ -241,12 +241,14 @@ FxSetup CFxRecipes::Showcase(int k)
         s.fx1 = Reflections(12, 50, 30, 60, 0, 2);
         s.fx2 = Reverb(7, 25, 50, 60, 2, 30, -1, 1);
         break;
+    // The gated reverbs a little drier: on a short hit their tail is all
+    // that is left, and its sides turn against each other in a mono sum.
     case 3:
-        s.fx1 = Gated(13, 60, 20, kKeyDown, 50, 0, 30);
+        s.fx1 = Gated(13, 54, 20, kKeyDown, 50, 0, 30);
         s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
         break;
     case 4:
-        s.fx1 = Gated(14, 40, 30, kKeyDown, 50, 20, 35);
+        s.fx1 = Gated(14, 15, 30, kKeyDown, 50, 20, 35);
         s.fx2 = Reverb(6, 25, 25, 40, 8, 30, -1, -1);
         break;
     case 5:
