@@ -9,11 +9,15 @@ run on a build of the current trims (the report renders every performance on
 fresh instances, so one table is enough; given several, the script takes each
 sound's mean level and its lowest ceiling). Each performance is given the
 level it should have and its trim moves by STEP of the difference to the level
-it has; the generator realises the trim with part levels and layers
-(CPerformanceLevels), which come in steps, so a full move would overshoot.
-Run it again after the wave data, the patches or the effects change: build,
-report with --table, this script, build again, for four or five rounds, until
-the figures stop moving.
+it has, never more than MOST_STEP a round (the knee's figures move with the
+level, so full moves overshoot). The generator realises the trim with part
+levels and layers (CPerformanceLevels); a sound whose raise did nothing has
+all the layers it may have, is marked "at most" and keeps a trim PROBE over
+the one that reached its top, so its trim stops moving, and a sound that
+later turns out louder than its mark loses the mark. Only the knee caps a
+level. Run it again after the wave data, the patches or the effects change:
+build, report with --table, this script, build again, for four or five
+rounds, until the figures stop moving (it prints how far the trims moved).
 
 The level a performance should have, in this order:
   - at most TOP dBFS, and at most MARGIN dB under the level at which the
@@ -27,7 +31,6 @@ The level a performance should have, in this order:
   - loud enough that its loudest note peaks above AUDIBLE dBFS, even where
     that costs the chord its headroom (the report allows 2% over the knee).
 """
-import math
 import os
 import re
 import sys
@@ -35,25 +38,19 @@ import sys
 TOP = -17.0
 MARGIN = 1.0
 STEP = 0.7    # the part of the difference a round moves: layers come in steps, so full moves overshoot
+MOST_STEP = 8.0   # the largest move of one round
+PROBE = 1.0   # how far over the trim that reached its top a sound with all its layers stays
 AUDIBLE = -29.5
 LIMIT = 30.0   # the generator's largest gain either way
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.join(HERE, "..", "tools", "bankgen", "LevelTrims.inc")
 BANKS = ["RAM1", "RAM2", "RAM3"] + ["ROM%d" % b for b in range(4, 12)] + ["CARD%d" % c for c in range(1, 7)] + ["BANK18"]
-HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB;\n// the level wanted, the trim of the last measurement and the level it gave, and for a sound\n// that has all the layers it may have, the most it reaches.\n"
+HEADER = "// Written by scripts/gen-level-trims.py from the voicing report: bank, performance, dB;\n// the level wanted, the trim of the last measurement and the level it gave, and for a sound\n// that has all the layers it may have, the most it reaches and the trim that reached it.\n"
 
 
 def fail(msg):
     sys.exit("gen-level-trims: " + msg)
-
-
-def percentile(values, p):
-    v = sorted(values)
-    pos = p * (len(v) - 1)
-    i = int(pos)
-    f = pos - i
-    return v[i] * (1 - f) + v[i + 1] * f if i + 1 < len(v) else v[i]
 
 
 def read_table(path):
@@ -75,11 +72,11 @@ def read_table(path):
 
 
 def read_trims(path):
-    """(bank, name) -> [trim, wanted, trim before, level it gave, most]"""
+    """(bank, name) -> [trim, wanted, trim before, level it gave, most, trim that reached it]"""
     trims = {}
     number = r"(-?[\d.]+)"
     row = re.compile(r'\{(\d+), "((?:[^"\\]|\\.)*)", ' + number + r"\},(?: // want " + number +
-                     r"(?:; " + number + r" dB gave " + number + r")?(?:; at most " + number + r")?)?")
+                     r"(?:; " + number + r" dB gave " + number + r")?(?:; at most " + number + r"(?: from " + number + r")?)?)?")
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
             for m in row.finditer(f.read()):
@@ -107,47 +104,52 @@ def main():
         if r["level"] > -119.0:
             rows.append(r)
     trims = read_trims(out)
-    families = {}
+    new = {}
     for r in rows:
-        r["cap"] = r["ceiling"] - MARGIN
-        # A performance that stayed well under the level it was given last
-        # time has all the layers it may have: it can go no higher.
-        # A sound whose trim went up without its level following has all the
-        # layers it may have: it can go no higher, and the part of its trim
-        # that did nothing is dropped.
-        trim, wanted, before, gave, most = trims.get((r["bank"], r["name"]), [0.0, None, None, None, None])
+        key = (r["bank"], r["name"])
+        trim, wanted, before, gave, most, full = trims.get(key, [0.0, None, None, None, None, None])
+        if most is not None and r["level"] > most + 0.5:
+            most = full = None   # louder than its mark at the same trim: the data under it changed
+        elif most is not None:
+            # Its layout depends on the trim alone: at full layers it stays
+            # there whatever its level now.
+            most, full = min(most, r["level"]), trim if full is None else full
         if before is not None and gave is not None:
             raised = trim - before
             if raised >= 1.0 and r["level"] - gave < 0.5 * raised:
-                most = r["level"]
-                trim = before + max(0.0, r["level"] - gave)
-            elif raised <= -0.5 and r["level"] - gave > 0.5 * raised:
-                # Lowered without falling: the trim was above what the layers
-                # reach by at least the step that did nothing.
-                trim += raised
-            elif most is not None and r["level"] > most + 1.0:
-                most = None
-        r["trim"], r["used"], r["most"] = trim, trims.get((r["bank"], r["name"]), [0.0])[0], most
-        if most is not None:
-            r["cap"] = min(r["cap"], most)
-        families.setdefault(r["family"], []).append(r["cap"])
-    # What each family reaches: its median.
-    tops = {f: percentile([min(TOP, c) for c in caps], 0.5) for f, caps in families.items()}
-    new = {}
-    for r in rows:
-        want = min(TOP, r["cap"])
+                # The raise did (almost) nothing: the sound has all the
+                # layers it may have from this trim on.
+                most, full = r["level"], before + max(0.0, r["level"] - gave)
+        # Only the knee holds a sound down: at most TOP, and MARGIN under the
+        # level at which the knee distorts its loud chord 40 dB under it...
+        want = min(TOP, r["ceiling"] - MARGIN)
+        # ...but its loudest note audible, even where that costs the chord
+        # its headroom (the report allows 2% over the knee).
         want = max(want, r["level"] + AUDIBLE - r["loudest"])
-        key = (r["bank"], r["name"])
-        new[key] = (max(-LIMIT, min(LIMIT, r["trim"] + STEP * (want - r["level"]))), want, r["used"], r["level"], r["most"])
+        if most is not None and want > most:
+            # No higher trim helps: it stays a little over the trim that
+            # reached the top, so that a sound the data makes louder shows it.
+            db = full + PROBE
+        else:
+            most = full = None
+            # Where a trim moved the level more than itself (a layer added or
+            # dropped on the way) the step shrinks by as much, so that a sound
+            # on such a step closes in on its level instead of jumping over it.
+            slope = 1.0
+            if before is not None and gave is not None and abs(trim - before) >= 0.3:
+                slope = min(3.0, max(1.0, (r["level"] - gave) / (trim - before)))
+            db = trim + max(-MOST_STEP, min(MOST_STEP, STEP * (want - r["level"]) / slope))
+        new[key] = (max(-LIMIT, min(LIMIT, db)), want, trim, r["level"], most, full)
     with open(out, "w", encoding="utf-8") as f:
         f.write(HEADER)
-        for (bank, name), (db, want, used, level, most) in sorted(new.items()):
+        for (bank, name), (db, want, used, level, most, full) in sorted(new.items()):
             note = "want %.1f; %.1f dB gave %.1f" % (want, used, level)
             if most is not None:
-                note += "; at most %.1f" % most
+                note += "; at most %.1f from %.1f" % (most, full)
             f.write('{%d, "%s", %.1f}, // %s\n' % (bank, name.replace("\\", "\\\\").replace('"', '\\"'), db, note))
-    for fam in sorted(tops):
-        print("%-15s %6.1f" % (fam, tops[fam]))
+    moved = [abs(db - used) for (db, want, used, level, most, full) in new.values()]
+    print("%d performances; trims moved %.1f dB at most, %d by over 0.5 dB" %
+          (len(new), max(moved), sum(m > 0.5 for m in moved)))
 
 
 if __name__ == "__main__":

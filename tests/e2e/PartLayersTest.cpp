@@ -175,14 +175,15 @@ TEST(PartLayers, FactoryPerformancesLayerWithinTheVoicesOfEightNotes)
                 left += p.pan == kSideLeft && p.delay == 0;
                 right += p.pan == kSideRight && p.delay == 0;
             }
-            // Sides come in pairs, detuned against each other.
+            // Sides come in pairs: detuned against each other, or at one pitch
+            // (a steady sound's, which must not beat).
             EXPECT_EQ(left, right);
             for (std::size_t i = 0; i + 1 < parts.size(); ++i)
                 if (parts[i].pan == kSideLeft && parts[i + 1].pan == kSideRight) {
                     EXPECT_EQ(parts[i].patch, parts[i + 1].patch);
                     // A doubling leans to its left part, so the two never beat to silence.
                     EXPECT_GE(parts[i].level, parts[i + 1].level);
-                    EXPECT_LT(parts[i].detune, parts[i + 1].detune);
+                    EXPECT_LE(parts[i].detune, parts[i + 1].detune);
                 }
         }
 }

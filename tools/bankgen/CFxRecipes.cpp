@@ -31,8 +31,9 @@ FxSetup CFxRecipes::Calm(FxSetup setup)
 {
     for (FxUnit* u : {&setup.fx1, &setup.fx2}) {
         if (std::find(kSweeping.begin(), kSweeping.end(), u->type) != kSweeping.end()) {
-            // A slow, shallow chorus: width without a pulse.
-            *u = Chorus(21, 9, 19, 8, 8, 10, 0, 0);
+            // A chorus all but still: width without a pulse or a comb that
+            // sweeps, and a vibrato lead under it keeps its pitch.
+            *u = Chorus(21, 9, 19, 4, 1, 10, 0, 0);
             continue;
         }
         for (const Deep& d : kDeepSlots)
@@ -240,12 +241,14 @@ FxSetup CFxRecipes::Showcase(int k)
         s.fx1 = Reflections(12, 50, 30, 60, 0, 2);
         s.fx2 = Reverb(7, 25, 50, 60, 2, 30, -1, 1);
         break;
+    // The gated reverbs a little drier: on a short hit their tail is all
+    // that is left, and its sides turn against each other in a mono sum.
     case 3:
-        s.fx1 = Gated(13, 60, 20, kKeyDown, 50, 0, 30);
+        s.fx1 = Gated(13, 54, 20, kKeyDown, 50, 0, 30);
         s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
         break;
     case 4:
-        s.fx1 = Gated(14, 40, 30, kKeyDown, 50, 20, 35);
+        s.fx1 = Gated(14, 15, 30, kKeyDown, 50, 20, 35);
         s.fx2 = Reverb(6, 25, 25, 40, 8, 30, -1, -1);
         break;
     case 5:
@@ -408,8 +411,10 @@ FxSetup CFxRecipes::ToneShowcase(int k)
         break;
     case 1:
         // A little of the echo: the driven side and the delayed one differ,
-        // and at more of it the sides turn against each other.
-        s.fx1 = DelayDrive(43, 3, 250, 40, 111, 50, 75, 5);
+        // and at more of it the sides turn against each other. The hot spot
+        // high and broad: its all-passes turn the harmonics under it half
+        // round, which would cancel the other side in a mono sum.
+        s.fx1 = DelayDrive(43, 3, 250, 40, 111, 99, 0, 5);
         s.fx2 = Reverb(2, 25, 50, 60, 5, 45, 0, -1);
         break;
     case 2:
@@ -417,7 +422,7 @@ FxSetup CFxRecipes::ToneShowcase(int k)
         s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
         break;
     case 3:
-        s.fx1 = DelayDrive(44, 2, 300, 30, 40, 90, 0, 10);
+        s.fx1 = DelayDrive(44, 2, 300, 30, 40, 99, 0, 10);
         s.fx2 = Reverb(6, 25, 25, 40, 8, 30, -1, -1);
         break;
     case 4:

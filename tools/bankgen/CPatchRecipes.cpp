@@ -460,8 +460,8 @@ PatchDesc MakePatch(const Recipe& r, int variant, WaveDealer& dealer, int waveBa
         w.number = numbers[src];
         w.coarse = coarse[src];
         // Two waves beat gently against each other; in a steady sound they
-        // only thicken it, where a beat would pulse.
-        const int spread = CPatchWriter::Steady(d.name, {d.arch}) ? 1 : 5;
+        // sound at one pitch, where even a slow beat would swell and sink.
+        const int spread = CPatchWriter::Steady(d.name, {d.arch}) ? 0 : 5;
         w.fine = used > 1 ? (i % 2 ? spread : -spread) : 0;
         w.level = used == 2 ? 90 : 99;
     }

@@ -29,12 +29,19 @@ constexpr int kLfo1 = 4, kLfo2 = 5, kEnv1 = 6, kAftertouch = 7, kWheel = 9;
 // LFO shapes.
 constexpr int kTriangle = 0, kRandom = 4;
 constexpr int kUser = -1;   // macro value: set by hand
-// 32,767 / (1.5 x 2 x 15,500) of full level would leave no room for the
-// filter's feedback, which near the cutoff adds about as much again: bright
-// waves then clip at the filter's input and the clipped harmonics alias (a C7
-// lead grew lines 20 dB under the note). Two thirds of that level keep the
-// input clean up to velocity 127.
-constexpr int kResonantLevel = 46;
+// A resonant filter takes its input at 1.5 times, velocity 127 doubles the
+// level, and at the cutoff its feedback k (0.585 + 3.9 x 0.85 x resonance/99)
+// raises the input by 1 / (1 - k/4) again: past 32,767 bright waves clip at
+// the filter's input and the clipped harmonics alias (a C7 lead grew lines
+// 20 dB under the note). The wave level that keeps a full-scale (15,500)
+// wave clean up to velocity 127; the passband gives back 1.5 / (1 + k) of
+// it, so a little resonance costs far less level than a lot.
+int ResonantLevel(int level, int resonance)
+{
+    const double k = 0.585 + 3.9 * 0.85 * resonance / 99.0;
+    const double clean = 32767.0 / (1.5 * 2.0 * 15500.0) * (1.0 - k / 4.0);
+    return static_cast<int>(level * clean);
+}
 
 struct Sound {
     int amp[8];        // attack, decay, slope, release times; levels L0..L3
@@ -59,31 +66,31 @@ const Sound kSounds[static_cast<int>(Archetype::Count)] = {
     {{45, 40, 50, 55, 0, 99, 95, 90}, {55, 60, 70, 50, 0, 99, 80, 70, 0}, 58, -1, 22, 20, {66, 0, 0, 0},
      {18, 70, 0}, 3, 55, 0, {0, 100}, FxStyle::ChorusHall, 1, "Pad"},
     // Strings
-    {{30, 40, 60, 42, 0, 99, 96, 92}, {35, 50, 60, 40, 0, 99, 85, 80, 0}, 66, -1, 15, 25, {70, 10, 40, 40},
+    {{30, 40, 60, 42, 0, 99, 96, 92}, {35, 50, 60, 40, 0, 99, 85, 80, 0}, 74, -1, 15, 25, {70, 10, 40, 40},
      {0, 0, 0}, 0, 70, 10, {0, 100}, FxStyle::StringHall, 1, "Str"},
     // Keys: struck, dying away while held (the decay follows the name below)
-    {{0, 44, 70, 26, 0, 99, 25, 0}, {0, 40, 60, 30, 99, 99, 50, 30, 0}, 54, -1, 40, 35, {70, 0, 0, 0},
+    {{0, 44, 70, 26, 0, 99, 50, 0}, {0, 40, 60, 30, 99, 99, 50, 30, 0}, 54, -1, 40, 35, {70, 0, 0, 0},
      {0, 0, 0}, 0, 110, 30, {0, 100}, FxStyle::KeysRoom, 1, "Keys"},
     // Bell: struck, dying away while held (the decay follows the name below)
-    {{0, 44, 70, 60, 0, 99, 25, 0}, {0, 50, 70, 50, 99, 99, 60, 40, 0}, 84, -1, 10, 30, {70, 0, 0, 0},
+    {{0, 44, 70, 60, 0, 99, 50, 0}, {0, 50, 70, 50, 99, 99, 60, 40, 0}, 84, -1, 10, 30, {70, 0, 0, 0},
      {40, 20, 0}, 1, 90, 25, {0, 100}, FxStyle::BellSpace, 1, "Bell"},
     // Bass
-    {{0, 45, 60, 14, 0, 99, 80, 72}, {0, 26, 40, 15, 99, 99, 30, 20, 0}, 34, 20, 45, 26, {70, 0, 0, 0},
+    {{0, 45, 60, 14, 0, 99, 80, 72}, {0, 26, 40, 15, 99, 99, 30, 20, 0}, 34, 10, 45, 26, {70, 0, 0, 0},
      {0, 0, 0}, 0, 80, 20, {0, 100}, FxStyle::BassRoom, 3, "Bass"},
     // Lead
-    {{2, 40, 50, 20, 0, 99, 90, 88}, {0, 30, 45, 20, 99, 99, 60, 55, 0}, 58, 30, 35, 30, {72, 14, 35, 30},
+    {{2, 40, 50, 20, 0, 99, 90, 88}, {0, 30, 45, 20, 99, 99, 60, 55, 0}, 58, -1, 35, 30, {72, 14, 35, 30},
      {0, 0, 0}, 0, 75, 10, {0, 100}, FxStyle::LeadEcho, 3, "Lead"},
     // Organ
     {{0, 0, 0, 8, 99, 99, 99, 99}, {0, 0, 0, 0, 99, 99, 99, 99, 0}, 92, -1, 0, 0, {74, 0, 0, 0},
      {0, 0, 0}, 0, 0, 0, {0, 100}, FxStyle::OrganRotary, 1, "Organ"},
     // Pluck
-    {{0, 36, 56, 24, 0, 99, 40, 0}, {0, 25, 40, 20, 99, 99, 30, 10, 0}, 58, -1, 45, 35, {70, 0, 0, 0},
+    {{0, 36, 56, 24, 0, 99, 60, 0}, {0, 25, 40, 20, 99, 99, 30, 10, 0}, 58, -1, 45, 35, {70, 0, 0, 0},
      {0, 0, 0}, 0, 100, 30, {0, 100}, FxStyle::PluckPingPong, 1, "Pluck"},
     // Choir
-    {{40, 40, 50, 50, 0, 99, 95, 92}, {40, 50, 60, 50, 0, 99, 85, 80, 0}, 64, -1, 12, 20, {64, 10, 30, 40},
+    {{40, 40, 50, 50, 0, 99, 95, 92}, {40, 50, 60, 50, 0, 99, 85, 80, 0}, 76, -1, 12, 20, {64, 10, 30, 40},
      {12, 40, 0}, 1, 60, 0, {0, 100}, FxStyle::ChoirHall, 1, "Choir"},
     // Sfx
-    {{20, 60, 70, 60, 0, 99, 90, 80}, {30, 70, 80, 60, 0, 99, 70, 40, 0}, 70, 60, 30, 0, {60, 0, 0, 0},
+    {{20, 60, 70, 60, 0, 99, 90, 80}, {30, 70, 80, 60, 0, 99, 70, 40, 0}, 70, -1, 30, 0, {60, 0, 0, 0},
      {60, 90, kRandom}, 3, 50, 0, {60, 70}, FxStyle::SfxFlange, 1, "FX"},
     // Rhythm
     {{0, 50, 60, 20, 0, 99, 99, 99}, {0, 40, 50, 20, 99, 99, 80, 70, 0}, 80, -1, 10, 10, {70, 0, 0, 0},
@@ -120,10 +127,15 @@ bool StruckArch(Archetype a) { return a == Archetype::Keys || a == Archetype::Be
 Sound SoundOf(const PatchDesc& d)
 {
     Sound s = kSounds[static_cast<int>(d.arch)];
-    // A steady sound keeps a trace of its tremolo or stepped cutoff: at full
-    // depth a held note would pulse.
-    if (CPatchWriter::Steady(d.name, {d.arch}))
-        s.lfo2[1] /= 4;
+    // A steady sound keeps no tremolo or stepped cutoff: a held note would
+    // pulse with them, even at a quarter of their depth.
+    // Nor a pitch ramp: the effects' delays would hear the glide at another
+    // point, and the sound would seem out of tune through them.
+    if (CPatchWriter::Steady(d.name, {d.arch})) {
+        if (s.lfo2Target == 1 || s.lfo2Target == 3)
+            s.lfo2[1] = 0;
+        s.ramp[0] = 0, s.ramp[1] = 100;
+    }
     // Four waves at a quarter each leave a vector sound 6 dB under one wave,
     // with no lanes to layer: it keeps the full wave level a plain filter allows.
     if (d.mix == MixShape::Orbit)
@@ -229,7 +241,7 @@ void WriteWave(const Sound& s, const WaveSlot& slot, bool ownCard, int index, un
     // A resonant filter takes its input at 1.5 times plus its feedback, and
     // velocity 127 doubles the level: the wave level keeps a full-scale wave
     // under the filter's input limit, where it would otherwise clip.
-    Put(w, kWaveLevel, s.resonance < 0 ? slot.level : slot.level * kResonantLevel / 99);
+    Put(w, kWaveLevel, s.resonance < 0 ? slot.level : ResonantLevel(slot.level, s.resonance));
     // Hand-set sounds: the pages show the macros as "USER"; no pan macro.
     Put(w, kWavePitchMacro, kUser);
     Put(w, kWaveFilterMacro, kUser);
@@ -280,7 +292,7 @@ void CPatchWriter::Write(const PatchDesc& d, unsigned char* p)
 bool CPatchWriter::Steady(const std::string& name, const std::vector<Archetype>& archetypes)
 {
     static const char* const kHeld[] = {"pad", "str", "choir", "vox", "voice", "vowel", "aah", "ooh", "eee", "organ", "drawbar",
-                                        "accordion", "ensemble", "ensmbl", "atmos", "halo", "lush", "violin", "viola", "cello", "fiddle", "quartet", "arco"};
+                                        "accordion", "ensemble", "ensmbl", "atmos", "halo", "lush", "glass", "violin", "viola", "cello", "fiddle", "quartet", "arco"};
     static const char* const kMoving[] = {"sweep", "swell", "morph", "orbit", "vector", "rotary", "motion", "move",
                                           "pulse", "trem", "wah", "phase", "flange", "chorus", "shimmer", "wave",
                                           "fx"};   // an effects sound moves by nature

@@ -148,9 +148,15 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
         return parts <= vplayout::kPartsPerPerformance && lanes <= CPerformanceLevels::kLanesPerKey;
     };
     // Every part that may spread goes to both sides while there is room...
-    // (A part the recipe already placed to a side keeps its place.)
+    // (A part the recipe already placed to a side keeps its place.) Not a
+    // steady sound's: a detuned pair swells and sinks while held, and a slow
+    // beat empties the mono sum; its width comes from its effects.
+    std::vector<Archetype> archs;
+    for (const Layout& l : lay)
+        archs.push_back(l.patch->arch);
+    const bool steady = CPatchWriter::Steady(d.name, archs);
     for (std::size_t i = 0; i < n; ++i)
-        if (Layout& l = lay[i]; WideOf(l.patch->arch) && d.parts[i].pan == kPanMiddle) {
+        if (Layout& l = lay[i]; WideOf(l.patch->arch) && d.parts[i].pan == kPanMiddle && !steady) {
             l.sides = 2;
             if (!fits())
                 l.sides = 1;
@@ -174,9 +180,9 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
     }
     // A wide part still under its level with no room left plays its copies in
     // the middle instead: the same parts and lanes give twice a pair's level.
-    // Not for strings and choirs, whose width is their nature, nor where
-    // another part plays the patch detuned at its pitch and time: in one
-    // channel the two would beat.
+    // Not for strings, whose width is their nature, nor where another part
+    // plays the patch detuned at its pitch and time: in one channel the two
+    // would beat. A choir sings from the middle and its hall gives it room.
     for (std::size_t i = 0; i < n; ++i) {
         Layout& l = lay[i];
         bool beats = false;
@@ -184,16 +190,12 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
             beats = beats || (j != i && d.parts[j].patch == d.parts[i].patch && d.parts[j].transpose == d.parts[i].transpose &&
                               d.parts[j].delay == d.parts[i].delay && d.parts[j].detune != d.parts[i].detune);
         const Archetype a = l.patch->arch;
-        const bool keepsWidth = a == A::Strings || a == A::Choir;
+        const bool keepsWidth = a == A::Strings;
         if (l.sides == 2 && l.want > factor(l) * 1.0001 && !beats && !keepsWidth) {
             l.sides = 1;
             l.copies *= 2;
         }
     }
-    std::vector<Archetype> archs;
-    for (const Layout& l : lay)
-        archs.push_back(l.patch->arch);
-    const bool steady = CPatchWriter::Steady(d.name, archs);
     std::vector<PartDesc> out;
     for (std::size_t i = 0; i < n; ++i) {
         const Layout& l = lay[i];
@@ -212,9 +214,7 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
                 q.level = level;
                 if (l.sides == 2) {
                     q.pan = s == 0 ? kPanLeft : kPanRight;
-                    // A steady sound's sides stay close: their beat is slow.
-                    const int spread = steady ? 2 : SpreadOf(l.patch->arch);
-                    q.detune = std::clamp(p.detune + (s == 0 ? -1 : 1) * spread, -99, 99);
+                    q.detune = std::clamp(p.detune + (s == 0 ? -1 : 1) * SpreadOf(l.patch->arch), -99, 99);
                 } else {
                     q.pan = p.pan == kPanMiddle ? kPanByWave : p.pan;
                 }

@@ -2,9 +2,10 @@
 // plays at most a full-scale patch at level 99; one in the middle sends its
 // waves to both main buses at full gain. A quiet sound gains level from
 // layers within the lanes a key may start: identical copies add up exactly
-// (6 dB for each doubling); a sound that may be wide plays as a pair detuned
-// a little against itself and panned to either side while the level allows,
-// then copies on each side. The gain a part needs
+// (6 dB for each doubling); a sound that may be wide (and is not steady:
+// a held pad must not beat) plays as a pair detuned a little against itself
+// and panned to either side while the level allows, then copies on each
+// side. The gain a part needs
 // comes from its archetype, corrected by the performance's measured trim
 // (scripts/gen-level-trims.py writes the trims from the voicing report).
 #pragma once

@@ -69,8 +69,11 @@ const std::vector<FxPick>& FittingFx(A arch)
         /* Strings */ {{R, 1}, {M, 0}, {T, 4}, {T, 5}},
         /* Keys    */ {{R, 0}, {R, 2}, {M, 0}, {M, 3}, {M, 8}, {T, 4}, {P, 0}},
         /* Bell    */ {{R, 2}, {R, 5}, {M, 5}, {P, 0}},
-        /* Bass    */ {{T, 0}, {T, 2}, {T, 6}},
-        /* Lead    */ {{R, 5}, {R, 7}, {M, 1}, {M, 3}, {M, 5}, {T, 1}, {T, 2}, {T, 3}, {P, 2}},
+        /* Bass    */ {{T, 0}, {T, 1}, {T, 2}, {T, 6}},
+        // Not the delay/drive pairs for leads: a bright lead driven on one
+        // side and dry on the other turns the sides against each other, and
+        // a mono sum loses it (a bass keeps its sides together).
+        /* Lead    */ {{R, 5}, {R, 7}, {M, 1}, {M, 3}, {M, 5}, {T, 2}, {P, 2}},
         /* Organ   */ {{M, 7}, {M, 8}, {T, 2}},
         // Not multi-tap 1 for plucks: they ring on as steady tones, which its
         // strong taps comb into deep notches while the key is held.
@@ -271,7 +274,10 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         std::string name;
         // Hits and rhythms keep their pitch: detuned they would sound the same.
         const bool unpitched = p.arch == A::Perc || p.arch == A::Rhythm;
-        switch (unpitched ? 2 : k % 3) {
+        // A steady sound is not doubled wide: at one pitch the pair would be
+        // the sound itself, detuned it would swell and sink while held.
+        const bool steady = CPatchWriter::Steady(p.name, {p.arch});
+        switch (unpitched ? 2 : (steady && k % 3 == 0 ? 1 : k % 3)) {
         case 0:
             a.detune = -6, b.detune = 6, a.level = 88, b.level = 76;   // unequal: pure tones never beat to silence
             // Each to its side, a little of it in the other: no channel
@@ -294,9 +300,11 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         default:
             b.delay = kEchoDelay, b.level = 55;
             // A hit's echo answers from one side: in the middle, its tail
-            // would beat against the hit's own and notch the sound.
+            // would beat against the hit's own and notch the sound. A fifth
+            // of it stays in the other channel, so that a mono sum of the
+            // ringing tail keeps its level.
             if (unpitched)
-                b.pan = 100;
+                b.pan = 96;
             name = Fit(p.name, 10, true) + " Echo";
             break;
         }
