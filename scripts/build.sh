@@ -45,7 +45,7 @@ for tree in "${trees[@]}"; do
         cmake -S "$ROOT" -B "$BUILD_ROOT/native" "${COMMON[@]}"
       fi
       for generator in calderaphon-wavegen calderaphon-bankgen calderaphon-phrasegen calderaphon-artgen; do
-        if ninja -C "$BUILD_ROOT/native" -t targets all | grep -q "^$generator:"; then
+        if ninja -C "$BUILD_ROOT/native" -t targets all | grep "^$generator:" >/dev/null; then
           cmake --build "$BUILD_ROOT/native" --target "$generator"
         fi
       done

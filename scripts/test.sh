@@ -45,8 +45,11 @@ run_ctest() {
   shift
   log="$(mktemp)"
   echo "== test: $tree"
+  # A passed test's output whole in the report (ctest keeps 1 KB by default): a
+  # Windows program's skipped cases are named only further down its output.
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$JOBS" \
-    --timeout "${CALDERAPHON_TEST_TIMEOUT:-900}" --output-junit "$log.xml" "$@" 2>&1 | tee "$log"
+    --timeout "${CALDERAPHON_TEST_TIMEOUT:-900}" --test-output-size-passed 50000000 \
+    --output-junit "$log.xml" "$@" 2>&1 | tee "$log"
   local summary total bad skipped failures
   summary="$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)"
   skipped="$(skipped_tests "$log.xml")"
