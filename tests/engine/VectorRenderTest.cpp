@@ -218,6 +218,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, VectorRender, ::testing::Combine(::testing::Valu
 // updates, then released.
 class VectorRenderFactory : public ::testing::TestWithParam<Kernel> {};
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers a RAM, a ROM, a card and the last bank stand for the
+// rest (each path renders 900 performances twice); the plain trees play all.
+constexpr int kFactoryBanks[] = {0, 4, 12, 17};
+#else
+constexpr int kFactoryBanks[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+#endif
+
 TEST_P(VectorRenderFactory, EveryPerformanceMatchesThePlainRender)
 {
     const RenderKernelScope kernel(GetParam());
@@ -236,7 +244,7 @@ TEST_P(VectorRenderFactory, EveryPerformanceMatchesThePlainRender)
     auto plain = std::make_unique<CVpHost>(&ownerB, nullptr);
     plain->Engine().renderVoices = &CVoiceRender::RenderVoicesPlain;
     int silent = 0;
-    for (int bank = 0; bank < 18; ++bank) {
+    for (int bank : kFactoryBanks) {
         for (int performance = 0; performance < 50; ++performance) {
             SCOPED_TRACE("bank " + std::to_string(bank) + " performance " + std::to_string(performance));
             Buses out[2];
@@ -271,7 +279,7 @@ TEST_P(VectorRenderFactory, EveryPerformanceMatchesThePlainRender)
         }
     }
     // A few performances may sound only above or below the chord.
-    EXPECT_LT(silent, 18 * 50 / 10) << "the performances must sound";
+    EXPECT_LT(silent, static_cast<int>(std::size(kFactoryBanks)) * 50 / 10) << "the performances must sound";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, VectorRenderFactory, kKernels,
