@@ -4,6 +4,9 @@
 
 #include "CVoiceRender.h"
 
+#include <gtest/gtest.h>
+
+#include <iostream>
 #include <string>
 
 class RenderKernelScope {
@@ -18,6 +21,17 @@ public:
 
     // False where the CPU lacks the path (nothing changed then).
     bool Taken() const { return taken; }
+
+    // Where the CPU lacks the path, what holds there is checked instead of
+    // skipping: the refusal left the render on SSE2. The output says so.
+    bool RefusedForThisCpu() const
+    {
+        if (taken)
+            return false;
+        EXPECT_EQ(CVoiceRender::ActiveKernel(), CVoiceRender::Kernel::Sse2);
+        std::cout << "[   NOTE   ] this CPU has no AVX2: checked that the render stays on SSE2\n";
+        return true;
+    }
 
     static std::string Name(CVoiceRender::Kernel kernel)
     {

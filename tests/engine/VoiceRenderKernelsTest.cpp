@@ -228,14 +228,19 @@ TEST_P(VoiceRenderKernels, BothPathsAndThePlainRenderAgreeOnRandomLaneStates)
     const Outcome plain = RenderPlain(engine);
     Outcome paths[2];
     const Kernel kernels[2] = {Kernel::Sse2, Kernel::Avx2};
-    for (int k = 0; k < 2; ++k) {
+    bool avx2 = true;
+    for (int k = 0; k < 2 && avx2; ++k) {
         const RenderKernelScope kernel(kernels[k]);
-        if (!kernel.Taken())
-            GTEST_SKIP() << "this CPU has no AVX2";
+        if (kernel.RefusedForThisCpu()) {
+            avx2 = false;
+            break;
+        }
         Restore(engine, start.blocks);
         paths[k] = RenderRuns(engine);
     }
-    EXPECT_EQ(Difference(paths[0], paths[1]), "") << "SSE2 and AVX2";
+    if (avx2) {
+        EXPECT_EQ(Difference(paths[0], paths[1]), "") << "SSE2 and AVX2";
+    }
     EXPECT_EQ(Difference(paths[0], plain), "") << "SSE2 and the plain render";
     float peak = 0.0f;
     for (const auto& bus : plain.buses)
