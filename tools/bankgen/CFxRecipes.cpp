@@ -418,7 +418,9 @@ FxSetup CFxRecipes::ToneShowcase(int k)
         s.fx2 = Reverb(2, 25, 50, 60, 5, 45, 0, -1);
         break;
     case 2:
-        s.fx1 = Drive(29, 8, 90, 20, 60, 10, 2, -8);
+        // The edge saturates the drive, so its output holds one level
+        // whatever plays into it: the level slot alone sets how loud it is.
+        s.fx1 = Drive(29, 8, 90, 20, 60, 20, 2, -8);
         s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
         break;
     case 3:

@@ -754,12 +754,14 @@ std::vector<PatchDesc> CPatchRecipes::CardSounds(int bank) const
             }
             d.structure = t.layer != 0 || partner != pw.number ? 1 : 0;
             d.mix = d.structure ? MixShape::SweepAC : MixShape::Centre;
+            // A detuned layer beats against the wave; a steady sound keeps one pitch.
+            const int detune = CPatchWriter::Steady(d.name, {d.arch}) ? 0 : 4;
             for (int s = 0; s < 4; ++s) {
                 WaveSlot& w = d.waves[s];
                 const bool layer = s >= 2 && d.structure;
                 w.number = layer ? partner : pw.number;
                 w.coarse = t.coarse + (layer ? t.layer : 0);
-                w.fine = layer ? 4 : 0;
+                w.fine = layer ? detune : 0;
                 w.level = layer ? 75 : 99;
             }
             ownCard(d);

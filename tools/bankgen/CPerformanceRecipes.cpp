@@ -276,7 +276,9 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         const bool unpitched = p.arch == A::Perc || p.arch == A::Rhythm;
         // A steady sound is not doubled wide: at one pitch the pair would be
         // the sound itself, detuned it would swell and sink while held.
-        const bool steady = CPatchWriter::Steady(p.name, {p.arch});
+        // The wide pair's short name may lose the word that says the patch
+        // moves ("Shimmer Pad" as "Wide Pad"): it is then steady by name too.
+        const bool steady = CPatchWriter::Steady(p.name, {p.arch}) || CPatchWriter::Steady("Wide " + Fit(p.name, 10, true), {p.arch});
         switch (unpitched ? 2 : (steady && k % 3 == 0 ? 1 : k % 3)) {
         case 0:
             a.detune = -6, b.detune = 6, a.level = 88, b.level = 76;   // unequal: pure tones never beat to silence

@@ -459,7 +459,10 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
                     const double o = std::log2(freq / centre);
                     g = 1 + (0.25 + 1.5 * std::exp(-o * o * 1.5) - 1) * scale;
                 } else {
-                    g = 1 + 0.7 * scale * std::sin(2 * kPi * rate * t + phase);
+                    // Ensembles and choirs are held sounds: their partials stir
+                    // less than a shimmer's, so the held level stays even.
+                    const double depth = r.shape == 1 ? 0.7 : 0.45;
+                    g = 1 + depth * scale * std::sin(2 * kPi * rate * t + phase);
                 }
                 amp[static_cast<std::size_t>(s)] = a * g;
             }
