@@ -395,11 +395,8 @@ int CVoiceEngine::QuietStretch(int frame, int limit)
 
 void CVoiceEngine::SilentStretch(float** outputs, int offset, int frames)
 {
-    // The render's finish on empty (+0) sums: scaled, limited, NaN to 0.
-    float value = 0.0f * outputScale;
-    value = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
-    if (value != value)
-        value = 0.0f;
+    // The render's finish on empty (+0) sums.
+    const float value = CVoiceRender::FinishBusSum(0.0f, outputScale);
     for (int k = 0; k < 4; ++k) {
         busSum[k] = value;
         if (outputs == nullptr || outputs[k] == nullptr)

@@ -283,16 +283,10 @@ int BlockLimit(const CVoiceEngine& engine)
     return engine.blockCount > CVoiceEngine::kBlocks ? CVoiceEngine::kBlocks : engine.blockCount;
 }
 
-// Scales and limits the four bus sums; a NaN from a broken lane must not reach the host.
 void FinishBuses(CVoiceEngine& engine, const float* bus)
 {
-    for (int i = 0; i < 4; ++i) {
-        float value = bus[i] * engine.outputScale;
-        value = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
-        if (value != value)
-            value = 0.0f;
-        engine.busSum[i] = value;
-    }
+    for (int i = 0; i < 4; ++i)
+        engine.busSum[i] = CVoiceRender::FinishBusSum(bus[i], engine.outputScale);
 }
 
 // One sample of the active lanes of one block, lane by lane: o[j] is lane j's output.

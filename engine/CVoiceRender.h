@@ -30,6 +30,15 @@ public:
     // sample's sums in the engine's bus sums.
     static void RenderStretch(CVoiceEngine& engine, float** outputs, int offset, int frames);
 
+    // One bus sum as the render hands it on: scaled by the output scale,
+    // limited to -1..1; a NaN from a broken lane must not reach the host.
+    static inline float FinishBusSum(float sum, float outputScale)
+    {
+        float value = sum * outputScale;
+        value = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
+        return value != value ? 0.0f : value;
+    }
+
     // The vector paths RenderStretch takes: SSE2 (four lanes, any x86-64 CPU)
     // and AVX2 (eight lanes, two blocks at once), chosen once by the CPU's
     // features. Both give the numbers of the plain render.
