@@ -463,7 +463,9 @@ PatchDesc MakePatch(const Recipe& r, int variant, WaveDealer& dealer, int waveBa
         // sound at one pitch, where even a slow beat would swell and sink.
         const int spread = CPatchWriter::Steady(d.name, {d.arch}) ? 0 : 5;
         w.fine = used > 1 ? (i % 2 ? spread : -spread) : 0;
-        w.level = used == 2 ? 90 : 99;
+        // Full level for two waves too: the mix envelope shares one full
+        // level between them, so they never add up past it.
+        w.level = 99;
     }
     // A layer added by a variant sits under the recipe's own wave, and a
     // click or pick over a held wave only marks its start: at full level it

@@ -137,9 +137,12 @@ Sound SoundOf(const PatchDesc& d)
         s.ramp[0] = 0, s.ramp[1] = 100;
     }
     // Four waves at a quarter each leave a vector sound 6 dB under one wave,
-    // with no lanes to layer: it keeps the full wave level a plain filter allows.
-    if (d.mix == MixShape::Orbit)
+    // with no lanes to layer: it keeps the full wave level a plain filter
+    // allows, and the filter stays open enough not to take more.
+    if (d.mix == MixShape::Orbit) {
         s.resonance = -1;
+        s.cutoff = std::max(s.cutoff, 80);
+    }
     if (!StruckArch(d.arch))
         return s;
     for (const Ring& r : kRings)

@@ -258,6 +258,7 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         CPerformanceLevels::Apply(d, patches, CPerformanceLevels::TrimOf(bank, d.name));
         out.push_back(d);
     }
+    std::set<int> doubled;
     for (int k = 0; static_cast<int>(out.size()) < combos; ++k) {
         // A waveform patch doubled: detuned wide, an octave up, or echoed;
         // a four-wave patch would take twice the lanes a key may start.
@@ -266,6 +267,14 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         if (k > 10 * kPerformances)
             throw std::runtime_error("too few patches to double");
         if (2 * (p.structure == 0 ? 1 : (p.structure == 1 ? 2 : 4)) > CPerformanceLevels::kLanesPerKey)
+            continue;
+        // Struck, plucked and hit sounds double one-wave patches first: those
+        // still leave room for a copy of each part. A doubled two-wave patch
+        // fills the lanes a key may start with one copy and splits each copy's
+        // level between its waves, so it plays about 10 dB quieter, and a
+        // short sound has no sustain to make up for it.
+        const bool shortSound = p.arch == A::Keys || p.arch == A::Bell || p.arch == A::Pluck || p.arch == A::Perc;
+        if (shortSound && p.structure != 0 && k < 3 * static_cast<int>(patches.size()))
             continue;
         PerformanceDesc d;
         PartDesc a, b;
@@ -279,7 +288,13 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         // The wide pair's short name may lose the word that says the patch
         // moves ("Shimmer Pad" as "Wide Pad"): it is then steady by name too.
         const bool steady = CPatchWriter::Steady(p.name, {p.arch}) || CPatchWriter::Steady("Wide " + Fit(p.name, 10, true), {p.arch});
-        switch (unpitched ? 2 : (steady && k % 3 == 0 ? 1 : k % 3)) {
+        const int form = unpitched ? 2 : (steady && k % 3 == 0 ? 1 : k % 3);
+        // A wave sequence an octave up plays the same steps: it would sound
+        // much the same. A patch doubled twice, even in two ways, would too.
+        const bool sequence = p.waves[0].number < 32;   // wave numbers under 32 name sequences
+        if ((form == 1 && sequence) || !doubled.insert(patch).second)
+            continue;
+        switch (form) {
         case 0:
             a.detune = -6, b.detune = 6, a.level = 88, b.level = 76;   // unequal: pure tones never beat to silence
             // Each to its side, a little of it in the other: no channel
