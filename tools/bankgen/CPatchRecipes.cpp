@@ -470,7 +470,11 @@ PatchDesc MakePatch(const Recipe& r, int variant, WaveDealer& dealer, int waveBa
     // A layer added by a variant sits under the recipe's own wave, and a
     // click or pick over a held wave only marks its start: at full level it
     // would tower over the body and the note would seem to drop after it.
-    if (used == 2 && count == 1)
+    // Held at full level, the layer takes less of the mix instead of half of
+    // it at a lower level: the same balance, and 1.5 dB more of the two.
+    if (used == 2 && count == 1 && d.mix == MixShape::Centre)
+        d.mix = MixShape::Layered;
+    else if (used == 2 && count == 1)
         d.waves[2].level = 70;
     if (used == 2 && dealer.Percussive(numbers[1]) && !dealer.Percussive(numbers[0]))
         d.waves[2].level = kTransientLevel;

@@ -171,6 +171,7 @@ MixPath PathOf(MixShape m, Archetype a)
     case MixShape::AttackC: return {{8, 25, 40, 30}, {255, 180, 127, 110, 110}, {127, 127, 127, 127, 127}, 0, 0};
     case MixShape::Orbit: return {{35, 45, 45, 40}, {127, 230, 127, 25, 127}, {127, 127, 230, 127, 25}, 127, 5};
     case MixShape::Swell: return {{50, 60, 70, 40}, {0, 40, 90, 127, 127}, {0, 40, 90, 127, 127}, 0, 0};
+    case MixShape::Layered: return {{20, 20, 20, 20}, {105, 105, 105, 105, 105}, {127, 127, 127, 127, 127}, 0, 0};
     case MixShape::Centre: break;
     }
     return {{20, 20, 20, 20}, {127, 127, 127, 127, 127}, {127, 127, 127, 127, 127}, 0, 0};

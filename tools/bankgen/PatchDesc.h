@@ -12,6 +12,7 @@ enum class MixShape {
     AttackC,    // wave C for the attack, then settles between A and C
     Orbit,      // a four-wave vector loop, the wheel pushes it
     Swell,      // slow rise from A towards the middle
+    Layered,    // wave A, with wave C seven tenths as loud under it
 };
 
 struct WaveSlot {
