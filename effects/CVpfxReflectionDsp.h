@@ -99,8 +99,8 @@ protected:
         return true;
     }
 
-    // The weighted taps of the line E at write index w.
-    static float Reflect(const State& s, const float* E, std::uint32_t w, std::uint32_t mask)
+    // The weighted taps of the line E at write index w (inlined: per sample).
+    __attribute__((always_inline)) static float Reflect(const State& s, const float* E, std::uint32_t w, std::uint32_t mask)
     {
         float refl = s.gain[0] * E[(w + static_cast<std::uint32_t>(s.tap[0])) & mask];
         for (int j = 1; j < kTaps; ++j)
@@ -111,7 +111,7 @@ protected:
     // The allpasses over refl at write index w (lanes of A interleaved by 4);
     // Gated scales the diffused signal by g before the output allpasses.
     template <bool Gated>
-    static void Diffuse(const State& s, float* A, std::uint32_t w, float refl, float g, float& wetL, float& wetR)
+    __attribute__((always_inline)) static void Diffuse(const State& s, float* A, std::uint32_t w, float refl, float g, float& wetL, float& wetR)
     {
         auto apIndex = [&](int k, std::uint32_t d) { return 4u * ((w + d) & s.allpassMask[k]) + static_cast<std::uint32_t>(k); };
         const float z0 = A[apIndex(0, static_cast<std::uint32_t>(s.allpassDelay[0]))];

@@ -117,7 +117,7 @@ protected:
 
     // One mono input sample through the shelves into `ring` at w; the high
     // shelf's previous output is the ring's previous word.
-    static float ShelveInto(State& s, float* ring, std::uint32_t w, std::uint32_t mask, float x)
+    __attribute__((always_inline)) static float ShelveInto(State& s, float* ring, std::uint32_t w, std::uint32_t mask, float x)
     {
         float highPrev = ring[(w + 1u) & mask];
         const float h = ShelfPair(x, s.x1, s.y1, highPrev, s.lowQ, s.lowR, s.lowP, s.highQ, s.highR, s.highP);
