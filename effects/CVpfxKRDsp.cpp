@@ -1,12 +1,9 @@
 #include "CVpfxKRDsp.h"
 
-#include "CVpfxERDsp.h"
 #include "FxDisplay.h"
 #include "FxDspBlocks.h"
 #include "ValueScaling.h"
 
-#include <cstring>
-#include <new>
 
 namespace {
 
@@ -23,15 +20,9 @@ const FxReflectionTypeData& DataOf(int type)
     return FxReflectionTypes[type - 10];
 }
 
-CVpfxKRDsp::State MakeTemplate(const FxReflectionTypeData& d)
+CVpfxKRDsp::State GatedTemplate(const FxReflectionTypeData& d)
 {
-    const CVpfxERDsp::State er = CVpfxERDsp::MakeTemplate(d);
-    CVpfxKRDsp::State s;
-    std::memset(&s, 0, sizeof s);
-    std::memcpy(s.allpass, er.allpass, sizeof s.allpass);
-    std::memcpy(s.gain, er.gain, sizeof s.gain);
-    std::memcpy(s.reflectionMask, er.reflectionMask, sizeof s.reflectionMask);
-    std::memcpy(s.allpassMask, er.allpassMask, sizeof s.allpassMask);
+    CVpfxKRDsp::State s = CVpfxKRDsp::MakeTemplate(d);
     s.gateCoef = CVpfxKRDsp::kGateCoef;
     return s;
 }
@@ -39,43 +30,18 @@ CVpfxKRDsp::State MakeTemplate(const FxReflectionTypeData& d)
 }  // namespace
 
 CVpfxKRDsp::CVpfxKRDsp(FxWorkBlock* block, QueueSource queue, int type)
-    : CVpfxFamilyDsp(block, queue, type, DataOf(type).params, 4, kNames, kLabels),
-      data_(&DataOf(type)), template_(MakeTemplate(*data_))
+    : CVpfxReflectionDsp(block, queue, type, DataOf(type), kNames, kLabels, GatedTemplate(DataOf(type)))
 {
-    setDryWetDefault(data_->dryWetDefault);
-    loadOwnDefaults();
-    placeState();
-}
-
-void CVpfxKRDsp::placeState()
-{
-    FxWorkBlock* b = workBlock();
-    state_ = familyState<State>();
-    ring_ = b->delay;
-    allpassRing_ = ring_ + kReflectionRingFloats;
 }
 
 void CVpfxKRDsp::attachWorkBlock(FxWorkBlock* block)
 {
-    CVpfxDsp::attachWorkBlock(block);
-    placeState();
-    common().inputGain[0] = 1.0f;
-    common().inputGain[1] = 1.0f;
-    preDelay_ = static_cast<float>(data_->params[0].def);
-    decayTime_ = static_cast<float>(data_->params[1].def);
+    CVpfxReflectionDsp::attachWorkBlock(block);
     holdTime_ = static_cast<float>(data_->params[2].def);
     threshold_ = static_cast<float>(data_->params[3].def) * 0.01f;
     pendingClose_ = -1;
     pendingOpen_ = -1;
     gateOpen_ = false;
-}
-
-void CVpfxKRDsp::reinit()
-{
-    CVpfxDsp::reinit();
-    loadFamilyState(template_);
-    placeState();
-    reset();
 }
 
 // The gate flag, the pending close and the gate target stay: an open gate
@@ -87,14 +53,8 @@ void CVpfxKRDsp::reset()
         state_->gateTarget = kGateOpen;
         pendingOpen_ = -1;
     }
-    std::memset(ring_, 0, (kReflectionRingFloats + kAllpassRingFloats) * sizeof(float));
+    clearRings();
     state_->gate = 0.0f;
-}
-
-void CVpfxKRDsp::pushTaps(int sampleOffset)
-{
-    for (int j = 0; j < kTaps; ++j)
-        pushEventInt(sampleOffset, &state_->tap[j], CVpfxERDsp::ReflectionTap(preDelay_, decayTime_, j));
 }
 
 void CVpfxKRDsp::updateGate(int o)
@@ -129,15 +89,7 @@ float CVpfxKRDsp::setOwn(int index, int v, int sampleOffset)
     storeOwn(index, v);
     switch (index) {
     case 20:
-        preDelay_ = static_cast<float>(v);
-        pushTaps(sampleOffset);
-        break;
-    case 21:
-        decayTime_ = static_cast<float>(v);
-        pushTaps(sampleOffset);
-        for (int k = 0; k < 4; ++k)
-            pushEventInt(sampleOffset, &state_->allpassDelay[k], CVpfxERDsp::ReflectionAllpassDelay(v, k));
-        break;
+    case 21: setTimes(index, v, sampleOffset); break;
     case 22:
         holdTime_ = static_cast<float>(v);
         updateGate(sampleOffset);
@@ -199,7 +151,7 @@ void CVpfxKRDsp::run(float** in, float** out, int sampleCount, int channel)
     State& s = *state_;
     FxCommonArea& c = common();
     float* const E = ring_;
-    float* const A = allpassRing_;
+    float* const A = allpassRing();
     float* inL = in[channel];
     float* inR = in[channel + 1];
     float* outL = out[channel];
@@ -224,29 +176,8 @@ void CVpfxKRDsp::run(float** in, float** out, int sampleCount, int channel)
         s.writeIndex = w - 1u;
         const std::uint32_t em = s.reflectionMask[0];
         E[w & em] = g * (xl + xr);
-
-        float refl = s.gain[0] * E[(w + static_cast<std::uint32_t>(s.tap[0])) & em];
-        for (int j = 1; j < kTaps; ++j)
-            refl += s.gain[j] * E[(w + static_cast<std::uint32_t>(s.tap[j])) & em];
-
-        auto apIndex = [&](int k, std::uint32_t d) { return 4u * ((w + d) & s.allpassMask[k]) + static_cast<std::uint32_t>(k); };
-        const float z0 = A[apIndex(0, static_cast<std::uint32_t>(s.allpassDelay[0]))];
-        const float z1 = A[apIndex(1, static_cast<std::uint32_t>(s.allpassDelay[1]))];
-        const float z2 = A[apIndex(2, static_cast<std::uint32_t>(s.allpassDelay[2]))];
-        const float z3 = A[apIndex(3, static_cast<std::uint32_t>(s.allpassDelay[3]))];
-        const float u0 = RoundDenormal(refl - s.allpass[0] * z0);
-        const float o0 = s.allpass[0] * u0 + z0;
-        const float u1 = RoundDenormal(o0 - s.allpass[1] * z1);
-        const float o1 = (s.allpass[1] * u1 + z1) * g;
-        const float u2 = RoundDenormal(o1 - s.allpass[2] * z2);
-        const float u3 = RoundDenormal(o1 - s.allpass[3] * z3);
-        A[apIndex(0, 0u)] = u0;
-        A[apIndex(1, 0u)] = u1;
-        A[apIndex(2, 0u)] = u2;
-        A[apIndex(3, 0u)] = u3;
-        const float wetL = s.allpass[2] * u2 + z2;
-        const float wetR = s.allpass[3] * u3 + z3;
-
+        float wetL, wetR;
+        Diffuse<true>(s, A, w, Reflect(s, E, w, em), g, wetL, wetR);
         wet = SmoothTowards(wet, c.smoothCoef[0], c.target[0]);
         StoreFrame<Accumulate>(outL, outR, i, WetDryMix(xl, wetL, wet), WetDryMix(xr, wetR, wet));
     }

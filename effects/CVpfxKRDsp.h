@@ -6,34 +6,24 @@
 // reflection gains and defaults.
 #pragma once
 
-#include "CVpfxFamilyDsp.h"
-#include "FxTables.h"
+#include "CVpfxReflectionDsp.h"
 
 #include <cstdint>
 
-class CVpfxKRDsp : public CVpfxFamilyDsp {
+// Family state in the work block: the reflection lines, the gate.
+struct CVpfxKRState : FxReflectionLines {
+    float gateTarget;  // premultiplied, 0 = closed
+    float gateCoef;
+    float gate;        // the gate gain g
+    std::uint32_t writeIndex;
+};
+
+class CVpfxKRDsp : public CVpfxReflectionDsp<CVpfxKRState> {
 public:
-    static constexpr int kTaps = 25;
-    static constexpr int kReflectionRingFloats = 32768;
-    static constexpr int kAllpassRingFloats = 4 * 1024;
     static constexpr float kGateOpen = 0.03125f;  // premultiplied: the gain settles at 0.5
     static constexpr float kGateCoef = 0.9375f;
 
-    struct State {
-        float allpass[4];
-        float gain[kTaps];
-        float spare0[3];
-        std::uint32_t reflectionMask[4];
-        std::uint32_t allpassMask[4];
-        std::int32_t tap[kTaps];
-        std::int32_t spare1[3];
-        std::int32_t allpassDelay[4];
-        float gateTarget;  // premultiplied, 0 = closed
-        float gateCoef;
-        float gate;        // the gate gain g
-        std::uint32_t writeIndex;
-    };
-    static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
+    using State = CVpfxKRState;
 
     // type 13..14 (clamped)
     CVpfxKRDsp(FxWorkBlock* block, QueueSource queue, int type);
@@ -44,12 +34,9 @@ public:
     void getParameterDisplay(int index, char* text, float x) const override;
     void getParameterName(int index, char* text) const override;
     void reset() override;
-    void reinit() override;
     void attachWorkBlock(FxWorkBlock* block) override;
 
     // For tests and tools.
-    const State& state() const { return *state_; }
-    const float* reflectionRing() const { return ring_; }
     bool gateOpen() const { return gateOpen_; }
     int pendingClose() const { return pendingClose_; }
 
@@ -58,18 +45,9 @@ private:
     float setOwn(int index, int v, int sampleOffset) override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
-    void placeState();
-    void pushTaps(int sampleOffset);
     void updateGate(int sampleOffset);
     int takeCloseOfBlock(int sampleCount);
 
-    const FxReflectionTypeData* data_;
-    State template_;
-    State* state_ = nullptr;
-    float* ring_ = nullptr;
-    float* allpassRing_ = nullptr;
-    float preDelay_ = 0.0f;
-    float decayTime_ = 0.0f;
     float holdTime_ = 0.0f;
     float threshold_ = 0.0f;
     // The scheduled close, as a sample offset from the start of the next

@@ -5,7 +5,6 @@
 #include "ValueScaling.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -76,47 +75,16 @@ CVpfxREVDsp::State CVpfxREVDsp::MakeTemplate(const FxReverbTypeData& d)
 }
 
 CVpfxREVDsp::CVpfxREVDsp(FxWorkBlock* block, QueueSource queue, int type)
-    : CVpfxFamilyDsp(block, queue, type, RowsOf(type), 6, kNames, kLabels),
-      data_(&DataOf(type)), template_(MakeTemplate(*data_))
+    : CVpfxStateFamilyDsp(block, queue, type, RowsOf(type), 6, kNames, kLabels, MakeTemplate(DataOf(type)),
+                          DataOf(type).dryWetDefault, kPreRingFloats + kAllpassRingFloats + kLineRingFloats),
+      data_(&DataOf(type))
 {
-    setDryWetDefault(data_->dryWetDefault);
-    loadOwnDefaults();
-    placeState();
-}
-
-void CVpfxREVDsp::placeState()
-{
-    FxWorkBlock* b = workBlock();
-    state_ = familyState<State>();
-    pre_ = b->delay;
-    allpassRing_ = pre_ + kPreRingFloats;
-    lines_ = allpassRing_ + kAllpassRingFloats;
-}
-
-void CVpfxREVDsp::attachWorkBlock(FxWorkBlock* block)
-{
-    CVpfxDsp::attachWorkBlock(block);
-    placeState();
-    common().inputGain[0] = 1.0f;
-    common().inputGain[1] = 1.0f;
-}
-
-void CVpfxREVDsp::reinit()
-{
-    CVpfxDsp::reinit();
-    loadFamilyState(template_);
-    placeState();
-    reset();
 }
 
 void CVpfxREVDsp::reset()
 {
     CVpfxDsp::reset();
-    std::memset(pre_, 0, (kPreRingFloats + kAllpassRingFloats + kLineRingFloats) * sizeof(float));
-    state_->x1 = 0.0f;
-    state_->y1 = 0.0f;
-    state_->stateSpare[0] = 0.0f;
-    state_->stateSpare[1] = 0.0f;
+    clearRingsAndShelf();
 }
 
 float CVpfxREVDsp::setOwn(int index, int v, int sampleOffset)
@@ -156,8 +124,8 @@ float CVpfxREVDsp::setOwn(int index, int v, int sampleOffset)
         }
         break;
     }
-    case 24: pushShelf(false, v, &s.lowQ, &s.lowP, &s.lowR, 1, sampleOffset); break;
-    case 25: pushShelf(true, v, &s.highQ, &s.highP, &s.highR, 1, sampleOffset); break;
+    case 24:
+    case 25: pushInputShelf(index == 25, v, sampleOffset); break;
     default: break;
     }
     return ownValue(index);
@@ -168,9 +136,9 @@ void CVpfxREVDsp::run(float** in, float** out, int sampleCount, int channel)
 {
     State& s = *state_;
     FxCommonArea& c = common();
-    float* const P = pre_;
-    float* const A = allpassRing_;
-    float* const F = lines_;
+    float* const P = ring_;
+    float* const A = ring_ + kPreRingFloats;
+    float* const F = A + kAllpassRingFloats;
     float* inL = in[channel];
     float* inR = in[channel + 1];
     float* outL = out[channel];
@@ -186,9 +154,7 @@ void CVpfxREVDsp::run(float** in, float** out, int sampleCount, int channel)
 
         // Input shelves; P[1] is the previous sample's h.
         const std::uint32_t pm = s.preMask[0];
-        float highPrev = P[(w + 1u) & pm];
-        const float h = ShelfPair(xl + xr, s.x1, s.y1, highPrev, s.lowQ, s.lowR, s.lowP, s.highQ, s.highR, s.highP);
-        P[w & pm] = h;
+        ShelveInto(s, P, w, pm, xl + xr);
 
         const float n = P[(w + static_cast<std::uint32_t>(s.preTap[0])) & pm] * s.networkGain;
         const float eC = P[(w + static_cast<std::uint32_t>(s.preTap[1])) & pm] * s.erGain[0];
@@ -249,33 +215,4 @@ void CVpfxREVDsp::process(float** in, float** out, int sampleCount, int channel)
 void CVpfxREVDsp::processReplacing(float** in, float** out, int sampleCount, int channel)
 {
     run<false>(in, out, sampleCount, channel);
-}
-
-bool CVpfxREVDsp::silentStateDigest(std::uint64_t& digest) const
-{
-    if (!RingIsConstant(pre_, 1, kPreRingFloats) || !RingIsConstant(allpassRing_, 4, kAllpassRingFloats / 4) ||
-        !RingIsConstant(lines_, 4, kLineRingFloats / 4))
-        return false;
-    State image = *state_;
-    image.writeIndex = 0;
-    std::uint64_t h = Digest(0, &image, sizeof image);
-    h = Digest(h, pre_, sizeof(float));
-    h = Digest(h, allpassRing_, 4 * sizeof(float));
-    digest = commonDigest(Digest(h, lines_, 4 * sizeof(float)));
-    return true;
-}
-
-void CVpfxREVDsp::skipSilence(int sampleCount) { state_->writeIndex -= static_cast<std::uint32_t>(sampleCount); }
-
-CVpfxDsp::TailResult CVpfxREVDsp::clearTailWithin(float limit)
-{
-    constexpr std::size_t kRings = kPreRingFloats + kAllpassRingFloats + kLineRingFloats;
-    State& s = *state_;
-    const float histories[] = {s.x1, s.y1};
-    const TailResult t = TailOf(TailOf(histories, 2, limit), TailOf(pre_, kRings, limit));
-    if (t == kTailCleared) {
-        std::memset(pre_, 0, kRings * sizeof(float));
-        s.x1 = s.y1 = 0.0f;
-    }
-    return t;
 }

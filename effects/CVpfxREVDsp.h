@@ -5,36 +5,37 @@
 // their tables.
 #pragma once
 
-#include "CVpfxFamilyDsp.h"
+#include "CVpfxStateFamilyDsp.h"
 #include "FxTables.h"
 
 #include <cstdint>
 
-class CVpfxREVDsp : public CVpfxFamilyDsp {
+// Family state in the work block; the template fills everything up to and
+// including the write index.
+struct CVpfxREVState {
+    float allpass[4];            // c0..c3
+    float erGain[4];             // centre, centre copy, left, right
+    float tapCoef[8];            // a0 b0 a1 b1 a2 b2 a3 b3
+    std::int32_t allpassDelay[4];
+    std::int32_t lineLength[4];
+    std::int32_t tapA[4];
+    std::int32_t tapB[4];
+    std::uint32_t preMask[4];
+    std::uint32_t allpassMask[4];
+    std::uint32_t lineMask[4];
+    float lowQ, lowP, highQ, highP, lowR, highR, shelfSpare[2];
+    float dampA[4];
+    float dampB[4];
+    float feedback[4];
+    std::int32_t preTap[4];      // late input, centre, left, right
+    float x1, y1, stateSpare[2];
+    float networkGain;
+    std::uint32_t writeIndex;
+};
+
+class CVpfxREVDsp : public CVpfxStateFamilyDsp<CVpfxREVState> {
 public:
-    // Family state in the work block; the template fills everything up to
-    // and including the write index.
-    struct State {
-        float allpass[4];            // c0..c3
-        float erGain[4];             // centre, centre copy, left, right
-        float tapCoef[8];            // a0 b0 a1 b1 a2 b2 a3 b3
-        std::int32_t allpassDelay[4];
-        std::int32_t lineLength[4];
-        std::int32_t tapA[4];
-        std::int32_t tapB[4];
-        std::uint32_t preMask[4];
-        std::uint32_t allpassMask[4];
-        std::uint32_t lineMask[4];
-        float lowQ, lowP, highQ, highP, lowR, highR, shelfSpare[2];
-        float dampA[4];
-        float dampB[4];
-        float feedback[4];
-        std::int32_t preTap[4];      // late input, centre, left, right
-        float x1, y1, stateSpare[2];
-        float networkGain;
-        std::uint32_t writeIndex;
-    };
-    static_assert(sizeof(State) <= kFxFamilyStateWords * 4);
+    using State = CVpfxREVState;
 
     static constexpr int kPreRingFloats = 16384;
     static constexpr int kAllpassRingFloats = 4 * 4096;
@@ -46,32 +47,25 @@ public:
     void process(float** in, float** out, int sampleCount, int channel) override;
     void processReplacing(float** in, float** out, int sampleCount, int channel) override;
     void reset() override;
-    void reinit() override;
-    void attachWorkBlock(FxWorkBlock* block) override;
-    bool silentStateDigest(std::uint64_t& digest) const override;
-    void skipSilence(int sampleCount) override;
-    TailResult clearTailWithin(float limit) override;
+    bool silentStateDigest(std::uint64_t& digest) const override
+    {
+        return ringsDigest(digest, {{1, kPreRingFloats}, {4, kAllpassRingFloats / 4}, {4, kLineRingFloats / 4}});
+    }
+    void skipSilence(int sampleCount) override { skipWrites(sampleCount); }
+    TailResult clearTailWithin(float limit) override { return clearShelvedTailWithin(limit); }
 
     // For tests and tools that measure the lines.
-    const State& state() const { return *state_; }
-    const float* preDelayRing() const { return pre_; }
-    const float* allpassRing() const { return allpassRing_; }
-    const float* feedbackRing() const { return lines_; }
+    const float* preDelayRing() const { return ring_; }
+    const float* allpassRing() const { return ring_ + kPreRingFloats; }
+    const float* feedbackRing() const { return ring_ + kPreRingFloats + kAllpassRingFloats; }
     static State MakeTemplate(const FxReverbTypeData& data);
 
 private:
     float setOwn(int index, int v, int sampleOffset) override;
     template <bool Accumulate>
     void run(float** in, float** out, int sampleCount, int channel);
-    void placeState();
-    void initWords();
 
     const FxReverbTypeData* data_;
-    State template_;
-    State* state_ = nullptr;
-    float* pre_ = nullptr;
-    float* allpassRing_ = nullptr;
-    float* lines_ = nullptr;
 };
 
 // "Small hall reverb", "Medium hall reverb", "Large hall reverb", "Small room reverb", "Large room reverb", "Live Stage", "Wet plate reverb", "Dry plate reverb", "Spring reverb".

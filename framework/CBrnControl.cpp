@@ -46,6 +46,33 @@ bool CBrnControl::HoldsCapture() const
     return mouse != nullptr && mouse->GetCaptureOwner() == static_cast<const CBrnMouseListener*>(this);
 }
 
+void CBrnControl::StoreClampedValue(int value, bool dirty)
+{
+    if (value < min_)
+        value = min_;
+    if (value > max_)
+        value = max_;
+    if (value == value_)
+        return;
+    value_ = value;
+    if (dirty)
+        SetDirty(true);
+}
+
+CBrnMouse* CBrnControl::ReleaseEarlierCapture(CBrnMouse* m)
+{
+    CBrnMouse* mouse = m != nullptr ? m : CBrnMouse::Get();
+    if (mouse != nullptr && HoldsCapture())
+        mouse->ReleaseCapture();
+    return mouse;
+}
+
+void CBrnControl::CaptureMouse(CBrnMouse* mouse)
+{
+    if (mouse != nullptr)
+        mouse->SetCapture(this, layer_ != nullptr ? layer_->GetWindow() : nullptr);
+}
+
 void CBrnControl::Destroy()
 {
     CBrnUiLock guard;

@@ -143,6 +143,14 @@ public:
 protected:
     bool ScreenToControl(int* x, int* y);
     bool HoldsCapture() const;
+    // The value clamped to the range and kept; dirty when it changed.
+    void StoreClampedValue(int value, bool dirty);
+    // The mouse of a press (m, else the current one), after a capture this
+    // control still held was let go: a press while still captured ends the
+    // earlier gesture first. Null without a mouse.
+    CBrnMouse* ReleaseEarlierCapture(CBrnMouse* m);
+    // Captures `mouse` (if any) for this control in its layer's window.
+    void CaptureMouse(CBrnMouse* mouse);
 
     BrnRect rect_{};
     BrnRect hitRect_{};

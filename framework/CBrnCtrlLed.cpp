@@ -55,15 +55,7 @@ void CBrnCtrlLed::Draw(CBrnDrawContext* context)
 
 void CBrnCtrlLed::SetValue(int value, bool dirty)
 {
-    if (value < min_)
-        value = min_;
-    if (value > max_)
-        value = max_;
-    if (value == value_)
-        return;
-    value_ = value;
-    if (dirty)
-        SetDirty(true);
+    StoreClampedValue(value, dirty);
 }
 
 int CBrnCtrlLed::GetProperty(int index) const
@@ -104,12 +96,7 @@ bool CBrnCtrlLed::OnLButtonDown(CBrnMouse* m, int x, int y, int mod)
         return true;
     if (CBrnKey* key = CBrnKey::Get())
         key->KillFocus();
-    CBrnMouse* mouse = m != nullptr ? m : CBrnMouse::Get();
-    // A press while still captured ends the earlier gesture first.
-    if (mouse != nullptr && HoldsCapture())
-        mouse->ReleaseCapture();
-    if (mouse != nullptr)
-        mouse->SetCapture(this, layer_ != nullptr ? layer_->GetWindow() : nullptr);
+    CaptureMouse(ReleaseEarlierCapture(m));
     BeginGesture();
     if (listener_ != nullptr)
         listener_->OnValueChanged(this, static_cast<int>(static_cast<std::uint32_t>(value_) | 0x80000000u));

@@ -74,15 +74,7 @@ void CBrnCtrlSwitch::SetValue(int value, bool dirty)
         if (dirty)
             SetDirty(true);
     }
-    if (value < min_)
-        value = min_;
-    if (value > max_)
-        value = max_;
-    if (value == value_)
-        return;
-    value_ = value;
-    if (dirty)
-        SetDirty(true);
+    StoreClampedValue(value, dirty);
 }
 
 bool CBrnCtrlSwitch::OnLButtonDown(CBrnMouse* m, int x, int y, int mod)
@@ -95,12 +87,7 @@ bool CBrnCtrlSwitch::OnLButtonDown(CBrnMouse* m, int x, int y, int mod)
         SetKeyFocus(0);
     else
         DropKeyFocus();
-    CBrnMouse* mouse = m != nullptr ? m : CBrnMouse::Get();
-    // A press while still captured ends the earlier gesture first.
-    if (mouse != nullptr && HoldsCapture())
-        mouse->ReleaseCapture();
-    if (mouse != nullptr)
-        mouse->SetCapture(this, layer_ != nullptr ? layer_->GetWindow() : nullptr);
+    CaptureMouse(ReleaseEarlierCapture(m));
     ApplyCursor();
     pressed_ = 0x80000000u;
     SetDirty(true);

@@ -65,15 +65,7 @@ void CBrnCtrlWheel::Draw(CBrnDrawContext* context)
 
 void CBrnCtrlWheel::SetValue(int value, bool dirty)
 {
-    if (value < min_)
-        value = min_;
-    if (value > max_)
-        value = max_;
-    if (value == value_)
-        return;
-    value_ = value;
-    if (dirty)
-        SetDirty(true);
+    StoreClampedValue(value, dirty);
 }
 
 bool CBrnCtrlWheel::OnLButtonDown(CBrnMouse* m, int x, int y, int mod)
@@ -82,10 +74,7 @@ bool CBrnCtrlWheel::OnLButtonDown(CBrnMouse* m, int x, int y, int mod)
         return true;
     if (CBrnKey* key = CBrnKey::Get())
         key->KillFocus();
-    CBrnMouse* mouse = m != nullptr ? m : CBrnMouse::Get();
-    // A press while still captured ends the earlier gesture first.
-    if (mouse != nullptr && HoldsCapture())
-        mouse->ReleaseCapture();
+    CBrnMouse* mouse = ReleaseEarlierCapture(m);
     BeginGesture();
     int v = 0;
     if ((mod & 2) != 0 && listener_ != nullptr && listener_->GetDefaultValue(this, &v))
@@ -94,8 +83,7 @@ bool CBrnCtrlWheel::OnLButtonDown(CBrnMouse* m, int x, int y, int mod)
     lastY_ = y;
     accumulator_ = value_;
     lastReported_ = value_;
-    if (mouse != nullptr)
-        mouse->SetCapture(this, layer_ != nullptr ? layer_->GetWindow() : nullptr);
+    CaptureMouse(mouse);
     ApplyCursor();
     return true;
 }

@@ -6,13 +6,13 @@
 
 #include "BrnGeometry.h"
 #include "CBrnDragListener.h"
-#include "CBrnMouseListener.h"
+#include "CBrnScreenMouseListener.h"
 
 class CBrnKeyFocus;
 class CBrnKeyFocusListener;
 class CBrnWindowLayer;
 
-class CBrnWindow : public CBrnMouseListener, public CBrnDragListener {
+class CBrnWindow : public CBrnScreenMouseListener, public CBrnDragListener {
 public:
     CBrnWindow();
     ~CBrnWindow() override;
@@ -33,16 +33,6 @@ public:
     bool OnMouseWheel(CBrnMouse* m, int x, int y, int zero, int delta, int mod) override;
 
     // Screen entries: converted to client coordinates, then the local entry.
-    bool OnScreenLButtonDown(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::LButtonDown, m, x, y, mod); }
-    bool OnScreenLButtonDblClk(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::LButtonDblClk, m, x, y, mod); }
-    bool OnScreenLButtonUp(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::LButtonUp, m, x, y, mod); }
-    bool OnScreenRButtonDown(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::RButtonDown, m, x, y, mod); }
-    bool OnScreenRButtonDblClk(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::RButtonDblClk, m, x, y, mod); }
-    bool OnScreenRButtonUp(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::RButtonUp, m, x, y, mod); }
-    bool OnScreenMButtonDown(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::MButtonDown, m, x, y, mod); }
-    bool OnScreenMButtonDblClk(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::MButtonDblClk, m, x, y, mod); }
-    bool OnScreenMButtonUp(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::MButtonUp, m, x, y, mod); }
-    bool OnScreenMouseMove(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::Move, m, x, y, mod); }
     bool OnScreenMouseWheel(CBrnMouse* m, int x, int y, int zero, int delta, int mod) override;
 
     // Copies a rectangle of the back buffer to the screen (none: the client area).
@@ -89,7 +79,7 @@ public:
 
 protected:
     bool Route(BrnMouseEvent event, CBrnMouse* mouse, int x, int y, int modifiers);
-    bool FromScreen(BrnMouseEvent event, CBrnMouse* mouse, int x, int y, int modifiers);
+    bool FromScreen(BrnMouseEvent event, CBrnMouse* mouse, int x, int y, int modifiers) override;
 
     void* handle_ = nullptr;
     CBrnWindowLayer* backLayer_ = nullptr;

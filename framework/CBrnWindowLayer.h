@@ -6,7 +6,7 @@
 #include "CBrnDragListener.h"
 #include "CBrnKeyFocusListener.h"
 #include "CBrnKeyListener.h"
-#include "CBrnMouseListener.h"
+#include "CBrnScreenMouseListener.h"
 
 #include <vector>
 
@@ -14,7 +14,7 @@ class CBrnControl;
 class CBrnOffscreenContext;
 class CBrnWindow;
 
-class CBrnWindowLayer : public CBrnMouseListener,
+class CBrnWindowLayer : public CBrnScreenMouseListener,
                         public CBrnKeyListener,
                         public CBrnDragListener,
                         public CBrnKeyFocusListener {
@@ -25,16 +25,6 @@ public:
     CBrnWindowLayer& operator=(const CBrnWindowLayer&) = delete;
 
     // Screen entries: converted to layer coordinates, then routed.
-    bool OnScreenLButtonDown(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::LButtonDown, m, x, y, mod); }
-    bool OnScreenLButtonDblClk(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::LButtonDblClk, m, x, y, mod); }
-    bool OnScreenLButtonUp(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::LButtonUp, m, x, y, mod); }
-    bool OnScreenRButtonDown(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::RButtonDown, m, x, y, mod); }
-    bool OnScreenRButtonDblClk(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::RButtonDblClk, m, x, y, mod); }
-    bool OnScreenRButtonUp(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::RButtonUp, m, x, y, mod); }
-    bool OnScreenMButtonDown(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::MButtonDown, m, x, y, mod); }
-    bool OnScreenMButtonDblClk(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::MButtonDblClk, m, x, y, mod); }
-    bool OnScreenMButtonUp(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::MButtonUp, m, x, y, mod); }
-    bool OnScreenMouseMove(CBrnMouse* m, int x, int y, int mod) override { return FromScreen(BrnMouseEvent::Move, m, x, y, mod); }
     bool OnScreenMouseWheel(CBrnMouse* m, int x, int y, int zero, int delta, int mod) override;
 
     virtual bool Create(int x, int y, int width, int height, CBrnWindow* window);
@@ -86,7 +76,7 @@ public:
     bool GetPixels(const std::uint32_t** pixels, int* width, int* height, int* stride) const;
 
 protected:
-    bool FromScreen(BrnMouseEvent event, CBrnMouse* mouse, int x, int y, int modifiers);
+    bool FromScreen(BrnMouseEvent event, CBrnMouse* mouse, int x, int y, int modifiers) override;
     bool IsCaptureOwner() const;
 
     bool created_ = false;
