@@ -19,6 +19,10 @@ COMMON=(-G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DCALDERAPHON_DEBUG_INFO="${CA
 # tests run no slower (the build-machine generators keep their own -O2).
 SANITIZER_OPT=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG")
 
+# The test programs use precompiled headers: ccache caches their sources only
+# when told that the precompiled header's macros and time stamps are fine.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
+
 trees=("$@")
 [ ${#trees[@]} -eq 0 ] && trees=(native windows)
 
