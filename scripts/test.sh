@@ -2,8 +2,9 @@
 # Builds what is missing and runs every test:
 #   1. native tests (ctest in build/native),
 #   2. the Windows build's tests under Wine in a throw-away prefix (build/windows),
-#   3. native tests again with AddressSanitizer + UBSan (build/asan), and the
-#      concurrency tests with ThreadSanitizer (build/tsan),
+#   3. native tests again with AddressSanitizer + UBSan (build/asan, built at
+#      low priority while the Windows tests run), and the concurrency tests
+#      with ThreadSanitizer (build/tsan),
 #   4. every libFuzzer target, when fuzz/ exists: up to one per core at a time,
 #      all of them within about $FUZZ_BUDGET seconds (default 120), so more cores
 #      fuzz longer; each target runs at least $FUZZ_MIN_SECONDS (default 30).
@@ -162,6 +163,7 @@ unset DISPLAY WAYLAND_DISPLAY
 wine_pid=""
 cleanup_wine() {
   [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null && wait "$wine_pid" 2>/dev/null
+  [ -n "${asan_pid:-}" ] && kill "$asan_pid" 2>/dev/null && wait "$asan_pid" 2>/dev/null
   wineserver -k >/dev/null 2>&1
   rm -rf "$WINEPREFIX"
 }
@@ -175,7 +177,15 @@ trap 'exit 130' INT TERM
     echo $((SECONDS - start)) >"$WINEPREFIX/.made-in"
 ) </dev/null &
 wine_pid=$!
+asan_pid=""
 if build_tree windows; then
+  # The sanitizer tree builds at the lowest priority while the Windows tests
+  # run: the programs that own windows run one at a time, and on a small
+  # machine they leave a core idle for minutes. The tests keep the CPU they ask for.
+  asan_log="$(mktemp)"
+  asan_start=$SECONDS
+  nice -n 19 "$ROOT/scripts/build.sh" asan >"$asan_log" 2>&1 </dev/null &
+  asan_pid=$!
   start=$SECONDS
   if wait "$wine_pid" && [ -f "$WINEPREFIX/.made-in" ]; then
     took["wine prefix"]="$(cat "$WINEPREFIX/.made-in") (waited $((SECONDS - start)))"
@@ -188,7 +198,23 @@ if build_tree windows; then
 fi
 
 # 3. Sanitizers.
-if build_tree asan; then
+asan_built() {
+  if [ -z "$asan_pid" ]; then
+    build_tree asan
+    return
+  fi
+  local rc=0
+  wait "$asan_pid" || rc=$?
+  asan_pid=""
+  cat "$asan_log"
+  rm -f "$asan_log"
+  if [ "$rc" -ne 0 ]; then
+    note_failure "build of asan"
+    return 1
+  fi
+  took["build asan"]="$((SECONDS - asan_start)) (beside the Windows tests)"
+}
+if asan_built; then
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
   UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
     run_ctest asan
