@@ -2,13 +2,14 @@
 # Builds what is missing and runs every test:
 #   1. native tests (ctest in build/native),
 #   2. the Windows build's tests under Wine in a throw-away prefix (build/windows),
-#   3. native tests again with AddressSanitizer + UBSan (build/asan, built at
-#      low priority while the Windows tests run), and the concurrency tests
-#      with ThreadSanitizer (build/tsan),
+#   3. native tests again with AddressSanitizer + UBSan (build/asan), and the
+#      concurrency tests with ThreadSanitizer (build/tsan),
 #   4. every libFuzzer target, when fuzz/ exists: up to one per core at a time,
 #      all of them within about $FUZZ_BUDGET seconds (default 120), so more cores
 #      fuzz longer; each target runs at least $FUZZ_MIN_SECONDS (default 30).
 #      FUZZ_SECONDS sets each target's time directly instead.
+# Once the native tree is built, the other trees build in the background at the
+# lowest priority, in this order, while the tests run.
 # Ends with one line "N passed, M failed". A tree that fails to build, or runs
 # no tests at all, counts as one failure; so does a fuzz target that finds a crash.
 set -uo pipefail
@@ -149,21 +150,21 @@ ctest_names() {
   ctest --test-dir "$BUILD_ROOT/$tree" -N "$@" | sed -nE 's/^ *Test +#[0-9]+: (.*)$/\1/p' | sort
 }
 
-# 1. Native.
-if build_tree native; then
-  run_ctest native
-fi
-
-# 2. Windows under Wine: a fresh prefix, no display, no Mono/Gecko installers, and
-#    no winedbg, so a crashing test exits at once instead of waiting in the debugger.
-#    The prefix is made while the Windows tree builds: wineboot mostly waits.
+# The Windows tests' Wine prefix: a fresh one, no display, no Mono/Gecko
+# installers, and no winedbg, so a crashing test exits at once instead of
+# waiting in the debugger. It is made while the native tree builds: wineboot
+# mostly waits.
 WINEPREFIX="$(mktemp -d /tmp/calderaphon-wine.XXXXXX)"
 export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 wine_pid=""
 cleanup_wine() {
   [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null && wait "$wine_pid" 2>/dev/null
-  [ -n "${asan_pid:-}" ] && kill "$asan_pid" 2>/dev/null && wait "$asan_pid" 2>/dev/null
+  if [ -n "${bg_pid:-}" ]; then
+    pkill -P "$bg_pid" 2>/dev/null
+    kill "$bg_pid" 2>/dev/null
+  fi
+  rm -rf "${bg_dir:-}"
   wineserver -k >/dev/null 2>&1
   rm -rf "$WINEPREFIX"
 }
@@ -177,15 +178,54 @@ trap 'exit 130' INT TERM
     echo $((SECONDS - start)) >"$WINEPREFIX/.made-in"
 ) </dev/null &
 wine_pid=$!
-asan_pid=""
-if build_tree windows; then
-  # The sanitizer tree builds at the lowest priority while the Windows tests
-  # run: the programs that own windows run one at a time, and on a small
-  # machine they leave a core idle for minutes. The tests keep the CPU they ask for.
-  asan_log="$(mktemp)"
-  asan_start=$SECONDS
-  nice -n 19 "$ROOT/scripts/build.sh" asan >"$asan_log" 2>&1 </dev/null &
-  asan_pid=$!
+
+# The other trees build one after another at the lowest priority while tests
+# run: tests leave a core idle for minutes on a small machine (programs that
+# wait on windows, timers and threads), and the tests keep the CPU they ask
+# for. Each tree's log and exit status land in bg_dir; built() waits for them.
+bg_dir="$(mktemp -d)"
+bg_pid=""
+build_in_background() {
+  (
+    for tree in "$@"; do
+      start=$SECONDS
+      nice -n 19 "$ROOT/scripts/build.sh" "$tree" >"$bg_dir/$tree.log" 2>&1 </dev/null
+      echo "$? $((SECONDS - start))" >"$bg_dir/$tree.rc"
+    done
+  ) &
+  bg_pid=$!
+}
+
+# Builds a tree, or takes its build from the background as build_tree would.
+built() {
+  local tree="$1" start=$SECONDS rc secs
+  if [ -z "$bg_pid" ]; then
+    build_tree "$tree"
+    return
+  fi
+  while [ ! -f "$bg_dir/$tree.rc" ] && kill -0 "$bg_pid" 2>/dev/null; do sleep 1; done
+  echo "== build: $tree (in the background)"
+  cat "$bg_dir/$tree.log" 2>/dev/null
+  if [ ! -f "$bg_dir/$tree.rc" ]; then
+    note_failure "build of $tree (the background builds ended early)"
+    return 1
+  fi
+  read -r rc secs <"$bg_dir/$tree.rc"
+  if [ "$rc" -ne 0 ]; then
+    note_failure "build of $tree"
+    return 1
+  fi
+  took["build $tree"]="$secs (in the background; waited $((SECONDS - start)))"
+}
+
+# 1. Native.
+if build_tree native; then
+  build_in_background windows asan tsan fuzz
+  run_ctest native
+fi
+
+# 2. Windows under Wine.
+if built windows; then
   start=$SECONDS
   if wait "$wine_pid" && [ -f "$WINEPREFIX/.made-in" ]; then
     took["wine prefix"]="$(cat "$WINEPREFIX/.made-in") (waited $((SECONDS - start)))"
@@ -198,30 +238,14 @@ if build_tree windows; then
 fi
 
 # 3. Sanitizers.
-asan_built() {
-  if [ -z "$asan_pid" ]; then
-    build_tree asan
-    return
-  fi
-  local rc=0
-  wait "$asan_pid" || rc=$?
-  asan_pid=""
-  cat "$asan_log"
-  rm -f "$asan_log"
-  if [ "$rc" -ne 0 ]; then
-    note_failure "build of asan"
-    return 1
-  fi
-  took["build asan"]="$((SECONDS - asan_start)) (beside the Windows tests)"
-}
-if asan_built; then
+if built asan; then
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
   UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
     run_ctest asan
 fi
 # The tests that run threads against each other, under ThreadSanitizer: the tsan
 # tree builds and registers only these (tests/CMakeLists.txt names them).
-if build_tree tsan; then
+if built tsan; then
   TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
     run_ctest tsan
   check_tsan_has_every_concurrency_test
@@ -242,7 +266,7 @@ run_fuzz_target() {
 }
 
 if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
-  if build_tree fuzz; then
+  if built fuzz; then
     start=$SECONDS
     targets=()
     for target in "$BUILD_ROOT"/fuzz/bin/fuzz_*; do
