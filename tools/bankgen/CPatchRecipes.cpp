@@ -1,6 +1,7 @@
 #include "CPatchRecipes.h"
 
 #include "CPatchWriter.h"
+#include "engine/WaveRomLayout.h"
 
 #include <algorithm>
 #include <map>
@@ -877,7 +878,7 @@ bool CPatchRecipes::ShortHitsOnly(const PatchDesc& d) const
     for (int i = 0; i < count; ++i) {
         const WaveSlot& w = d.waves[slots[i]];
         const int group = CWavePalette::GroupOfBank(w.bank);
-        if (w.number < 32 || group < 0 || m_palette.Wave(group, w.number).character != WaveCharacter::Percussive)
+        if (w.number < waverom::kFirstWave || group < 0 || m_palette.Wave(group, w.number).character != WaveCharacter::Percussive)
             return false;
     }
     return true;

@@ -122,8 +122,6 @@ const Ring kRings[] = {
     {{"Piano", "Tubular", "Chime", "Long", "Concert", "Ringing"}, {0, 78, 0, 26, 0, 99, 0, 0}},
 };
 
-bool StruckArch(Archetype a) { return a == Archetype::Keys || a == Archetype::Bell || a == Archetype::Pluck; }
-
 Sound SoundOf(const PatchDesc& d)
 {
     Sound s = kSounds[static_cast<int>(d.arch)];
@@ -143,7 +141,7 @@ Sound SoundOf(const PatchDesc& d)
         s.resonance = -1;
         s.cutoff = std::max(s.cutoff, 80);
     }
-    if (!StruckArch(d.arch))
+    if (!CPatchWriter::StruckOf(d.arch))
         return s;
     for (const Ring& r : kRings)
         for (const char* w : r.words)
@@ -164,7 +162,7 @@ MixPath PathOf(MixShape m, Archetype a)
 {
     // A struck sound's attack wave gives way to its body at once: a body that
     // came in slowly would swell while the note dies away.
-    if (m == MixShape::AttackC && StruckArch(a))
+    if (m == MixShape::AttackC && CPatchWriter::StruckOf(a))
         return {{1, 2, 3, 30}, {150, 120, 110, 110, 110}, {127, 127, 127, 127, 127}, 0, 0};
     switch (m) {
     case MixShape::SweepAC: return {{40, 50, 60, 40}, {10, 80, 170, 230, 230}, {127, 127, 127, 127, 127}, 0, 0};
@@ -326,6 +324,8 @@ bool CPatchWriter::ResonantOf(Archetype a)
 {
     return kSounds[static_cast<int>(a)].resonance >= 0;
 }
+
+bool CPatchWriter::StruckOf(Archetype a) { return a == Archetype::Keys || a == Archetype::Bell || a == Archetype::Pluck; }
 
 const char* CPatchWriter::Word(Archetype a)
 {

@@ -17,6 +17,8 @@ public:
     static int VoiceModeOf(Archetype a);
     // True when the archetype plays through the resonant filter.
     static bool ResonantOf(Archetype a);
+    // True when the archetype is struck or plucked: it rings and dies away.
+    static bool StruckOf(Archetype a);
     // A held pad, string, choir or organ whose name asks for no movement:
     // it should stay level and in tune. `archetypes` are the sounds it plays.
     static bool Steady(const std::string& name, const std::vector<Archetype>& archetypes);

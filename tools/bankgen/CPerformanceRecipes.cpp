@@ -3,6 +3,7 @@
 #include "CFxRecipes.h"
 #include "CPatchWriter.h"
 #include "CPerformanceLevels.h"
+#include "engine/WaveRomLayout.h"
 
 #include <algorithm>
 #include <map>
@@ -273,7 +274,7 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         // fills the lanes a key may start with one copy and splits each copy's
         // level between its waves, so it plays about 10 dB quieter, and a
         // short sound has no sustain to make up for it.
-        const bool shortSound = p.arch == A::Keys || p.arch == A::Bell || p.arch == A::Pluck || p.arch == A::Perc;
+        const bool shortSound = CPatchWriter::StruckOf(p.arch) || p.arch == A::Perc;
         if (shortSound && p.structure != 0 && k < 3 * static_cast<int>(patches.size()))
             continue;
         PerformanceDesc d;
@@ -291,7 +292,7 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
         const int form = unpitched ? 2 : (steady && k % 3 == 0 ? 1 : k % 3);
         // A wave sequence an octave up plays the same steps: it would sound
         // much the same. A patch doubled twice, even in two ways, would too.
-        const bool sequence = p.waves[0].number < 32;   // wave numbers under 32 name sequences
+        const bool sequence = p.waves[0].number < waverom::kFirstWave;   // the numbers under it name sequences
         if ((form == 1 && sequence) || !doubled.insert(patch).second)
             continue;
         switch (form) {
