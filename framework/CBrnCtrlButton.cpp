@@ -73,8 +73,7 @@ bool CBrnCtrlButton::OnLButtonDown(CBrnMouse* m, int x, int y, int mod)
         return true;
     pressed_ = 0x80000000u;
     SetDirty(true);
-    if (CBrnMouse* mouse = m != nullptr ? m : CBrnMouse::Get())
-        mouse->SetCapture(this, layer_ != nullptr ? layer_->GetWindow() : nullptr);
+    CaptureMouse(m != nullptr ? m : CBrnMouse::Get());
     ApplyCursor();
     return true;
 }

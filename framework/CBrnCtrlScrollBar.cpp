@@ -182,9 +182,7 @@ bool CBrnCtrlScrollBar::Press(CBrnMouse* m, int x, int y)
     const Part part = HitTestPart(x, y);
     if (part == kNone)
         return false;
-    CBrnMouse* mouse = m != nullptr ? m : CBrnMouse::Get();
-    if (mouse != nullptr)
-        mouse->SetCapture(this, layer_ != nullptr ? layer_->GetWindow() : nullptr);
+    CaptureMouse(m != nullptr ? m : CBrnMouse::Get());
     ApplyCursor();
     pressed_ = part;
     repeatMs_ = kFirstRepeatMs;
