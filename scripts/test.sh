@@ -158,11 +158,21 @@ WINEPREFIX="$(mktemp -d /tmp/calderaphon-wine.XXXXXX)"
 export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 wine_pid=""
+# Every process below a pid, listed before the processes that start them die.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
 cleanup_wine() {
   [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null && wait "$wine_pid" 2>/dev/null
+  # The background builds' ninja and compilers too: background jobs ignore
+  # Ctrl-C, and orphaned they would go on building.
   if [ -n "${bg_pid:-}" ]; then
-    pkill -P "$bg_pid" 2>/dev/null
-    kill "$bg_pid" 2>/dev/null
+    # shellcheck disable=SC2046
+    kill $(descendants "$bg_pid") "$bg_pid" 2>/dev/null
   fi
   rm -rf "${bg_dir:-}"
   wineserver -k >/dev/null 2>&1
