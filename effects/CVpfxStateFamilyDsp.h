@@ -109,7 +109,7 @@ protected:
         const float histories[] = {s.x1, s.y1};
         const TailResult t = TailOf(TailOf(histories, 2, limit), TailOf(ring_, ringFloats_, limit));
         if (t == kTailCleared) {
-            std::memset(ring_, 0, ringFloats_ * sizeof(float));
+            clearRings();
             s.x1 = s.y1 = 0.0f;
         }
         return t;
