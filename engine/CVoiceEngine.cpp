@@ -205,7 +205,9 @@ void CVoiceEngine::ApplyPolyphonyRequest()
     laneCount = requested;
     blockCount = (requested + 3) / 4;
     CVoiceAllocator::RebuildNoteLists(*this);
-    ResetVoiceLanes();
+    // The ring stays: the host queued this block's notes before the render
+    // applied the request, and they belong to the new voices.
+    ReinitLanes();
 }
 
 void CVoiceEngine::SetVoiceCount(int lanes)
@@ -215,7 +217,9 @@ void CVoiceEngine::SetVoiceCount(int lanes)
     requestedLaneCount.store(n, std::memory_order_relaxed);
     blockCount = (n + 3) / 4;
     CVoiceAllocator::RebuildNoteLists(*this);
-    ResetVoiceLanes();
+    // Notes already queued (a chunk loaded between the host's events and the
+    // render) still play.
+    ReinitLanes();
 }
 
 void CVoiceEngine::Render(float** outputs, int frames)

@@ -89,7 +89,8 @@ public:
     static constexpr double kMaxHostTempo = 999.0;
     void SetHostTempo(double bpm);
     bool HasValidHostTempo() const { return hostTempoValid.load(std::memory_order_relaxed); }
-    // The polyphony request, applied at the next block start (limited to 8..256).
+    // The polyphony request, applied at the next block start (limited to 8..256);
+    // the lanes are reset then, the queued MIDI events kept.
     void RequestVoiceCount(int lanes) { requestedLaneCount.store(lanes, std::memory_order_relaxed); }
 
     // ---- Render and MIDI -----------------------------------------------------------
@@ -106,7 +107,8 @@ public:
     // Events dropped because the ring was full (for tests and diagnostics).
     std::uint32_t DroppedMidiEvents() const { return ringDropped.load(std::memory_order_relaxed); }
 
-    // Lane counts at once (state restore): rebuilds the note lists, resets all lanes.
+    // Lane counts at once (state restore): rebuilds the note lists, resets all
+    // lanes; queued MIDI events stay queued.
     void SetVoiceCount(int lanes);
     void ResetJoystick();
     void SetJoystick(int axis, int value);

@@ -312,13 +312,15 @@ bool CVPCore::setBankChunk(const void* data, int size)
     if (static_cast<std::int32_t>(version) >= static_cast<std::int32_t>(kIgnoredChunkVersion))
         return false;
     {
+        // The outputs and settings the chunk brought are applied in the same
+        // locked scope: effGetChunk and the global page read them under it.
         CBrnLockGuard guard(engineLock_);
         if (!instrument_->SetStateChunk(data, size))
             return false;
         currentBank_.store(instrument_->GetCurrentPerformanceBank(), std::memory_order_relaxed);
+        setSubOutputs(instrument_->GetSubOutputs());
+        ApplyInstrumentSettings();
     }
-    setSubOutputs(instrument_->GetSubOutputs());
-    ApplyInstrumentSettings();
     notifyBankChunkLoaded(data, size);
     return true;
 }
@@ -431,15 +433,12 @@ void CVPCore::ApplyInstrumentSettings()
 
 void CVPCore::resume()
 {
-    if (instrument_ != nullptr) {
-        subOutputs_ = instrument_->GetSubOutputs() != 0 ? 1 : 0;
-        if (vst_ != nullptr)
-            vst_->SetSubOutputs(subOutputs_);
-        instrument_->SetSubOutputs(subOutputs_);
-        ApplyInstrumentSettings();
-    }
     {
         CBrnLockGuard guard(engineLock_);
+        if (instrument_ != nullptr) {
+            setSubOutputs(instrument_->GetSubOutputs() != 0 ? 1 : 0);
+            ApplyInstrumentSettings();
+        }
         instrument_->ResetSound();
     }
     running_.store(1, std::memory_order_release);
@@ -600,7 +599,10 @@ void CVPCore::setPartParamFromNrpn(int nrpnIndex, int part, int value)
 
 void CVPCore::setSubOutputs(int flag)
 {
-    subOutputs_ = flag;
+    // The flag is instrument state: chunk writes and the global page read it
+    // under the engine lock.
+    CBrnLockGuard guard(engineLock_);
+    subOutputs_.store(flag, std::memory_order_relaxed);
     if (vst_ != nullptr)
         vst_->SetSubOutputs(flag);
     if (instrument_ != nullptr)

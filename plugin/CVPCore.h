@@ -96,7 +96,7 @@ public:
     void notifyBendRangeChanged(int range, int value2, int value3) override;
     void setPartParamFromNrpn(int nrpnIndex, int part, int value) override;
     void setSubOutputs(int flag);
-    int getSubOutputs() const { return subOutputs_; }
+    int getSubOutputs() const { return subOutputs_.load(std::memory_order_relaxed); }
     void setOutputGain(float gain);
     float getOutputGain();
     void setVoiceNum(int count);
@@ -138,7 +138,7 @@ private:
     std::atomic<std::int32_t> heldNotes_[128];
     std::atomic<std::int32_t> heldTotal_{0};
     CVPEditorBase* editor_ = nullptr;
-    int subOutputs_ = 0;
+    std::atomic<int> subOutputs_{0};
     CVPVst* vst_ = nullptr;
     std::atomic<int> running_{0};
     int acidHost_ = 0;

@@ -495,23 +495,38 @@ TEST(VoiceEngineControllers, JoystickOperations)
 
 // ---- Polyphony -----------------------------------------------------------------------
 
-TEST(VoiceEnginePolyphony, ARequestAppliesAtTheNextBlockAndSilencesEverything)
+// The sounding notes go with the old lanes; what was queued for the block
+// plays on the new ones.
+TEST(VoiceEnginePolyphony, ARequestAppliesAtTheNextBlockAndKeepsTheQueuedEvents)
 {
     VoiceEngineRig rig;
     rig.EnablePart(0, VoiceEngineRig::kQuad);
     rig.engine->PushMidiEvent(0x90, 60, 100, 0, false);
     rig.Render(64);
-    EXPECT_EQ(rig.ActiveLanes().size(), 4u);
+    EXPECT_EQ(rig.ActiveKeys(), std::vector<int>(4, 60));
     rig.engine->PushMidiEvent(0x90, 62, 100, 5, false);
     rig.engine->RequestVoiceCount(64);
     EXPECT_EQ(rig.engine->laneCount, 32);
     rig.RenderBlock();
     EXPECT_EQ(rig.engine->laneCount, 64);
     EXPECT_EQ(rig.engine->blockCount, 16);
-    EXPECT_TRUE(rig.ActiveLanes().empty());
-    EXPECT_EQ(rig.engine->PendingMidiEvents(), 0);  // queued events are dropped
-    for (int lane = 0; lane < CVoiceEngine::kMaxLanes; ++lane)
-        EXPECT_FALSE(rig.engine->LaneActive(lane));
+    EXPECT_EQ(rig.ActiveKeys(), std::vector<int>(4, 62));
+    EXPECT_EQ(rig.engine->PendingMidiEvents(), 0);
+}
+
+// A state restore sets the count at once and keeps the queue the same way.
+TEST(VoiceEnginePolyphony, SettingTheCountAtOnceKeepsTheQueuedEvents)
+{
+    VoiceEngineRig rig;
+    rig.EnablePart(0, VoiceEngineRig::kQuad);
+    rig.engine->PushMidiEvent(0x90, 60, 100, 0, false);
+    rig.Render(64);
+    rig.engine->PushMidiEvent(0x90, 62, 100, 0, false);
+    rig.engine->SetVoiceCount(128);
+    EXPECT_TRUE(rig.ActiveKeys().empty());
+    EXPECT_EQ(rig.engine->PendingMidiEvents(), 1);
+    rig.RenderBlock();
+    EXPECT_EQ(rig.ActiveKeys(), std::vector<int>(4, 62));
 }
 
 TEST(VoiceEnginePolyphony, LaneCountsAreLimitedTo8To256)
