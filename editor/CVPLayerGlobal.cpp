@@ -197,10 +197,6 @@ void CVPLayerGlobal::ApplyMasterTune(double hertz, bool dirty, bool skipIfEqual)
     CBrnCtrlCharEditText* field = GetField(kTuneField);
     if (field == nullptr)
         return;
-    if (hertz == -1.0) {
-        field->SetText(kErr, dirty);
-        return;
-    }
     const Row& row = RowOf(kTuneField);
     hertz = !(hertz >= row.lo) ? row.lo : (hertz > row.hi ? row.hi : hertz);
     if (skipIfEqual && static_cast<float>(hertz) == static_cast<float>(ReadSetting(kTuneField)))

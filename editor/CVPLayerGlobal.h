@@ -60,9 +60,9 @@ public:
     CBrnCtrlCharEditText* GetField(int index) const;
     CBrnPopupMenu* GetMenu(int menu) const;
 
-    // A4 in Hz: -1 shows "err" and writes nothing; anything else is limited to
-    // the tuning range, written (unless skipIfEqual and the instrument holds it
-    // already) and shown as the instrument then holds it.
+    // A4 in Hz, any number (a typed -1 too): limited to the tuning range,
+    // written (unless skipIfEqual and the instrument holds it already) and
+    // shown as the instrument then holds it.
     void ApplyMasterTune(double hertz, bool dirty, bool skipIfEqual);
     // The text a menu field shows for a setting (the field's own formatter).
     static void FormatMenuChoice(int field, double setting, char* text, std::size_t size);

@@ -233,15 +233,15 @@ TEST(CVPLayerGlobal, MasterTuneTypedAndDragged)
     constexpr int kTune = CVPLayerGlobal::kTuneField;
     EXPECT_EQ(page.Text(kTune), Hz(HeldHundredths(host)));
 
-    page.TypeInto(kTune, "-1");
-    EXPECT_EQ(page.Text(kTune), "err");
-    EXPECT_EQ(host->GetMasterTune(), 440.0f);
-    // Shown to the hundredth below what the instrument holds.
+    // Shown to the hundredth below what the instrument holds; every number,
+    // -1 among them, is clamped and written.
     const struct {
         const char* typed;
         float held;
         const char* shown;
-    } cases[] = {{"500", 460.0f, "460.00"},       {"word", 420.0f, "420.00"},        {"442.5", 442.5f, "442.50"},
+    } cases[] = {{"500", 460.0f, "460.00"},       {"-1", 420.0f, "420.00"},          {"450", 450.0f, "450.00"},
+                 {"-1.0", 420.0f, "420.00"},      {"450", 450.0f, "450.00"},         {"-2", 420.0f, "420.00"},
+                 {"word", 420.0f, "420.00"},      {"442.5", 442.5f, "442.50"},
                  {"440.05", 440.05f, "440.05"},   {"  +431.999", 431.999f, "431.99"}, {"419.99", 420.0f, "420.00"},
                  {"445,5", 445.0f, "445.00"},     {".", 420.0f, "420.00"},           {"99999999999999999999999", 460.0f, "460.00"}};
     for (const auto& c : cases) {
@@ -600,6 +600,63 @@ TEST(CVPLayerGlobal, TransposeDraggedWhileAnotherThreadRenders)
     stop.store(true);
     audio.join();
     EXPECT_EQ(panel.core->GetInstrument()->GetTranspose(), 0);
+}
+
+// A host thread loads chunks that switch the sub outputs while another reads
+// the chunk and the page refreshes: the flag the load brings is written under
+// the engine lock like everything it reads, and every chunk read holds a flag
+// one of the loads set.
+TEST(CVPLayerGlobal, ChunkLoadsWhileAnotherThreadReadsChunksAndThePageRefreshes)
+{
+    Panel panel;
+    GlobalDriver page{panel.editor};
+    ASSERT_TRUE(page.OpenGlobalPage());
+    std::vector<unsigned char> chunks[2];
+    for (int flag = 0; flag < 2; ++flag) {
+        panel.core->setSubOutputs(flag);
+        ASSERT_TRUE(panel.core->copyBankChunk(chunks[flag]));
+        ASSERT_EQ(chunks[flag][CVpStateChunk::kSubOutputs], flag);
+    }
+    vst::AEffect* effect = panel.vst->getAeffect();
+    constexpr int kLoads = 60;
+    std::atomic<bool> stop{false};
+    std::thread loader([&] {
+        for (int n = 0; n < kLoads; ++n) {
+            std::vector<unsigned char>& chunk = chunks[n % 2];
+            effect->dispatcher(effect, vst::effSetChunk, 0, static_cast<vst::intptr>(chunk.size()), chunk.data(), 0.0f);
+        }
+        stop.store(true);
+    });
+    std::atomic<int> badReads{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            void* data = nullptr;
+            const auto size = effect->dispatcher(effect, vst::effGetChunk, 0, 0, &data, 0.0f);
+            if (size <= CVpStateChunk::kSubOutputs || static_cast<const unsigned char*>(data)[CVpStateChunk::kSubOutputs] > 1)
+                badReads.fetch_add(1);
+        }
+    });
+    // A loaded bank sends the editor to the performance list: the page is
+    // opened again, which reads every field anew.
+    int refreshes = 0;
+    while (!stop.load()) {
+        if (CVPLayerGlobal* shown = page.Page()) {
+            shown->Redraw(false);
+            ++refreshes;
+        } else {
+            page.OpenGlobalPage();
+        }
+        page.Tick();
+    }
+    loader.join();
+    reader.join();
+    EXPECT_GT(refreshes, 0);
+    EXPECT_EQ(badReads.load(), 0);
+    const int last = (kLoads - 1) % 2;
+    EXPECT_EQ(panel.core->getSubOutputs(), last);
+    page.Tick(2);
+    ASSERT_TRUE(page.OpenGlobalPage());
+    EXPECT_EQ(page.Text(CVPLayerGlobal::kSubOutputField), last != 0 ? " ON" : "OFF");
 }
 
 // A host that set a decimal-comma locale still gets "442.5" read as 442.5.
