@@ -1,8 +1,10 @@
 #include "CVPFxContainer.h"
 
+#include "CVPLayerEditFx.h"
 #include "FxFormat.h"
 #include "FxPageTexts.h"
 #include "editor/CVPLayerBase.h"
+#include "editor/CVPLayerLowerLcd.h"
 #include "editor/CVPPanelLayout.h"
 #include "editor/LcdText.h"
 #include "editor/ValueFieldRow.h"
@@ -19,6 +21,8 @@ constexpr int kCtrl = 2;
 // The instrument's answer for an address that holds nothing.
 constexpr int kNothingHeld = 0xFFFF;
 constexpr std::uint32_t kColourWord = 0xFFFF0077u;
+// "Hz" after a rate field.
+constexpr int kRateUnitCells = 2;
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -286,6 +290,22 @@ void CVPFxContainer::Show(int index, int value, bool dirty)
     FormatValue(index, value, text, sizeof text);
     c->SetValue(TakesScale(r.kind) ? value * r.scale : value, dirty);
     c->SetText(text, dirty);
+    if (r.show == FxShow::LfoRate)
+        ShowRateUnit(index, value, dirty);
+}
+
+// "FIXED" fills a rate field: the unit the label row puts right after it
+// ("Hz") would read "FIXEDHz", so it shows only beside a rate.
+void CVPFxContainer::ShowRateUnit(int index, int value, bool dirty)
+{
+    auto* page = dynamic_cast<CVPLayerEditFx*>(page_);
+    if (page == nullptr)
+        return;
+    const FxRow& r = desc_.rows[index];
+    const int entry = value + r.offset;
+    const bool rate = entry >= 1 && entry < static_cast<int>(fxtexts::kLfoRateTexts.size());
+    const int cell = CVPLayerLowerLcd::CellX(1) - CVPLayerLowerLcd::CellX(0);
+    page->ShowPanelLabelCells(slot_, r.x + r.columns * cell, r.y, kRateUnitCells, rate, dirty);
 }
 
 void CVPFxContainer::UpdateControls()

@@ -95,6 +95,7 @@ private:
     // instrument holds. The setter's answer.
     bool Write(int index, int value, bool always);
     void Show(int index, int value, bool dirty);
+    void ShowRateUnit(int index, int value, bool dirty);
     void FormatValue(int index, int value, char* text, std::size_t size) const;
     int TextToValue(int index, const char* text);
     void TrackMenu(int index);

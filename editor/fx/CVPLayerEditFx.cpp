@@ -39,6 +39,7 @@
 #include "framework/CBrnPopupMenu.h"
 #include "plugin/CVPCore.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -52,6 +53,9 @@ constexpr int kLcdChar2 = L::kLcdChar0 + 2;
 constexpr int kLcdChar7 = L::kLcdChar0 + 7;
 constexpr int kVocoderDelayType = 26;
 constexpr int kLastEffect = 55;
+// A slot's six label rows: 42 cells each from this column.
+constexpr int kPanelLabelColumn = 38;
+constexpr int kPanelLabelLength = 42;
 
 constexpr int kPerfEditMode = 3;
 constexpr int kPatchRequest = 4;
@@ -360,8 +364,35 @@ void CVPLayerEditFx::DrawPanelLabels(int effect, int slot)
     if (type < 0)
         return;
     for (int k = 0; k < 6; ++k)
-        DrawLcdText(slot * 9 + 2 + k, 38, fxtexts::kPanelLabels[static_cast<std::size_t>(type)][static_cast<std::size_t>(k)],
-                    42, L::kLcdChar0);
+        DrawLcdText(slot * 9 + 2 + k, kPanelLabelColumn,
+                    fxtexts::kPanelLabels[static_cast<std::size_t>(type)][static_cast<std::size_t>(k)], kPanelLabelLength,
+                    L::kLcdChar0);
+}
+
+void CVPLayerEditFx::ShowPanelLabelCells(int slot, int x, int y, int count, bool shown, bool dirty)
+{
+    if (slot != 0 && slot != 1)
+        return;
+    const int type = GetFxPanelType(slots_[static_cast<std::size_t>(slot)].effect);
+    const int cellW = CellX(1) - CellX(0), cellH = CellY(1) - CellY(0);
+    const int line = (y - CellY(2)) / cellH, from = (x - CellX(kPanelLabelColumn)) / cellW;
+    if (type < 0 || line < 0 || line >= 6 || from < 0 || count <= 0 || from + count > kPanelLabelLength)
+        return;
+    char cells[kPanelLabelLength];
+    const char* label = fxtexts::kPanelLabels[static_cast<std::size_t>(type)][static_cast<std::size_t>(line)];
+    const int length = static_cast<int>(std::strlen(label));
+    for (int i = 0; i < count; ++i)
+        cells[i] = shown && from + i < length ? label[from + i] : ' ';
+    const int row = slot * 9 + 2 + line, column = kPanelLabelColumn + from;
+    // A blank glyph is transparent: what the cells held goes first.
+    CBrnOffscreenContext* context = GetOffscreen();
+    const CBrnBmp* font = GetBitmap(L::kLcdChar0);
+    if (context == nullptr || font == nullptr)
+        return;
+    context->EraseRect(CellX(column), CellY(row), count * font->GetWidth(), font->GetHeight() / 128);
+    DrawLcdText(row, column, cells, count, L::kLcdChar0);
+    if (dirty)
+        InvalidateArea(CellX(column), CellY(row), count * cellW, cellH);
 }
 
 // --- Texts ------------------------------------------------------------------------------------------

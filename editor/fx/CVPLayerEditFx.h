@@ -59,6 +59,10 @@ public:
     // made leaves the slot's panel as it was; the answer is then false.
     bool CreateFxPanel(int type, int slot);
     void DrawPanelLabels(int effect, int slot);
+    // Redraws count cells of slot's label rows from the panel point (x, y)
+    // (slot 0's coordinates) on: as the label row has them, or blank. A rate
+    // field that says FIXED hides the unit after it this way.
+    void ShowPanelLabelCells(int slot, int x, int y, int count, bool shown, bool dirty);
     // Checks the current effect's item; EFFECT2 (fieldIndex kEffect2) greys
     // all while locked, else only the vocoder-delay group.
     void CheckEffectMenuItem(int fieldIndex, int effect);

@@ -4,9 +4,12 @@
 #include "tests/editor/FxPanelCheck.h"
 
 #include "effects/CVpfx.h"
+#include "framework/CBrnBmp.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -16,6 +19,7 @@ using fxcheck::Range;
 using fxcheck::ShiftDrag;
 using fxcheck::StoreRig;
 using fxpage::Rig;
+using L = CVPPanelLayout;
 
 TEST(TonePanels, ExciterEq)
 {
@@ -94,6 +98,49 @@ TEST(ModulationPanels, StereoPhaser)
     rig.Choose(rig.ControlPoint(0, 4), {14});
     EXPECT_EQ(rig.Param(0, 4), 14);
     EXPECT_EQ(rig.ControlText(0, 4), "JOY-Y ");
+}
+
+// "FIXED" fills the Lfo Rate field: the "Hz" after it goes while it says so,
+// in either slot, whether the rate is typed, dragged or comes with a redraw,
+// on the page and on the screen.
+TEST(ModulationPanels, AFixedLfoRateShowsNoUnit)
+{
+    Rig rig;
+    for (int slot = 0; slot < 2; ++slot) {
+        rig.Effects(slot == 0 ? 31 : 0, slot == 1 ? 32 : 0);
+        const int row = 9 * slot + 4;
+        auto shows = [&](const std::string& text) {
+            EXPECT_EQ(rig.Lcd(row, 38, 20), text) << "slot " << slot;
+            const std::vector<std::uint32_t> pixels = rig.Screen();
+            CBrnBmp screen;
+            ASSERT_TRUE(screen.Create(L::kEditor.w, L::kEditor.h));
+            for (int y = 0; y < L::kEditor.h; ++y)
+                for (int x = 0; x < L::kEditor.w; ++x)
+                    screen.SetPixel(x, y, pixels[static_cast<std::size_t>(y) * L::kEditor.w + x] | 0xFF000000u);
+            EXPECT_EQ(lcdreader::ReadCells(screen, L::kLowerLcd.x + 38 * 6 + 4, L::kLowerLcd.y + row * 12 + 29, 20,
+                                           lcdreader::Cell::Small, rig.Page()->GetBitmaps()),
+                      text)
+                << "slot " << slot << ", on the screen";
+        };
+        rig.SetParam(slot, 3, 0);
+        shows("Lfo Rate:    FIXED  ");
+        rig.SetParam(slot, 3, 1);
+        shows("Lfo Rate:     0.03Hz");
+        rig.TypeAt(rig.ControlPoint(slot, 3), "0");
+        EXPECT_EQ(rig.Param(slot, 3), 0);
+        shows("Lfo Rate:    FIXED  ");
+        rig.Drag(rig.ControlPoint(slot, 3), {2});
+        EXPECT_EQ(rig.Param(slot, 3), 1);
+        shows("Lfo Rate:     0.03Hz");
+        rig.Drag(rig.ControlPoint(slot, 3), {-2});
+        EXPECT_EQ(rig.Param(slot, 3), 0);
+        shows("Lfo Rate:    FIXED  ");
+    }
+    // Kept for a person to look at: FIXED above, a rate with its unit below.
+    rig.Effects(31, 32);
+    rig.SetParam(0, 3, 0);
+    rig.SetParam(1, 3, 31);
+    editortest::SaveScreenshot(rig.Screen(), L::kEditor.w, L::kEditor.h, "edit-fx-phaser-rates");
 }
 
 TEST(ModulationPanels, RotarySpeakerWritesEveryDragReport)
