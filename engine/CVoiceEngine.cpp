@@ -217,8 +217,8 @@ void CVoiceEngine::SetVoiceCount(int lanes)
     requestedLaneCount.store(n, std::memory_order_relaxed);
     blockCount = (n + 3) / 4;
     CVoiceAllocator::RebuildNoteLists(*this);
-    // Notes already queued (a chunk loaded between the host's events and the
-    // render) still play.
+    // Notes already queued (the panel's keyboard, or host events before a
+    // chunk load from another thread) still play.
     ReinitLanes();
 }
 
