@@ -225,10 +225,12 @@ TEST(RealTimeSafetyStress, RenderingWhileAnotherThreadChangesEverything)
     class Idle : public CBrnAudioPluginListener {};
     std::vector<Idle> listeners(8);
     vst::AEffect* effect = p.vst->getAeffect();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // A number of rounds, not a time: a loaded machine (or a sanitizer) takes
+    // longer over them but still runs every one.
+    constexpr int kRounds = 150;
     int n = 0;
     int badReads = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    while (n < kRounds) {
         effect->dispatcher(effect, vst::effSetProgram, 0, n % 50, nullptr, 0.0f);
         p.core->setBank(n % 18);
         p.vst->setParameter(n % 3, static_cast<float>(n % 100) / 99.0f);
@@ -263,7 +265,6 @@ TEST(RealTimeSafetyStress, RenderingWhileAnotherThreadChangesEverything)
     audio.join();
     for (auto& l : listeners)
         p.core->RemoveListener(&l);
-    EXPECT_GT(n, 100);
     EXPECT_EQ(badReads, 0);
     for (const auto& b : p.buffers)
         for (float s : b) {
