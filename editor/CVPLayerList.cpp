@@ -249,6 +249,22 @@ void CVPLayerList::DrawBackground()
     CBrnOffscreenContext* c = GetOffscreen();
     c->SetFillColor(fillColour_);
     c->FillRect(area_.x, area_.y, area_.w, area_.h);
+    // The edit pages' BACK button lies under the write lists, one column of it
+    // past their last bank button: the opaque backing covers all of it, or that
+    // column would show through the translucent fill.
+    if (buttonBacking_.IsEmpty())
+        return;
+    for (const L::Placed& button : L::kEditModeButtons) {
+        if (button.bitmap != L::kButtonBack)
+            continue;
+        const L::BitmapEntry& art = L::Bitmaps()[static_cast<std::size_t>(button.bitmap)];
+        const int left = std::max(area_.x, L::kLowerLcd.x + button.at.x);
+        const int top = std::max(area_.y, L::kLowerLcd.y + button.at.y);
+        const int right = std::min(area_.Right(), L::kLowerLcd.x + button.at.x + art.width);
+        const int bottom = std::min(area_.Bottom(), L::kLowerLcd.y + button.at.y + L::FrameHeight(art));
+        if (left < right && top < bottom)
+            c->DrawBitmap(left, top, right - left, bottom - top, &buttonBacking_, left - area_.x, top - area_.y);
+    }
 }
 
 void CVPLayerList::DrawFrame()

@@ -6,6 +6,8 @@
 #include "framework/platform/PlatformWindow.h"
 #include "framework/vst/VstAbi.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,6 +40,15 @@ void ScriptMenuPath(const int* positions, int count)
     platform::ScriptPopupMenuPath(std::vector<int>(positions, positions + (count > 0 ? count : 0)));
 }
 
+int TakeMenuRefusal(char* text, int capacity)
+{
+    const std::vector<std::string> refusals = platform::TakeMenuPathRefusals();
+    if (refusals.empty() || text == nullptr || capacity <= 0)
+        return 0;
+    std::snprintf(text, static_cast<std::size_t>(capacity), "%s", refusals.front().c_str());
+    return 1;
+}
+
 const HeadlessEditorAccess kAccess = {
     HeadlessEditorAccess::kVersion,
     &platform::HostWindowCreate,
@@ -50,6 +61,7 @@ const HeadlessEditorAccess kAccess = {
     &Screenshot,
     &platform::GuiResourceCounts,
     &ScriptMenuPath,
+    &TakeMenuRefusal,
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #   2. fetches libpng's Debian source package for the static Windows build,
 #   3. builds the Linux and Windows trees,
 #   4. installs the wave-ROM data file, if the build made one,
-#   5. renders a short demo WAV through the plug-in with our host program.
+#   5. renders the demo WAV through the plug-in with our host program.
 # Usage: scripts/setup.sh [--deps-only]   (--deps-only stops after step 2)
 # Runs as root (or with sudo available). Safe to run again.
 set -euo pipefail

@@ -57,6 +57,12 @@ void ScriptPopupMenuAnswers(const std::vector<int>& identifiers);
 // sub-menu the item at positions[1], and so on. A path that reaches no
 // enabled item answers 0 (clicked outside).
 void ScriptPopupMenuPath(const std::vector<int>& positions);
+// The scripted paths that named an item no user can choose (a disabled one or
+// a disabled one on the way, a separator, an item that opens a sub-menu, a
+// step into an item without one), oldest first, each told once as why:
+// 'item 3/1 ("Hall") is disabled'. A position past a menu's end is a click
+// outside, not a refusal.
+std::vector<std::string> TakeMenuPathRefusals();
 std::vector<PopupMenuRecord> TakePopupMenuRecords();
 // Runs while a scripted menu is open, before it answers (tests of what may
 // happen meanwhile); an empty function removes it.
@@ -127,8 +133,10 @@ namespace platform {
 bool AnswerOpenPopupMenu(int downs, std::uint32_t timeoutMs, int rect[4]);
 // The open popup menu: chooses the item at positions[0], or in its sub-menu the
 // item at positions[1], and so on, with the keys a user presses (Escape when
-// the path names no item).
-bool AnswerOpenPopupMenuPath(const std::vector<int>& positions, std::uint32_t timeoutMs);
+// the path names no item, or one no user can choose: then refused, when
+// given, hears why, as TakeMenuPathRefusals tells it, before the menu closes).
+bool AnswerOpenPopupMenuPath(const std::vector<int>& positions, std::uint32_t timeoutMs,
+                             const std::function<void(const std::string&)>& refused = {});
 
 struct FileDialogView {
     std::string title;

@@ -61,25 +61,43 @@ std::vector<std::pair<std::string, std::string>> ParseFilter(const char* filter)
     return out;
 }
 
-// The identifier of the enabled item the path reaches, 0 when it reaches none.
-int ResolveMenuPath(void* menu, const std::vector<int>& path)
+// Refusals of scripted paths not yet taken; a few are kept, the newest.
+constexpr std::size_t kMaxRefusals = 16;
+std::deque<std::string>& MenuRefusals()
 {
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        menu = MenuGetSubMenu(menu, path[i]);
-        if (menu == nullptr)
-            return 0;
-    }
-    const std::vector<MenuItemRecord> items = DescribeMenu(menu);
-    const int last = path.back();
-    if (last < 0 || static_cast<std::size_t>(last) >= items.size())
-        return 0;
-    const MenuItemRecord& item = items[static_cast<std::size_t>(last)];
-    if (item.separator || item.hasSubMenu || (item.state & kMenuItemDisabled) != 0)
-        return 0;
-    return item.identifier;
+    static std::deque<std::string> q;
+    return q;
 }
 
 }  // namespace
+
+int FollowMenuPath(void* menu, const std::vector<int>& path, std::string* refusal)
+{
+    std::string at;
+    for (std::size_t level = 0; level < path.size(); ++level) {
+        const std::vector<MenuItemRecord> items = DescribeMenu(menu);
+        const int position = path[level];
+        if (position < 0 || static_cast<std::size_t>(position) >= items.size())
+            return 0;
+        at += (level == 0 ? "" : "/") + std::to_string(position);
+        const MenuItemRecord& item = items[static_cast<std::size_t>(position)];
+        const std::string named = "item " + at + (item.text.empty() ? "" : " (\"" + item.text + "\")");
+        const bool last = level + 1 == path.size();
+        const char* why = item.separator                          ? " is a separator"
+                          : (item.state & kMenuItemDisabled) != 0 ? " is disabled"
+                          : last && item.hasSubMenu               ? " opens a sub-menu"
+                          : !last && !item.hasSubMenu             ? " has no sub-menu"
+                                                                  : nullptr;
+        if (why != nullptr) {
+            *refusal = (item.separator ? "item " + at : named) + why;
+            return 0;
+        }
+        if (last)
+            return item.identifier;
+        menu = MenuGetSubMenu(menu, position);
+    }
+    return 0;
+}
 
 bool TakeScriptedMenuAnswer(void* menu, void* ownerWindow, int screenX, int screenY, int* identifier)
 {
@@ -95,7 +113,17 @@ bool TakeScriptedMenuAnswer(void* menu, void* ownerWindow, int screenX, int scre
         MenuAnswers().pop_front();
         hook = MenuOpenHook();
     }
-    *identifier = answer.path.empty() ? answer.identifier : ResolveMenuPath(menu, answer.path);
+    *identifier = answer.identifier;
+    if (!answer.path.empty()) {
+        std::string refusal;
+        *identifier = FollowMenuPath(menu, answer.path, &refusal);
+        if (!refusal.empty()) {
+            std::lock_guard<std::mutex> guard(DialogMutex());
+            if (MenuRefusals().size() == kMaxRefusals)
+                MenuRefusals().pop_front();
+            MenuRefusals().push_back(refusal);
+        }
+    }
     if (hook)
         hook(record);
     return true;
@@ -113,6 +141,14 @@ void ScriptPopupMenuPath(const std::vector<int>& positions)
 {
     std::lock_guard<std::mutex> guard(DialogMutex());
     MenuAnswers().push_back({0, positions.empty() ? std::vector<int>{-1} : positions});
+}
+
+std::vector<std::string> TakeMenuPathRefusals()
+{
+    std::lock_guard<std::mutex> guard(DialogMutex());
+    std::vector<std::string> out(MenuRefusals().begin(), MenuRefusals().end());
+    MenuRefusals().clear();
+    return out;
 }
 
 std::vector<PopupMenuRecord> TakePopupMenuRecords()

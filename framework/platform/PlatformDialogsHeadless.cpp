@@ -171,7 +171,10 @@ FileDialogOutcome FileDialogRun(const FileDialogSetup& setup)
 namespace platform {
 
 bool AnswerOpenPopupMenu(int, std::uint32_t, int*) { return false; }
-bool AnswerOpenPopupMenuPath(const std::vector<int>&, std::uint32_t) { return false; }
+bool AnswerOpenPopupMenuPath(const std::vector<int>&, std::uint32_t, const std::function<void(const std::string&)>&)
+{
+    return false;
+}
 bool AnswerOpenFileDialog(const std::string&, std::uint32_t, FileDialogView*) { return false; }
 
 }  // namespace platform

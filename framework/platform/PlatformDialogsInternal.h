@@ -7,6 +7,10 @@ namespace platform {
 
 // The items of a menu as the record shows them (backend).
 std::vector<MenuItemRecord> DescribeMenu(void* menu);
+// Where a path of item positions leads in a menu: the identifier of the
+// enabled item it chooses; 0 for a position past a menu's end (a click
+// outside) or, with refusal set, for an item no user can choose.
+int FollowMenuPath(void* menu, const std::vector<int>& path, std::string* refusal);
 // Records the menu; true (with the answer) when a test scripted one.
 bool TakeScriptedMenuAnswer(void* menu, void* ownerWindow, int screenX, int screenY, int* identifier);
 // The extension a save dialog gives a name typed without one (no dot; empty

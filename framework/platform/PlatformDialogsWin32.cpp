@@ -381,7 +381,8 @@ bool AnswerOpenPopupMenu(int downs, std::uint32_t timeoutMs, int rect[4])
     return true;
 }
 
-bool AnswerOpenPopupMenuPath(const std::vector<int>& positions, std::uint32_t timeoutMs)
+bool AnswerOpenPopupMenuPath(const std::vector<int>& positions, std::uint32_t timeoutMs,
+                             const std::function<void(const std::string&)>& refused)
 {
     HWND window = WaitForOwnWindow("#32768", timeoutMs);
     if (window == nullptr)
@@ -392,18 +393,19 @@ bool AnswerOpenPopupMenuPath(const std::vector<int>& positions, std::uint32_t ti
         PostMessageA(window, WM_KEYDOWN, key, 0);
         PostMessageA(window, WM_KEYUP, key, 0xC0000000);
     };
+    // The whole path first: one that chooses nothing closes the menu untouched.
+    std::string why;
+    if (menu == nullptr || positions.empty() || FollowMenuPath(menu, positions, &why) == 0) {
+        if (!why.empty() && refused)
+            refused(why);
+        post(VK_ESCAPE);
+        return true;
+    }
     // The keys skip separators: Down from nothing selected reaches the first
     // item, a sub-menu opened with Right starts on its first item.
     for (std::size_t level = 0; level < positions.size(); ++level) {
         const std::vector<MenuItemRecord> items = DescribeMenu(menu);
         const int position = positions[level];
-        if (menu == nullptr || position < 0 || static_cast<std::size_t>(position) >= items.size() ||
-            items[static_cast<std::size_t>(position)].separator) {
-            post(VK_ESCAPE);
-            if (level > 0)
-                post(VK_ESCAPE);
-            return true;
-        }
         int downs = level == 0 ? 1 : 0;
         for (int i = 0; i < position; ++i)
             downs += items[static_cast<std::size_t>(i)].separator ? 0 : 1;

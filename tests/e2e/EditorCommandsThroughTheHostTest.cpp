@@ -94,6 +94,34 @@ TEST(EditorCommandsThroughTheHost, EditorMenuCountsSeparatorsAsPositions)
               "CARD1");
 }
 
+TEST(EditorCommandsThroughTheHost, EditorMenuRefusesWhatNoUserCanChoose)
+{
+    // The bank menu's separator (11), a step into an item without a sub-menu:
+    // errors naming the command; a position past the end is a click outside.
+    const std::string bank = UpperPoint(L::kUpperBankField, 3, 4);
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"11", "editor-menu 11: item 11 is a separator"},
+        {"3/0", "editor-menu 3/0: item 3 (\"ROM4 \") has no sub-menu, so the menu cannot choose it"},
+        {"40", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Result r = RunPlugin(std::string("editor-open editor-menu ") + c.path + " editor-click " + bank +
+                                   " editor-idle 0.1 get-program");
+        if (c.message == nullptr) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.Value("program.current"), "0");
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.values.count("program.current"), 0u) << "nothing after the refused answer ran";
+    }
+}
+
 TEST(EditorCommandsThroughTheHost, RefusesMalformedCommands)
 {
     for (const char* args : {"editor-click ctrl", "editor-click shift 10", "editor-drag ctrl 1 2 3", "editor-key tab",

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -225,6 +226,29 @@ TEST(EffectPageThroughTheHost, ParametricEqChosenThroughThePopupLiftsTheHighs)
     const double gainDb = 10.0 * std::log10(energy[1] / energy[0]);
     std::printf("High Level +12 against 0 above 1 kHz: %+.1f dB\n", gainDb);
     EXPECT_GE(gainDb, 6.0);
+}
+
+// A vocoder delay in EFFECT1 locks EFFECT2: its menu shows every item
+// disabled, so editor-menu refuses to choose a reverb there, naming the item,
+// and nothing after it runs; without the vocoder the same path chooses it.
+TEST(EffectPageThroughTheHost, EditorMenuRefusesAnItemTheMenuShowsDisabled)
+{
+    WaveRomTestFolder waveData;
+    waveData.InstallGenerated();
+    const std::string plugin = Quote(testpaths::kPlugin) + " ";
+    const std::string vocoder = "editor-menu 26/0 editor-click " + LowerPoint(286, 29) + " editor-idle 0.3 ";
+    const std::string shot = TestFile(".png");
+    const std::string hallIn2 = "editor-menu 1/0 editor-click " + LowerPoint(286, 137) +
+                                " editor-idle 0.3 editor-screenshot " + Quote(shot);
+    std::filesystem::remove(shot);
+    Result r = RunHost(plugin + GotoEffectPage() + vocoder + hallIn2);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("editor-menu 1/0: item 1 (\"Reverb - EQ (1-9)\") is disabled"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(shot));
+
+    r = RunHost(plugin + GotoEffectPage() + hallIn2);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadLower(shot, 286, 137, 13), "01 SMALL HALL");
 }
 
 }  // namespace

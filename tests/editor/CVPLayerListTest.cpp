@@ -502,7 +502,7 @@ TEST_F(ListWindows, WriteListsOfferOnlyTheRamBanksAndKeepTheLcdPagesFromPresses)
 // last rows over the select page's lettering were the fault), and their bank
 // buttons, ghosted or not, show nothing of the page behind: the same pixels
 // over the select page and over the edit page, whose BACK button lies under
-// ROM6.
+// ROM6 and one column past it, which the list covers too.
 TEST_F(ListWindows, WriteListsStayOnTheLcdWindowsAndCoverThePageUnderTheirButtons)
 {
     const L::Rect lcd = {L::kUpperLcd.x, L::kUpperLcd.y, L::kUpperLcd.w, L::kLowerLcd.Bottom() - L::kUpperLcd.y};
@@ -565,6 +565,19 @@ TEST_F(ListWindows, WriteListsStayOnTheLcdWindowsAndCoverThePageUnderTheirButton
             EXPECT_EQ(seen, 0) << "pixels of the page behind bank button " << b;
             EXPECT_EQ(clear, 0) << "see-through pixels of bank button " << b;
         }
+        const L::BitmapEntry& backArt = L::Bitmaps()[L::kButtonBack];
+        ASSERT_EQ(L::kEditModeButtons[4].bitmap, L::kButtonBack);
+        const L::Rect back = {L::kLowerLcd.x + L::kEditModeButtons[4].at.x, L::kLowerLcd.y + L::kEditModeButtons[4].at.y,
+                              backArt.width, L::FrameHeight(backArt)};
+        ASSERT_TRUE(g.area.Contains(back));
+        int seen = 0, clear = 0;
+        for (int y = back.y; y < back.Bottom(); ++y)
+            for (int x = back.x; x < back.Right(); ++x) {
+                seen += screens[0].GetPixel(x, y) != screens[1].GetPixel(x, y);
+                clear += (pixels[static_cast<std::size_t>(y) * stride + x] >> 24) != 0xFF;
+            }
+        EXPECT_EQ(seen, 0) << "pixels of the BACK button behind the list";
+        EXPECT_EQ(clear, 0) << "see-through pixels over the BACK button";
         editor_->requestedListKind = -1;  // as a page closes its list
         Idle();
         client_->Take();

@@ -81,10 +81,11 @@ TEST(EditPerfThroughTheHost, DraggedTransposeRendersAnOctaveHigherAndATypedKeyHi
         std::ofstream out(chunk, std::ios::binary);
         out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    // C3 held for a second, released for a second, then C5 for a second.
+    // C3 held for a second, released for a second, then C5 for a second
+    // (frames count on across the renders).
     auto notes = [](const std::string& low, const std::string& high) {
-        return " midi 0 90 30 64 render 1 " + Quote(low) + " midi 0 80 30 00 render 1 " + Quote(TestFile("-gap.wav")) +
-               " midi 0 90 48 64 render 1 " + Quote(high);
+        return " midi 0 90 30 64 render 1 " + Quote(low) + " midi 44100 80 30 00 render 1 " +
+               Quote(TestFile("-gap.wav")) + " midi 88200 90 48 64 render 1 " + Quote(high);
     };
     const std::string base = TestFile("-base.wav"), baseHigh = TestFile("-base-high.wav");
     const std::string up = TestFile("-up.wav"), upHigh = TestFile("-up-high.wav");

@@ -326,3 +326,66 @@ TEST(CBrnPopupMenu, AnswersByItemPositionIntoSubMenus)
     }
     platform::TakePopupMenuRecords();
 }
+
+// A path to an item no user can choose chooses nothing and says why, on both
+// backends: a disabled item, or a disabled one on the way to a sub-menu's
+// item, a separator, an item that opens a sub-menu, a step into a plain item.
+// A position past the end is a click outside: nothing chosen, nothing refused.
+TEST(CBrnPopupMenu, PathsToItemsNoUserCanChooseAreRefused)
+{
+    OpenEditor open(200, 100);
+    ASSERT_TRUE(open.opened);
+    CBrnPopupMenu menu, sub;
+    ASSERT_TRUE(menu.Create());
+    ASSERT_TRUE(sub.Create());
+    ASSERT_TRUE(menu.InsertItem(0, 1, "one", 0));
+    ASSERT_TRUE(menu.InsertItem(1, 0, "", CBrnPopupMenu::kSeparator));
+    ASSERT_TRUE(menu.InsertItem(2, 3, "more", 0));
+    ASSERT_TRUE(menu.InsertItem(3, 4, "four", CBrnPopupMenu::kGreyed));
+    ASSERT_TRUE(sub.InsertItem(0, 10, "ten", 0));
+    ASSERT_TRUE(sub.InsertItem(1, 11, "eleven", CBrnPopupMenu::kGreyed));
+    ASSERT_TRUE(menu.SetSubMenu(2, &sub));
+    struct Case {
+        std::vector<int> path;
+        int command;
+        const char* refusal;
+    };
+    const std::vector<Case> cases = {
+        {{2, 0}, 10, ""},
+        {{3}, 0, "item 3 (\"four\") is disabled"},
+        {{2, 1}, 0, "item 2/1 (\"eleven\") is disabled"},
+        {{1}, 0, "item 1 is a separator"},
+        {{2}, 0, "item 2 (\"more\") opens a sub-menu"},
+        {{0, 0}, 0, "item 0 (\"one\") has no sub-menu"},
+        {{7}, 0, ""},
+        {{2, 5}, 0, ""},
+    };
+    auto run = [&](const Case& c) {
+        std::string refusal;
+#ifdef _WIN32
+        std::thread helper([&] {
+            platform::AnswerOpenPopupMenuPath(c.path, 5000, [&](const std::string& why) { refusal = why; });
+        });
+        const int chosen = menu.TrackCommand(20, 30, &open.editor);
+        helper.join();
+#else
+        platform::ScriptPopupMenuPath(c.path);
+        const int chosen = menu.TrackCommand(20, 30, &open.editor);
+        const std::vector<std::string> refusals = platform::TakeMenuPathRefusals();
+        EXPECT_LE(refusals.size(), 1u);
+        if (!refusals.empty())
+            refusal = refusals.front();
+#endif
+        EXPECT_EQ(chosen, c.command);
+        EXPECT_EQ(refusal, c.refusal);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.path));
+        run(c);
+    }
+    // The parent disabled: its sub-menu's enabled item cannot be reached either.
+    ASSERT_TRUE(menu.EnableItem(2, false));
+    SCOPED_TRACE("parent disabled");
+    run({{2, 0}, 0, "item 2 (\"more\") is disabled"});
+    platform::TakePopupMenuRecords();
+}

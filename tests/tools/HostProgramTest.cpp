@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -132,11 +133,11 @@ TEST(HostProgram, MidiEventLandsOnItsFrame)
 
 TEST(HostProgram, FramesCountFromTheStartOfRendering)
 {
-    // The second render starts at frame 441, so frame 600 is its frame 159; the
-    // event given for the past (frame 100) goes out at the start of the next block.
+    // The second render starts at frame 441, so frame 600 is its frame 159 and
+    // frame 441 its first.
     const std::string first = TestFile("first.wav");
     const std::string second = TestFile("second.wav");
-    const Result r = RunMock("--block 128 render 0.01 " + Quote(first) + " midi 600 90 3C 7F midi 100 90 3D 40 " +
+    const Result r = RunMock("--block 128 render 0.01 " + Quote(first) + " midi 600 90 3C 7F midi 441 90 3D 40 " +
                              "render 0.01 " + Quote(second));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const CWavReader w = ReadWav(second);
@@ -145,6 +146,73 @@ TEST(HostProgram, FramesCountFromTheStartOfRendering)
         const float expected = i == 159 ? 1.0f : i == 0 ? 64.0f / 127.0f : 0.0f;
         ASSERT_EQ(w.Sample(1, i), expected) << "frame " << i;
     }
+}
+
+// An event for a frame a render has already passed cannot be sent on it: the
+// command is refused by its words, and nothing after it runs.
+TEST(HostProgram, AnEventBeforeTheRenderPositionIsAnError)
+{
+    const std::string first = TestFile("first.wav");
+    const std::string after = TestFile("after.wav");
+    const struct {
+        const char* event;
+        const char* message;
+    } cases[] = {
+        {"midi 440 90 3D 40", "midi 440 90 3D 40: frame 440 lies before the render position 441"},
+        {"midi 0 C0 01", "midi 0 C0 01: frame 0 lies before the render position 441"},
+        {"param-at 17 0 0.5", "param-at 17 0 0.5: frame 17 lies before the render position 441"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        std::filesystem::remove(after);
+        const Result r = RunMock("render 0.01 " + Quote(first) + " " + c.event + " render 0.01 " + Quote(after));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(after)) << "the render after the refused event did not run";
+    }
+}
+
+// param-at sets the parameter between two process calls at its frame: the
+// mock's gain scales its left channel from that frame on, wherever the block
+// boundaries fall, and a second render counts on from the first.
+TEST(HostProgram, ParamAtChangesTheParameterOnItsFrame)
+{
+    auto render = [](const std::string& args, const std::string& tag) {
+        const std::string wav = TestFile(tag + ".wav");
+        const Result r = RunMock("--block 128 " + args + " render 0.02 " + Quote(wav));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return ReadWav(wav);
+    };
+    const CWavReader quiet = render("", "quarter");  // program 0's gain: 0.25
+    const CWavReader loud = render("param 0 1", "full");
+    ASSERT_EQ(quiet.Frames(), 882u);
+    ASSERT_EQ(loud.Frames(), 882u);
+    for (const int frame : {0, 1, 128, 300, 881}) {
+        SCOPED_TRACE(frame);
+        const CWavReader w = render("param-at " + std::to_string(frame) + " 0 1", "at-" + std::to_string(frame));
+        ASSERT_EQ(w.Frames(), 882u);
+        for (std::size_t i = 0; i < w.Frames(); ++i)
+            ASSERT_EQ(w.Sample(0, i), (static_cast<int>(i) < frame ? quiet : loud).Sample(0, i)) << "frame " << i;
+    }
+    // Frame 1000 lies 118 frames into a second render of 882 frames; two
+    // changes of one frame keep the order given.
+    const std::string first = TestFile("first-of-two.wav");
+    const std::string second = TestFile("second-of-two.wav");
+    const Result r = RunMock("--block 128 render 0.02 " + Quote(first) +
+                             " param-at 1000 0 0.5 param-at 1000 0 1 render 0.02 " + Quote(second));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const CWavReader a = ReadWav(first), b = ReadWav(second);
+    ASSERT_EQ(b.Frames(), 882u);
+    // The mock's sine runs on across renders: the second render goes on from the first's phase.
+    for (std::size_t i = 0; i < 882; ++i) {
+        ASSERT_EQ(a.Sample(0, i), quiet.Sample(0, i)) << "frame " << i;
+        if (i < 118)
+            ASSERT_LE(std::fabs(b.Sample(0, i)), 0.25f) << "frame " << i;
+    }
+    float peakAfter = 0.0f;
+    for (std::size_t i = 118; i < 882; ++i)
+        peakAfter = std::max(peakAfter, std::fabs(b.Sample(0, i)));
+    EXPECT_GT(peakAfter, 0.99f);
 }
 
 TEST(HostProgram, StandardMidiFileFollowsItsTempoMap)
@@ -358,6 +426,11 @@ TEST(HostProgram, ExitCodesForBadInput)
         {mock + " midi 0 F8 00", 2, "bad MIDI status byte"},
         {mock + " midi 0 90 80 64", 2, "bad MIDI data byte"},
         {mock + " midi 0 90 3C", 2, "needs two data bytes"},
+        {mock + " param-at 0 0", 2, "needs 3 arguments"},
+        {mock + " param-at -1 0 0.5", 2, "bad frame"},
+        {mock + " param-at 0 x 0.5", 2, "bad parameter index"},
+        {mock + " param-at 0 0 2", 2, "bad parameter value"},
+        {mock + " param-at 0 5 0.5", 2, "param-at 0 5 0.5: parameter 5 out of range"},
         {mock + " render inf x.wav", 2, "bad duration"},
         {mock + " --version-answer 0 info", 3, "entry returned null"},
         {Quote(TestFile("missing.so")) + " info", 3, "cannot load"},

@@ -44,6 +44,14 @@ public:
         a_->scriptMenuPath(positions.data(), static_cast<int>(positions.size()));
         return true;
     }
+    bool TakeMenuRefusal(std::string* reason) override
+    {
+        char text[512] = {};
+        if (a_->takeMenuRefusal(text, static_cast<int>(sizeof text)) == 0)
+            return false;
+        *reason = text;
+        return true;
+    }
 
 private:
     const HeadlessEditorAccess* a_;

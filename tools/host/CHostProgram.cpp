@@ -135,7 +135,7 @@ const char* CHostProgram::Usage()
            "options: --rate HZ --block N --tempo BPM --no-tempo --no-timeinfo --version-answer N\n"
            "         --product TEXT --trace-callbacks --channels N (render writes the first N outputs)\n"
            "commands: info | program N | get-program | program-name TEXT | get-program-name\n"
-           "          param I V | get-param I | save-chunk FILE | save-chunk-preset FILE\n"
+           "          param I V | param-at FRAME I V | get-param I | save-chunk FILE | save-chunk-preset FILE\n"
            "          load-chunk FILE | load-chunk-preset FILE | midi FRAME B1 B2 [B3] | smf FILE\n"
            "          render SECONDS FILE.wav | render-accumulate SECONDS FILE.wav | suspend | resume\n"
            "          editor SECONDS FILE.png | editor-open | editor-idle SECONDS | editor-click X Y\n"
@@ -285,6 +285,24 @@ bool CHostProgram::ParseCommand(const std::vector<std::string>& args, std::size_
         }
         c.kind = Kind::Param;
         used = 2;
+    } else if (n == "param-at") {
+        if (!need(3))
+            return false;
+        if (!ParseInt(arg(1), 0, INT64_MAX / 2, &c.integer)) {
+            *error = "bad frame: " + arg(1);
+            return false;
+        }
+        if (!ParseInt(arg(2), 0, INT32_MAX, &c.index)) {
+            *error = "bad parameter index: " + arg(2);
+            return false;
+        }
+        if (!ParseNumber(arg(3), 0.0, 1.0, &c.number)) {
+            *error = "bad parameter value (0 to 1): " + arg(3);
+            return false;
+        }
+        c.kind = Kind::ParamAt;
+        c.text = "param-at " + arg(1) + " " + arg(2) + " " + arg(3);
+        used = 3;
     } else if (n == "save-chunk" || n == "save-chunk-preset" || n == "load-chunk" || n == "load-chunk-preset" ||
                n == "smf") {
         if (!need(1))
@@ -311,6 +329,7 @@ bool CHostProgram::ParseCommand(const std::vector<std::string>& args, std::size_
         c.kind = Kind::Midi;
         c.byteCount = 2;
         used = 3;
+        c.text = "midi " + arg(1) + " " + arg(2) + " " + arg(3);
         const std::uint8_t kind = c.bytes[0] & 0xF0;
         const bool twoDataBytes = kind != 0xC0 && kind != 0xD0;
         // The third byte is optional on the command line; it is there when it reads as a hex byte.
@@ -323,6 +342,7 @@ bool CHostProgram::ParseCommand(const std::vector<std::string>& args, std::size_
             c.bytes[2] = b3;
             c.byteCount = 3;
             used = 4;
+            c.text += " " + arg(4);
         } else if (twoDataBytes) {
             *error = "MIDI message with status " + arg(2) + " needs two data bytes";
             return false;
@@ -426,6 +446,7 @@ bool CHostProgram::ParseCommand(const std::vector<std::string>& args, std::size_
             from = slash + 1;
         }
         c.kind = Kind::EditorMenu;
+        c.text = "editor-menu " + text;
         used = 1;
     } else if (n == "editor-screenshot") {
         if (!need(1))
@@ -560,7 +581,21 @@ int CHostProgram::Execute(const Command& c)
         return kExitOk;
     }
     case Kind::Midi:
-        host.ScheduleMidi(c.integer, c.bytes, c.byteCount);
+    case Kind::ParamAt:
+        // A render has passed that frame: the event can no longer be sent on it.
+        if (c.integer < host.Position()) {
+            Fail(c.text + ": frame " + std::to_string(c.integer) + " lies before the render position " +
+                 std::to_string(host.Position()) + " (frames count from the start of the first render)");
+            return kExitUsage;
+        }
+        if (c.kind == Kind::Midi)
+            host.ScheduleMidi(c.integer, c.bytes, c.byteCount);
+        else if (c.index >= e->numParams) {
+            Fail(c.text + ": parameter " + std::to_string(c.index) + " out of range (the plug-in has " +
+                 std::to_string(e->numParams) + ")");
+            return kExitUsage;
+        } else
+            host.ScheduleParameter(c.integer, static_cast<vst::int32>(c.index), static_cast<float>(c.number));
         return kExitOk;
     case Kind::Smf: {
         CMidiFileReader reader;
@@ -597,8 +632,18 @@ int CHostProgram::Execute(const Command& c)
     case Kind::EditorRClick:
     case Kind::EditorType:
     case Kind::EditorKey:
-    case Kind::EditorMenu:
-        return Editor(c);
+    case Kind::EditorMenu: {
+        const int result = Editor(c);
+        if (result != kExitOk)
+            return result;
+        // A menu the command opened met an item no user can choose.
+        std::string why;
+        if (m_editor != nullptr && m_editor->TakeMenuRefusal(&why)) {
+            Fail(m_menuAnswer + ": " + why + ", so the menu cannot choose it");
+            return kExitUsage;
+        }
+        return kExitOk;
+    }
     }
     return kExitUsage;
 }
@@ -909,6 +954,7 @@ int CHostProgram::Editor(const Command& c)
         m_editor->PumpMessages();
         return kExitOk;
     case Kind::EditorMenu:
+        m_menuAnswer = c.text;
         if (!m_editor->AnswerNextMenu(c.path)) {
             Fail("cannot answer a popup menu");
             return kExitPlugin;

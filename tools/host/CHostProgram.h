@@ -19,7 +19,7 @@ public:
 
 private:
     enum class Kind {
-        Info, Program, GetProgram, ProgramName, GetProgramName, Param, GetParam, SaveChunk, LoadChunk, Midi, Smf,
+        Info, Program, GetProgram, ProgramName, GetProgramName, Param, ParamAt, GetParam, SaveChunk, LoadChunk, Midi, Smf,
         Render, Suspend, Resume,
         EditorOpen, EditorIdle, EditorClick, EditorPress, EditorRelease, EditorDrag, EditorScreenshot, EditorClose,
         EditorCycles, Editor, EditorDblClick, EditorRClick, EditorType, EditorKey, EditorMenu,
@@ -27,7 +27,8 @@ private:
     struct Command {
         Kind kind;
         std::string name;
-        std::string text;      // file or name
+        std::string text;      // file or name; the words of midi, param-at and editor-menu
+        std::int64_t index = 0;    // parameter of param-at
         std::int64_t integer = 0;  // program, parameter index, frame
         double number = 0.0;       // parameter value, seconds
         bool flag = false;         // preset chunk, accumulating render
@@ -53,4 +54,5 @@ private:
     CVstHost* m_host = nullptr;
     CEditorDriver* m_editor = nullptr;
     void* m_editorHost = nullptr;  // the host window the editor opened in
+    std::string m_menuAnswer;      // the last editor-menu command, for its refusal
 };

@@ -6,6 +6,8 @@
 
 #include "framework/platform/PlatformDialogs.h"
 
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -37,7 +39,22 @@ public:
     bool AnswerNextMenu(const std::vector<int>& positions) override
     {
         JoinMenuHelper();
-        menuHelper_ = std::thread([positions] { platform::AnswerOpenPopupMenuPath(positions, kMenuWaitMs); });
+        menuHelper_ = std::thread([this, positions] {
+            // Told before the menu closes, so the command that opened it sees it.
+            platform::AnswerOpenPopupMenuPath(positions, kMenuWaitMs, [this](const std::string& why) {
+                std::lock_guard<std::mutex> guard(refusalLock_);
+                refusal_ = why;
+            });
+        });
+        return true;
+    }
+    bool TakeMenuRefusal(std::string* reason) override
+    {
+        std::lock_guard<std::mutex> guard(refusalLock_);
+        if (refusal_.empty())
+            return false;
+        *reason = refusal_;
+        refusal_.clear();
         return true;
     }
 
@@ -49,6 +66,8 @@ private:
     }
 
     std::thread menuHelper_;
+    std::mutex refusalLock_;
+    std::string refusal_;
 };
 
 }  // namespace

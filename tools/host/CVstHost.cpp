@@ -250,6 +250,23 @@ void CVstHost::ScheduleMidi(std::int64_t frame, const std::uint8_t* bytes, int s
     m_pending.insert(at, e);
 }
 
+void CVstHost::ScheduleParameter(std::int64_t frame, vst::int32 index, float value)
+{
+    auto at = std::upper_bound(m_pendingParameters.begin(), m_pendingParameters.end(), frame,
+                               [](std::int64_t f, const PendingParameter& p) { return f < p.frame; });
+    m_pendingParameters.insert(at, PendingParameter{frame, index, value});
+}
+
+std::int64_t CVstHost::SetDueParameters(std::int64_t frame)
+{
+    std::size_t due = 0;
+    for (; due < m_pendingParameters.size() && m_pendingParameters[due].frame <= frame; ++due)
+        if (m_effect->setParameter != nullptr)
+            m_effect->setParameter(m_effect, m_pendingParameters[due].index, m_pendingParameters[due].value);
+    m_pendingParameters.erase(m_pendingParameters.begin(), m_pendingParameters.begin() + static_cast<std::ptrdiff_t>(due));
+    return m_pendingParameters.empty() ? -1 : m_pendingParameters.front().frame;
+}
+
 bool CVstHost::CanRender(bool accumulate) const
 {
     if (m_effect == nullptr)
@@ -311,7 +328,10 @@ bool CVstHost::Render(std::uint64_t frames, bool accumulate, const BlockSink& si
 
     std::uint64_t done = 0;
     while (done < frames) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block, frames - done));
+        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block, frames - done));
+        const std::int64_t nextParameter = SetDueParameters(m_position);
+        if (nextParameter >= 0)
+            n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), nextParameter - m_position));
         for (auto& b : inputs)
             std::fill(b.begin(), b.end(), 0.0f);
         for (auto& b : outputs)

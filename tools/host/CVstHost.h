@@ -60,6 +60,9 @@ public:
 
     // Absolute frame from the start of rendering; events in the past go out with the next block.
     void ScheduleMidi(std::int64_t frame, const std::uint8_t* bytes, int size);
+    // A parameter change at an absolute frame: a render splits its block there
+    // and sets the parameter between the two process calls, as hosts automate.
+    void ScheduleParameter(std::int64_t frame, vst::int32 index, float value);
     std::int64_t Position() const { return m_position; }
 
     bool CanRender(bool accumulate) const;
@@ -76,9 +79,16 @@ private:
         std::int64_t frame;
         std::uint8_t bytes[3];
     };
+    struct PendingParameter {
+        std::int64_t frame;
+        vst::int32 index;
+        float value;
+    };
 
     vst::intptr Answer(vst::int32 opcode, vst::int32 index, vst::intptr value, void* ptr, float opt);
     void SendEvents(std::int64_t blockStart, std::int64_t blockEnd);
+    // Sets the parameters due by the frame; answers the frame of the next one (or -1).
+    std::int64_t SetDueParameters(std::int64_t frame);
 
     static CVstHost* s_current;  // the callback has no other way to find us during the entry
 
@@ -92,6 +102,7 @@ private:
     std::int64_t m_position = 0;
     vst::VstTimeInfo m_timeInfo{};
     std::vector<PendingEvent> m_pending;
+    std::vector<PendingParameter> m_pendingParameters;
     std::vector<vst::VstMidiEvent> m_blockEvents;
     std::vector<std::uintptr_t> m_eventList;  // storage for a VstEvents with a variable-length tail
 };
