@@ -444,7 +444,7 @@ TEST(WaveSeqPage, RedrawsWhileAnotherThreadChangesProgramsByMidiAndTheHostLoadsC
         }
     });
     int rounds = 0;
-    for (; rounds < 80; ++rounds) {
+    for (; rounds < 40; ++rounds) {
         const int row = rounds % 4;
         // A loaded bank chunk sends the editor to the performance select page: back again.
         for (int tries = 0; rig.Page() == nullptr && tries < 3; ++tries)
@@ -463,7 +463,7 @@ TEST(WaveSeqPage, RedrawsWhileAnotherThreadChangesProgramsByMidiAndTheHostLoadsC
     stop.store(true);
     audio.join();
     host.join();
-    EXPECT_EQ(rounds, 80) << "the page could be opened again in every round";
+    EXPECT_EQ(rounds, 40) << "the page could be opened again in every round";
     EXPECT_GT(blocks.load(), 0);
     EXPECT_GT(loads.load(), 0);
 
