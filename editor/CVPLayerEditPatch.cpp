@@ -1423,6 +1423,8 @@ void CVPLayerEditPatch::OnListButton(CVPLayerList*, int button, int bank, int en
         return;
     if (button == 0 || button == 1) {
         SetOscWave(GetCurrentOsc(), bank, entry);
+        // The applied entry is now the oscillator's own wave: nothing left to apply.
+        SetWaveListApplyState();
         if (entry <= kLastSequence)
             ResetEditState();
         Redraw(false);

@@ -284,7 +284,9 @@ bool CVPLayerEditWaveSeq::CreateControls()
         if (b < 2)
             p.width = p.height = 12;
         p.bitmap = GetBitmap(places[b].bitmap);
-        p.states = b < 2 ? 2 : 3;
+        // Normal, lit and disabled: the zoom buttons light at their limit and
+        // are disabled without steps.
+        p.states = L::Bitmaps()[static_cast<std::size_t>(places[b].bitmap)].states;
         if (!button->Create(&p, col::kButton, b) || !AddControl(button, false))
             return false;
         button->Show(false);
@@ -358,36 +360,55 @@ int CVPLayerEditWaveSeq::GetStepCount() const
 {
     if (auditioning_)
         return savedStepCount_;
-    int bank = 0, number = 0;
-    GetCurrentSeq(&bank, &number);
-    if (engine_ == nullptr || bank < 0 || bank > 17 || number < 0 || number > 31)
-        return -1;
-    // Steps exist at every position below the count: search for the first missing one.
-    int lo = 0, hi = kMaxSteps + 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (engine_->GetWaveSeqStepParam(bank, number, mid, kStepBank) != kNone)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    int count = -1;
+    ReadLocked([&](const CVpHost& engine) {
+        int bank = 0, number = 0;
+        GetCurrentSeq(&bank, &number);
+        if (bank < 0 || bank > 17 || number < 0 || number > 31)
+            return;
+        // Steps exist at every position below the count: search for the first missing one.
+        int lo = 0, hi = kMaxSteps + 1;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (engine.GetWaveSeqStepParam(bank, number, mid, kStepBank) != kNone)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        count = lo;
+    });
+    return count;
 }
 
 int CVPLayerEditWaveSeq::GetStepParam(int step, int param, bool stored) const
 {
-    int bank = 0, number = 0;
-    GetCurrentSeq(&bank, &number);
-    if (engine_ == nullptr || step < 0)
-        return kNone;
-    return engine_->GetWaveSeqStepParam(bank, number, step, param, stored);
+    int value = kNone;
+    if (step < 0)
+        return value;
+    ReadLocked([&](const CVpHost& engine) {
+        int bank = 0, number = 0;
+        GetCurrentSeq(&bank, &number);
+        value = engine.GetWaveSeqStepParam(bank, number, step, param, stored);
+    });
+    return value;
 }
 
 int CVPLayerEditWaveSeq::GetSeqParam(int param, bool stored) const
 {
-    int bank = 0, number = 0;
-    GetCurrentSeq(&bank, &number);
-    return engine_ != nullptr ? engine_->GetWaveSeqParam(bank, number, param, stored) : kNone;
+    int value = kNone;
+    ReadLocked([&](const CVpHost& engine) {
+        int bank = 0, number = 0;
+        GetCurrentSeq(&bank, &number);
+        value = engine.GetWaveSeqParam(bank, number, param, stored);
+    });
+    return value;
+}
+
+int CVPLayerEditWaveSeq::HighlightedStep() const
+{
+    int step = -1;
+    ReadLocked([&](const CVpHost& engine) { step = engine.GetSelectedWaveSeqStep(); });
+    return step;
 }
 
 bool CVPLayerEditWaveSeq::WriteStep(int step, int param, int value)
@@ -433,8 +454,7 @@ bool CVPLayerEditWaveSeq::WriteSeqParam(int param, int value)
 void CVPLayerEditWaveSeq::WaveName(int bank, int wave, char* out) const
 {
     out[0] = '\0';
-    if (engine_ != nullptr)
-        engine_->GetWaveName(bank, wave, out, 0);
+    ReadLocked([&](const CVpHost& engine) { engine.GetWaveName(bank, wave, out, 0); });
 }
 
 // --- Fields -----------------------------------------------------------------------------------
@@ -638,7 +658,7 @@ void CVPLayerEditWaveSeq::UpdateValues()
     char text[kLcdTextSize];
     if (number >= 0 && number <= 31 && bank >= 0 && bank <= 17) {
         hasWaveSeq_ = true;
-        const int highlighted = engine_ != nullptr ? engine_->GetSelectedWaveSeqStep() : -1;
+        const int highlighted = HighlightedStep();
         bool endShown = false;
         for (int r = 0; r < kRows; ++r) {
             const int s = StepOfRow(r);
@@ -695,6 +715,9 @@ void CVPLayerEditWaveSeq::UpdateValues()
         }
         for (auto& f : seq_)
             f.SetText("    ", false);
+        // Nothing to scroll: no thumb, whatever the last sequence left there.
+        scrollBars_[0]->SetMax(0);
+        scrollBars_[0]->SetPageSize(kRows, false);
         DrawLcdText(11, 17,
                     bank > 17 ? "no patch is assigned to the selected part" : "    this wave is not a wave sequence",
                     bank > 17 ? 41 : 36, L::kLcdChar0);
@@ -730,7 +753,8 @@ void CVPLayerEditWaveSeq::UpdateValues()
     }
     header_[2].SetText(name, false);
     header_[3].SetText(hasWaveSeq_ ? "*" : " ", false);
-    const bool unchanged = engine_ == nullptr || engine_->IsWaveSeqEditUnchanged(bank, number);
+    bool unchanged = true;
+    ReadLocked([&](const CVpHost& engine) { unchanged = engine.IsWaveSeqEditUnchanged(bank, number); });
     header_[4].SetText(unchanged ? " " : "*", false);
     for (auto& f : header_)
         f.Update(true, false);
@@ -801,7 +825,7 @@ void CVPLayerEditWaveSeq::DrawRowMarks()
             }
         }
     }
-    const int highlighted = engine_ != nullptr ? engine_->GetSelectedWaveSeqStep() : -1;
+    const int highlighted = HighlightedStep();
     for (int r = 0; r < kRows; ++r) {
         const int s = StepOfRow(r);
         const bool lit = highlighted == s + 1;
@@ -1336,11 +1360,14 @@ void CVPLayerEditWaveSeq::Rename(const char* text)
     // The instrument keeps eight name bytes and the page shows seven: the
     // eighth is written back as it is held, never dropped to a terminator.
     char held[kLcdTextSize] = "";
-    WaveName(bank, number, held);
-    const unsigned char* stored = engine_ != nullptr ? engine_->Banks().GetWaveSeqNameField(bank, number) : nullptr;
-    char eighth = held[8];
-    if (eighth == ' ' && stored != nullptr && (stored[7] < 32 || stored[7] == 127))
-        eighth = static_cast<char>(stored[7]);
+    char eighth = ' ';
+    ReadLocked([&](CVpHost& engine) {
+        engine.GetWaveName(bank, number, held, 0);
+        eighth = held[8];
+        const unsigned char* stored = engine.Banks().GetWaveSeqNameField(bank, number);
+        if (eighth == ' ' && stored != nullptr && (stored[7] < 32 || stored[7] == 127))
+            eighth = static_cast<char>(stored[7]);
+    });
     name[7] = eighth;
     name[8] = '\0';
     WriteLocked([&](CVpHost& engine) { engine.RenameWaveSeq(bank, number, name); });
@@ -1459,12 +1486,12 @@ bool CVPLayerEditWaveSeq::RevertField(CBrnControl* control, int step)
         return true;
     }
     if (id == col::kHeader && index == 2) {
-        char held[kLcdTextSize], kept[kLcdTextSize];
-        if (engine_ == nullptr)
-            return false;
-        engine_->GetWaveName(bank, number, held, 0);
-        engine_->GetWaveName(bank, number, kept, 1);
-        if (std::strncmp(held, kept, 9) == 0)
+        char held[kLcdTextSize] = "", kept[kLcdTextSize] = "";
+        bool named = false;
+        ReadLocked([&](const CVpHost& engine) {
+            named = engine.GetWaveName(bank, number, held, 0) && engine.GetWaveName(bank, number, kept, 1);
+        });
+        if (!named || std::strncmp(held, kept, 9) == 0)
             return false;
         TrimWaveSeqName(kept, number);
         Rename(kept);
@@ -2348,18 +2375,24 @@ void CVPLayerEditWaveSeq::LoadGraphScale()
     geometry_.SetScale({GetGraphScale(0), GetGraphScale(1), GetGraphScale(2), GetGraphScale(3)});
 }
 
-int CVPLayerEditWaveSeq::LayoutSteps(int count, int scroll)
+int CVPLayerEditWaveSeq::LayoutSteps(int* count, int scroll)
 {
-    int bank = 0, number = 0;
-    GetCurrentSeq(&bank, &number);
-    const int n = std::clamp(count, 0, kMaxSteps);
-    for (int s = 0; s < n; ++s) {
-        Geometry::StepValues& v = stepValues_[s];
-        v.duration = engine_ != nullptr ? engine_->GetWaveSeqStepParam(bank, number, s, kStepDuration) : 1;
-        v.xfade = engine_ != nullptr ? engine_->GetWaveSeqStepParam(bank, number, s, kStepXFade) : 0;
-        v.level = engine_ != nullptr ? engine_->GetWaveSeqStepParam(bank, number, s, kStepLevel) : 0;
-        durations_[s] = v.duration;
-    }
+    // The count and the steps' values in one hold of the lock: a chunk load
+    // between them would leave steps without values.
+    int n = 0;
+    ReadLocked([&](const CVpHost& engine) {
+        n = std::clamp(GetStepCount(), 0, kMaxSteps);
+        int bank = 0, number = 0;
+        GetCurrentSeq(&bank, &number);
+        for (int s = 0; s < n; ++s) {
+            Geometry::StepValues& v = stepValues_[s];
+            v.duration = engine.GetWaveSeqStepParam(bank, number, s, kStepDuration);
+            v.xfade = engine.GetWaveSeqStepParam(bank, number, s, kStepXFade);
+            v.level = engine.GetWaveSeqStepParam(bank, number, s, kStepLevel);
+            durations_[s] = v.duration;
+        }
+    });
+    *count = n;
     return geometry_.Layout(stepValues_.data(), n, Geometry::kWindowLeft - scroll, places_.data());
 }
 
@@ -2449,10 +2482,8 @@ void CVPLayerEditWaveSeq::DrawGraphEdges(bool left, bool right)
 void CVPLayerEditWaveSeq::DrawGraph()
 {
     CBrnOffscreenContext* context = GetOffscreen();
-    const int count = GetStepCount();
-    if (!built_ || context == nullptr || !hasWaveSeq_ || count <= 0)
+    if (!built_ || context == nullptr)
         return;
-    context->EraseRect(7, 117, 480, 110);
     const bool tailShown = range_.lastFit - range_.tail == range_.last - range_.first;
     if (!(tailShown && graphRescaled_)) {
         if (GetScrollPosition(1) < 0)
@@ -2460,9 +2491,14 @@ void CVPLayerEditWaveSeq::DrawGraph()
     }
     // A rescaled graph that showed its whole tail starts at the window's left.
     const int scroll = tailShown && graphRescaled_ ? 0 : GetScrollPosition(1);
-    const int n = std::min(count, kMaxSteps);
-    const int endX = LayoutSteps(n, scroll);
-    const int highlighted = engine_->GetSelectedWaveSeqStep();
+    int n = 0;
+    const int endX = hasWaveSeq_ ? LayoutSteps(&n, scroll) : 0;
+    if (n <= 0) {
+        ClearGraphScrollBar();
+        return;
+    }
+    context->EraseRect(7, 117, 480, 110);
+    const int highlighted = HighlightedStep();
     const bool insert = IsWaveListInsertMode();
     for (int s = 0; s < n; ++s) {
         const Geometry::StepPlace& p = places_[s];
@@ -2479,7 +2515,7 @@ void CVPLayerEditWaveSeq::DrawGraph()
         if (IsSelected(s) && insert)
             DrawInsertCursor(p.x);
     }
-    if (IsSelected(n) && insert && count < kMaxSteps)
+    if (IsSelected(n) && insert && n < kMaxSteps)
         DrawInsertCursor(places_[n - 1].xfadeX + 2);
     range_ = Geometry::GetVisibleRange(places_.data(), durations_.data(), n, GetScrollPosition(1));
     DrawGraphEdges(true, true);
@@ -2514,6 +2550,18 @@ void CVPLayerEditWaveSeq::UpdateGraphScrollBar(int rightEdge)
         SetScrollBarPos(1, Geometry::Trunc(static_cast<double>(graphScrollMax_) * graphScroll_));
 }
 
+void CVPLayerEditWaveSeq::ClearGraphScrollBar()
+{
+    // Without steps there is nothing to scroll: no thumb, whatever the last
+    // sequence drawn left there.
+    CBrnCtrlScrollBar* bar = scrollBars_[1];
+    graphScrollMax_ = 0;
+    bar->SetMax(0);
+    bar->SetPageSize(Geometry::kWindow, true);
+    bar->SetSteps(0, 0);
+    bar->SetValue(0, true);
+}
+
 void CVPLayerEditWaveSeq::StoreGraphScrollFraction()
 {
     const int max = scrollBars_[1]->GetMax();
@@ -2543,12 +2591,15 @@ void CVPLayerEditWaveSeq::Zoom(bool out)
 
 int CVPLayerEditWaveSeq::GetGraphScrollForStep(int s) const
 {
-    const int count = std::min(GetStepCount(), kMaxSteps);
+    std::array<int, kMaxSteps + 1> durations{};
+    int count = 0;
+    ReadLocked([&](const CVpHost&) {
+        count = std::min(GetStepCount(), kMaxSteps);
+        for (int i = 0; i < count; ++i)
+            durations[i] = GetStepParam(i, kStepDuration);
+    });
     if (count <= 0)
         return -1;
-    std::array<int, kMaxSteps + 1> durations{};
-    for (int i = 0; i < count; ++i)
-        durations[i] = GetStepParam(i, kStepDuration);
     return Geometry::GetScrollForStep(durations.data(), count, s, range_, graphScrollMax_, zoom_);
 }
 
@@ -2556,10 +2607,12 @@ int CVPLayerEditWaveSeq::GetGraphScrollForStep(int s) const
 
 bool CVPLayerEditWaveSeq::PressGraph(CBrnMouse* mouse, int x, int y, int modifiers, bool* answer)
 {
-    const int count = std::min(GetStepCount(), kMaxSteps);
-    if (count <= 0 || x < 7 || x > 480 || y < 117 || y > 227)
+    if (x < 7 || x > 480 || y < 117 || y > 227)
         return false;
-    const int endX = LayoutSteps(count, GetScrollPosition(1));
+    int count = 0;
+    const int endX = LayoutSteps(&count, GetScrollPosition(1));
+    if (count <= 0)
+        return false;
     const Geometry::Hit hit = Geometry::HitTest(places_.data(), count, x, y);
     bool handled = false;
     if (Geometry::StartsGesture(hit, places_.data(), count, x)) {

@@ -9,12 +9,15 @@
 // selection, row marks, scroll positions, zoom, snap, solo) lives in the
 // editor; the page mirrors it and writes every change there at once.
 // Every write to the instrument goes through WriteLocked, and a field then
-// shows what the instrument holds.
+// shows what the instrument holds. Reads take the engine lock too (ReadLocked):
+// MIDI program changes and host chunk loads change the instrument on other
+// threads.
 #pragma once
 
 #include "CVPLayerEditBase.h"
 #include "CVPLayerListListener.h"
 #include "CVPWaveSeqGraphGeometry.h"
+#include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnCtrlCharEditText.h"
 #include "framework/CBrnMouseListener.h"
 
@@ -144,6 +147,18 @@ private:
     void RedrawLater() { redrawPending_ = true; }
 
     // Instrument access.
+    // Runs read(engine) under the engine lock; nothing without an instrument.
+    template <typename Read>
+    void ReadLocked(Read&& read) const
+    {
+        CBrnCriticalSection* lock = EngineLock();
+        if (lock == nullptr)
+            return;
+        CBrnLockGuard guard(*lock);
+        read(*engine_);
+    }
+    // The step the instrument highlights (1-based), -1 for none.
+    int HighlightedStep() const;
     bool WriteStep(int step, int param, int value);
     // One parameter of several steps in one gesture: written in order as by
     // WriteStep, under one hold of the engine lock, the sequence's derived
@@ -211,8 +226,9 @@ private:
     // The graph.
     void LoadGraphScale();
     void StoreGraphScrollFraction();
-    // The steps' values and places from x = 11 less scroll.
-    int LayoutSteps(int count, int scroll);
+    // The steps' values and places from x = 11 less scroll; count takes the
+    // number of steps laid out.
+    int LayoutSteps(int* count, int scroll);
     std::uint32_t StepColour(int step, int highlighted) const;
     void DrawStepShape(const Geometry::StepPlace& p, std::uint32_t colour);
     void DrawStepNumber(int step, int x, int highlighted);
@@ -220,6 +236,7 @@ private:
     void DrawInsertCursor(int x);
     void DrawGraphEdges(bool left, bool right);
     void UpdateGraphScrollBar(int rightEdge);
+    void ClearGraphScrollBar();
     bool PressGraph(CBrnMouse* mouse, int x, int y, int modifiers, bool* answer);
     void ShowDragStep(int modifiers);
     void CaptureGraphDragStart();

@@ -233,6 +233,27 @@ TEST(CVPLayerEditPatch, WaveListFollowsTheRowAndAuditionsTheWavePressed)
     EXPECT_EQ(rig.Wave(2, kWaveBank), 17);
     EXPECT_EQ(rig.Wave(2, kWaveNumber), 7);
 
+    // APPLY through the window: the applied entry is then the oscillator's own
+    // wave, so APPLY and OK are disabled until another entry is chosen.
+    page->OnItemPressed(list, 17, 9);
+    page->OnItemReleased(list, 17, 9);
+    ASSERT_EQ(list->GetListButton(0)->GetValue(), CVPLayerList::kUsable);
+    const BrnRect apply = list->GetListButton(0)->GetRect();  // the list lies at the window's origin
+    rig.Click({(apply.left + apply.right) / 2, (apply.top + apply.bottom) / 2});
+    rig.Tick(2);
+    EXPECT_EQ(rig.Wave(2, kWaveNumber), 9);
+    ASSERT_EQ(rig.editor->GetList(), list) << "APPLY keeps the list open";
+    EXPECT_EQ(list->GetSelectedItem(), 9);
+    EXPECT_EQ(list->GetListButton(0)->GetValue(), CVPLayerList::kDisabled);
+    EXPECT_EQ(list->GetListButton(1)->GetValue(), CVPLayerList::kDisabled);
+    rig.Click({(apply.left + apply.right) / 2, (apply.top + apply.bottom) / 2});
+    EXPECT_EQ(rig.Wave(2, kWaveNumber), 9);
+    page->OnItemPressed(list, 17, 8);
+    page->OnItemReleased(list, 17, 8);
+    EXPECT_EQ(list->GetListButton(0)->GetValue(), CVPLayerList::kUsable);
+    EXPECT_EQ(list->GetListButton(1)->GetValue(), CVPLayerList::kUsable);
+    page->OnListButton(list, 0, list->GetCurrentBank(), 7);
+
     // A press auditions the entry; the current wave keeps Apply disabled.
     page->OnItemPressed(list, 17, 7);
     EXPECT_TRUE(page->IsAuditioning());

@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace waveseqtest;
@@ -369,4 +371,114 @@ TEST(WaveSeqPage, ScreenshotWithTheListOpenInInsertMode)
     const CBrnBmp& page = *rig.Page()->GetOffscreen()->GetBitmap();
     EXPECT_TRUE(lcdreader::IsHorizontalLine(page, 16, 47, 73, 0xFFFFFFFFu)) << "the point between steps 1 and 2";
     EXPECT_EQ(lcdreader::CountColour(page, 16, 62, 33, 1, 0xFFFFFFFFu), 0);
+}
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes HostChunk(vst::AEffect* effect)
+{
+    void* data = nullptr;
+    const auto size = effect->dispatcher(effect, vst::effGetChunk, 0, 0, &data, 0.0f);
+    if (data == nullptr || size <= 0)
+        return {};
+    return Bytes(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+}
+
+}  // namespace
+
+// Program changes arrive by MIDI on the audio thread and the host loads state
+// chunks on a thread of its own, both writing the instrument under the engine
+// lock, while this thread redraws the page, presses its rows, speakers and
+// graph and ticks it: every read the page makes takes that lock too (the
+// ThreadSanitizer tree runs this).
+TEST(WaveSeqPage, RedrawsWhileAnotherThreadChangesProgramsByMidiAndTheHostLoadsChunks)
+{
+    WaveSeqRig rig;
+    vst::AEffect* effect = rig.vst->getAeffect();
+    const Bytes factory = HostChunk(effect);
+    rig.Play(12);
+    {
+        CBrnLockGuard guard(rig.core->EngineLock());
+        ASSERT_TRUE(rig.Engine()->StoreWaveSeqEdit(0, 5));
+    }
+    const Bytes stored = HostChunk(effect);
+    ASSERT_FALSE(factory.empty());
+    ASSERT_NE(factory, stored);
+    rig.Play(6);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0}, loads{0};
+    std::thread audio([&] {
+        std::vector<float> buffers(4 * 64);
+        float* outs[4] = {&buffers[0], &buffers[64], &buffers[128], &buffers[192]};
+        vst::VstMidiEvent ev{};
+        ev.type = vst::kVstMidiType;
+        ev.byteSize = sizeof ev;
+        vst::VstEvents list{};
+        list.numEvents = 1;
+        list.events[0] = reinterpret_cast<vst::VstEvent*>(&ev);
+        for (int n = 0; !stop.load(); ++n) {
+            ev.midiData[0] = static_cast<char>(0xC0);
+            ev.midiData[1] = static_cast<char>(n % 4);
+            rig.vst->processEvents(&list);
+            rig.vst->processReplacing(nullptr, outs, 64);
+            blocks.fetch_add(1);
+        }
+    });
+    // One chunk load in each round, while that round redraws and presses.
+    std::atomic<int> go{0};
+    std::thread host([&] {
+        for (int seen = 0; !stop.load();) {
+            const int round = go.load();
+            if (round == seen) {
+                std::this_thread::yield();
+                continue;
+            }
+            seen = round;
+            const Bytes& chunk = round % 2 == 0 ? stored : factory;
+            effect->dispatcher(effect, vst::effSetChunk, 0, static_cast<vst::intptr>(chunk.size()),
+                               const_cast<unsigned char*>(chunk.data()), 0.0f);
+            loads.fetch_add(1);
+        }
+    });
+    int rounds = 0;
+    for (; rounds < 40; ++rounds) {
+        const int row = rounds % 4;
+        // A loaded bank chunk sends the editor to the performance select page: back again.
+        for (int tries = 0; rig.Page() == nullptr && tries < 3; ++tries)
+            rig.Goto(CVPEditorBase::kPageEditWaveSeq);
+        if (rig.Page() == nullptr)
+            break;
+        go.store(rounds + 1);
+        rig.Refresh();
+        rig.ClickRow(row);
+        rig.Click(17, 67 + 12 * row);  // the row's speaker: the highlighted step
+        rig.Click(40, 200);            // the graph
+        if (CVPLayerEditWaveSeq* page = rig.Page())
+            page->DrawGraph();
+        rig.Tick();
+    }
+    stop.store(true);
+    audio.join();
+    host.join();
+    EXPECT_EQ(rounds, 40) << "the page could be opened again in every round";
+    EXPECT_GT(blocks.load(), 0);
+    EXPECT_GT(loads.load(), 0);
+
+    // Quiet again: the page shows what the instrument holds.
+    rig.Tick(2);
+    for (int tries = 0; rig.Page() == nullptr && tries < 3; ++tries)
+        rig.Goto(CVPEditorBase::kPageEditWaveSeq);
+    ASSERT_NE(rig.Page(), nullptr);
+    rig.Refresh();
+    int bank = 0, number = 0;
+    rig.Page()->GetCurrentSeq(&bank, &number);
+    int steps = -1;
+    if (bank >= 0 && bank <= 17 && number >= 0 && number <= 31)
+        for (steps = 0; rig.Engine()->GetWaveSeqStepParam(bank, number, steps, 0) != 0xFFFF;)
+            ++steps;
+    EXPECT_EQ(rig.Page()->GetStepCount(), steps);
+    EXPECT_EQ(rig.Page()->HasWaveSeq(), steps >= 0);
 }

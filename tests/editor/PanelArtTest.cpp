@@ -115,7 +115,7 @@ TEST(PanelArt, EverySharedBitmapLoadsByNameAtItsSizeAndFrameLayout)
         {57, "ButtonLfo2", 59, 44, 4}, {58, "ButtonLoad", 59, 44, 4}, {59, "ButtonSave", 59, 44, 4},
         {60, "ButtonImport", 59, 44, 4}, {61, "ButtonFile", 59, 44, 4}, {62, "ButtonList", 31, 66, 6},
         {63, "ButtonSpeaker", 10, 132, 12}, {64, "ButtonOk", 59, 66, 6}, {65, "ButtonCancel", 59, 66, 6},
-        {77, "ButtonPreview", 59, 44, 4}, {83, "ButtonZoomIn", 12, 48, 4}, {84, "ButtonZoomOut", 12, 48, 4},
+        {77, "ButtonPreview", 59, 44, 4}, {83, "ButtonZoomIn", 12, 72, 6}, {84, "ButtonZoomOut", 12, 72, 6},
         {85, "RadioInsert", 43, 14, 2}, {86, "RadioReplace", 50, 14, 2}, {87, "ButtonWaveSeqSolo", 14, 66, 6},
         {88, "ButtonSmallOk", 41, 66, 6}, {89, "ButtonSmallCancel", 41, 66, 6}, {90, "AboutBack", 500, 375, 1},
         {91, "ButtonRom", 41, 66, 6}, {98, "ButtonLyx1", 41, 66, 6},

@@ -453,6 +453,145 @@ TEST(WaveSeqGraph, CtrlPressRevertsTheHandleValuesAndInsertModeDragsTheStepAlone
     EXPECT_EQ(Selected(page, 4), (std::vector<int>{2}));
 }
 
+namespace {
+
+using L = CVPPanelLayout;
+
+// The control's place on the page holds frame `frame` of its art, drawn over
+// the erased page; its top row is left out: the graph's frame line runs there.
+bool ShowsFrame(CVPLayerEditWaveSeq* page, const L::Placed& place, int frame)
+{
+    const CBrnBmp* art = page->GetBitmap(place.bitmap);
+    const L::BitmapEntry& entry = L::Bitmaps()[static_cast<std::size_t>(place.bitmap)];
+    const int h = L::FrameHeight(entry);
+    if (art == nullptr || frame >= entry.frames)
+        return false;
+    for (int j = 1; j < h; ++j)
+        for (int i = 0; i < entry.width; ++i)
+            if (Pixel(page, place.at.x + i, place.at.y + j) != guitest::Blend(art->GetPixel(i, frame * h + j), 0))
+                return false;
+    return true;
+}
+
+// Pixels of the frame colour between a scroll bar's track lines and arrows:
+// only a thumb is drawn there in that colour.
+int ThumbPixels(CVPLayerEditWaveSeq* page, int bar)
+{
+    const L::ScrollBarPlace& place = L::kWaveSeqScrollBars[static_cast<std::size_t>(bar)];
+    const L::Rect& r = place.bar;
+    const CBrnBmp& shot = *page->GetOffscreen()->GetBitmap();
+    return place.vertical ? lcdreader::CountColour(shot, r.x + 1, r.y + 12, r.w - 2, r.h - 24, kBorder)
+                          : lcdreader::CountColour(shot, r.x + 12, r.y + 1, r.w - 24, r.h - 2, kBorder);
+}
+
+// The first performance of the current bank whose part `part` plays on the
+// current oscillator a wave (bank, number) that `wanted` accepts; -1 when none.
+// A part without a patch reads a bank above 17.
+template <typename Wanted>
+int FindPerformance(WaveSeqRig& rig, int part, Wanted wanted)
+{
+    CVPLayerEditWaveSeq* page = rig.Page();
+    CBrnLockGuard guard(rig.core->EngineLock());
+    const CVpHost& e = *rig.Engine();
+    const int bank = e.GetCurrentPerformanceBank();
+    for (int p = 0; p < 50; ++p) {
+        const int patchBank = e.GetPartParam(bank, p, part, 0);
+        const int patch = e.GetPartParam(bank, p, part, 1);
+        if (wanted(e.GetWaveParam(patchBank, patch, page->GetCurrentOsc(), 2),
+                   e.GetWaveParam(patchBank, patch, page->GetCurrentOsc(), 3)))
+            return p;
+    }
+    return -1;
+}
+
+void Shoot(WaveSeqRig& rig, const std::string& name)
+{
+    std::vector<std::uint32_t> screen;
+    int w = 0, h = 0;
+    if (platform::WindowScreenshot(rig.Editor()->GetHandle(), &screen, &w, &h))
+        editortest::SaveScreenshot(screen, w, h, name);
+}
+
+}  // namespace
+
+// The zoom buttons are usable (their normal frame) while the sequence has
+// steps and disabled (their ghosted frame, never the lit one of a zoom limit)
+// without steps, without a sequence or without a patch; the two scroll bars
+// then have nothing to scroll and draw no thumb, also right after a program
+// change away from a sequence that had one.
+TEST(WaveSeqGraph, ZoomButtonsAndScrollBarsShowWhatIsThereToZoomAndScroll)
+{
+    WaveSeqRig rig;
+    CVPLayerEditWaveSeq* page = rig.Page();
+    auto usable = [&](const char* when) {
+        page = rig.Page();
+        EXPECT_EQ(page->GetButton(0)->GetValue(), 0) << when;
+        EXPECT_TRUE(ShowsFrame(page, L::kWaveSeqZoomIn, 0)) << when;
+        EXPECT_TRUE(ShowsFrame(page, L::kWaveSeqZoomOut, 0)) << when;
+        EXPECT_GT(ThumbPixels(page, 0), 0) << when;
+        EXPECT_GT(ThumbPixels(page, 1), 0) << when;
+    };
+    auto unavailable = [&](const char* when) {
+        page = rig.Page();
+        for (int b = 0; b < 2; ++b) {
+            const L::Placed& place = b == 0 ? L::kWaveSeqZoomIn : L::kWaveSeqZoomOut;
+            EXPECT_EQ(page->GetButton(b)->GetValue(), 2) << when << " " << b;
+            EXPECT_TRUE(ShowsFrame(page, place, 4)) << when << " " << b << ": the disabled frame";
+            EXPECT_FALSE(ShowsFrame(page, place, 2)) << when << " " << b << ": not the lit frame";
+            EXPECT_EQ(page->GetScrollBar(b)->GetMax(), 0) << when << " " << b;
+            EXPECT_EQ(ThumbPixels(page, b), 0) << when << " " << b << ": no thumb";
+        }
+        // A press on a disabled zoom button zooms nothing.
+        page->OnButton(0, 2);
+        page->OnButton(1, 2);
+        EXPECT_EQ(page->GetZoom(), 0) << when;
+    };
+    // 40 steps: four rows of them, and wider than the graph's window.
+    rig.Play(0, 5, Uniform(40, 123));
+    page->OnScrollBar(0, 10);
+    page->OnScrollBar(1, 500);
+    rig.Refresh();
+    rig.Tick();
+    ASSERT_GT(page->GetScrollBar(0)->GetMax(), 0);
+    ASSERT_GT(page->GetScrollBar(1)->GetMax(), 0);
+    usable("40 steps");
+    Shoot(rig, "waveseq-zoom-steps");
+
+    // A program change to a performance whose oscillator plays a waveform.
+    const int part = page->GetCurrentPart();
+    const int waveform = FindPerformance(rig, part, [](int bank, int wave) { return bank <= 17 && wave > 31; });
+    ASSERT_GE(waveform, 0) << "a factory performance plays a waveform";
+    page->GetCore()->setProgram(waveform);
+    rig.Tick(2);
+    ASSERT_FALSE(rig.Page()->HasWaveSeq());
+    unavailable("after a program change to a waveform");
+    Shoot(rig, "waveseq-zoom-program-change");
+
+    // An empty sequence.
+    rig.Play(0, 5, {});
+    ASSERT_TRUE(rig.Page()->HasWaveSeq());
+    unavailable("no steps");
+    Shoot(rig, "waveseq-zoom-empty");
+
+    // Part 8 with a patch, its sequence with steps, then a program change to
+    // a performance where part 8 has none (factory performance 1).
+    const int withPatch = FindPerformance(rig, 7, [](int bank, int) { return bank <= 17; });
+    ASSERT_GE(withPatch, 0) << "a factory performance has a patch on part 8";
+    page->GetCore()->setProgram(withPatch);
+    rig.Tick(2);
+    rig.Page()->SetCurrentPart(7, false);
+    rig.Play(0, 5, Uniform(40, 123));
+    rig.Page()->OnScrollBar(1, 500);
+    rig.Refresh();
+    rig.Tick();
+    usable("part 8 with 40 steps");
+    page->GetCore()->setProgram(1);
+    rig.Tick(2);
+    ASSERT_EQ(lcdreader::ReadLcd(rig.Page(), 11, 17, 41), "no patch is assigned to the selected part");
+    unavailable("after a program change to a part without a patch");
+    Shoot(rig, "waveseq-zoom-no-patch");
+}
+
 // For a person to look at (docs/edit-waveseq-graph.png): twelve steps of mixed
 // durations and crossfades at zoom 1, scrolled, steps 4 and 5 selected, step 7
 // highlighted.
