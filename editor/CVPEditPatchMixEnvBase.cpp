@@ -46,12 +46,13 @@ constexpr int kTwoOscY = 78;
 ValueFieldRow FieldRow(int slot)
 {
     if (slot < 20)
-        return L::LcdField(244 + 24 * (slot % 5), 65 + 12 * (slot / 5), 3, 0, 1009, 10);
+        return L::LcdField(
+            {.x = 244 + 24 * (slot % 5), .y = 65 + 12 * (slot / 5), .columns = 3, .min = 0, .max = 1009, .step = 10});
     if (slot < kLoopSlot)
-        return L::LcdField(274 + 24 * (slot - 20), 113, 2, 0, 1999, 10);
+        return L::LcdField({.x = 274 + 24 * (slot - 20), .y = 113, .columns = 2, .min = 0, .max = 1999, .step = 10});
     if (slot == kLoopSlot)
-        return L::LcdField(250, 125, 5, 0, 1, 1);
-    return L::LcdField(340, 125, 3, 0, 2559, 10);
+        return L::LcdField({.x = 250, .y = 125, .columns = 5, .min = 0, .max = 1, .step = 1});
+    return L::LcdField({.x = 340, .y = 125, .columns = 3, .min = 0, .max = 2559, .step = 10});
 }
 
 const char* LoopName(int value)

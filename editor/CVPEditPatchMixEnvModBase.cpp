@@ -59,8 +59,9 @@ bool CVPEditPatchMixEnvModBase::OnCreate()
         for (int i = 0; i < kRows; ++i) {
             CBrnCtrlCharEditText*& field = (amount != 0 ? amounts_ : sources_)[static_cast<std::size_t>(i)];
             field = new (std::nothrow) CBrnCtrlCharEditText();
-            const ValueFieldRow row = amount != 0 ? L::LcdField(328, 53 + 24 * i, 6, -2559, 2559, 10)
-                                                  : L::LcdField(226, 53 + 24 * i, 15, 0, 1, 1);
+            const ValueFieldRow row = amount != 0
+                ? L::LcdField({.x = 328, .y = 53 + 24 * i, .columns = 6, .min = -2559, .max = 2559, .step = 10})
+                : L::LcdField({.x = 226, .y = 53 + 24 * i, .columns = 15, .min = 0, .max = 1, .step = 1});
             if (field == nullptr ||
                 !CreateValueField(field, row, page_.GetBitmap(L::kLcdChar0WG), page_.GetBitmap(L::kLcdChar0Invert),
                                   amount != 0 ? ids_.amount : ids_.source, i, &page_, &page_))

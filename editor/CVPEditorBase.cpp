@@ -12,6 +12,7 @@
 #include "CVPWaveDataNotice.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
+#include "framework/BlankPaddedName.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnUiLock.h"
@@ -712,27 +713,9 @@ bool CVPEditorBase::CurrentOscHasWaveSeq()
 
 // --- Names ----------------------------------------------------------------------------------------
 
-void CVPEditorBase::TrimTrailingBlanks(char* name, int length)
-{
-    if (name == nullptr)
-        return;
-    for (int i = length - 1; i >= 0 && name[i] == ' '; --i)
-        name[i] = '\0';
-}
+void CVPEditorBase::TrimTrailingBlanks(char* name, int length) { ::TrimTrailingBlanks(name, length); }
 
-void CVPEditorBase::PadWithBlanks(char* name, int length)
-{
-    if (name == nullptr || length < 0)
-        return;
-    bool ended = false;
-    for (int i = 0; i < length; ++i) {
-        if (name[i] == '\0')
-            ended = true;
-        if (ended)
-            name[i] = ' ';
-    }
-    name[length] = '\0';
-}
+void CVPEditorBase::PadWithBlanks(char* name, int length) { ::PadWithBlanks(name, length); }
 
 // --- Editing state --------------------------------------------------------------------------------
 

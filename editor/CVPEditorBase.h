@@ -14,6 +14,7 @@
 #include "CVPLayerListener.h"
 #include "ListRequest.h"
 #include "framework/CBrnFileDialogListener.h"
+#include "plugin/CVPPluginEditor.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,7 +33,7 @@ class CVPLayerLowerLcd;
 class CVPLayerUpperLcd;
 struct BrnRect;
 
-class CVPEditorBase : public CVPLayerListener, public CBrnFileDialogListener {
+class CVPEditorBase : public CVPLayerListener, public CBrnFileDialogListener, public CVPPluginEditor {
 public:
     static constexpr int kBitmapCount = 99;
     static constexpr int kBitmapNameSize = 64;
@@ -98,12 +99,12 @@ public:
     bool FilterItem(CBrnFileDialog* dialog, const char* path, bool isFolder, std::int64_t userValue) override;
 
     // --- Core notifications (any thread; recorded for the next tick) -------------
-    virtual void NotifyPerformanceChanged(int bank, int performance, bool edited);
-    virtual void NotifyPatchChanged(int part, int bank, int patch, bool edited);
-    virtual void NotifyWaveSeqChanged(int bank, int waveSeq, bool edited);
-    virtual void NotifyMasterVolumeChanged();
-    virtual void NotifyBendRangeChanged(int range, int value2, int value3);
-    virtual void NotifyPartParamChanged(int field, int part, int value);
+    void NotifyPerformanceChanged(int bank, int performance, bool edited) override;
+    void NotifyPatchChanged(int part, int bank, int patch, bool edited) override;
+    void NotifyWaveSeqChanged(int bank, int waveSeq, bool edited) override;
+    void NotifyMasterVolumeChanged() override;
+    void NotifyBendRangeChanged(int range, int value2, int value3) override;
+    void NotifyPartParamChanged(int field, int part, int value) override;
 
     // --- Operations used by layers and the core ----------------------------------
     void RequestList(const ListRequest& request);
@@ -200,7 +201,7 @@ public:
     bool GetAuxFlag1() const { return auxFlag1_; }
     bool GetAuxFlag2() const { return auxFlag2_; }
     // Read by the core on the thread of an incoming NRPN.
-    bool IsLiveUpdate() const { return liveUpdates_.load(std::memory_order_relaxed); }
+    bool IsLiveUpdate() const override { return liveUpdates_.load(std::memory_order_relaxed); }
     void SetLiveUpdate(bool on) { liveUpdates_.store(on, std::memory_order_relaxed); }
 
     // Fields the pages write directly.

@@ -1,6 +1,6 @@
 #include "CVPLayerAbout.h"
 
-#include "CLYXInstallerInfo.h"
+#include "plugin/CLYXInstallerInfo.h"
 #include "CVPEditorBase.h"
 #include "CVPPanelLayout.h"
 #include "framework/CBrnBmp.h"

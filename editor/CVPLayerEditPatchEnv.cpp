@@ -17,21 +17,24 @@ constexpr float kFine = 20.0f;
 
 constexpr PatchGroupField Amount(const ValueFieldRow& row, int index, int param, int width)
 {
-    return {row, false, index, param, K::Signed, -127, 127, kScale, width, 0, 0, 0, PatchMenu::None, nullptr, 0, false};
+    return {.row = row, .index = index, .param = param, .kind = K::Signed, .min = -127, .max = 127, .scale = kScale,
+            .width = width};
 }
 // Levels and times: a change by hand turns the macro to USER.
 constexpr PatchGroupField EnvValue(const ValueFieldRow& row, int index, int param)
 {
-    return {row, false, index, param, K::Number, 0, 99, kScale, 3, 0, 0, 0, PatchMenu::None, nullptr, 0, true};
+    return {.row = row, .index = index, .param = param, .kind = K::Number, .min = 0, .max = 99, .scale = kScale,
+            .width = 3, .userRule = true};
 }
 constexpr PatchGroupField Macro(int param)
 {
-    return {L::kEnvMacroField, true, 0, param, K::Macro, -1, 10, 1, 0, 0, 0, 0, PatchMenu::None, nullptr, 0, false};
+    return {.row = L::kEnvMacroField, .menuId = true, .index = 0, .param = param, .kind = K::Macro, .min = -1,
+            .max = 10};
 }
 constexpr PatchGroupField Source(int index, int param)
 {
-    return {L::kAmpSourceFields[static_cast<std::size_t>(index - 1)], true, index, param, K::Menu, 0, 12, 1, 0, 0, 0,
-            0, PatchMenu::ModSource, nullptr, 0, false};
+    return {.row = L::kAmpSourceFields[static_cast<std::size_t>(index - 1)], .menuId = true, .index = index,
+            .param = param, .kind = K::Menu, .min = 0, .max = 12, .menu = PatchMenu::ModSource};
 }
 
 // Amp: amounts 57..59, L0..L3 37..40, T1..T4 33..36, source amounts 61 and
@@ -63,10 +66,18 @@ constexpr int Count(const T (&)[N])
     return static_cast<int>(N);
 }
 
-const PatchGroupTable kAmpTable = {CVPLayerEditPatch::kAmp, kAmpFields, Count(kAmpFields), kAmpLabels,
-                                   Count(kAmpLabels), &kAmpEnvMacroTable, nullptr, 0};
-const PatchGroupTable kEnv1Table = {CVPLayerEditPatch::kEnv1, kEnv1Fields, Count(kEnv1Fields), kEnv1Labels,
-                                    Count(kEnv1Labels), &kEnv1EnvMacroTable, nullptr, 0};
+const PatchGroupTable kAmpTable = {.group = CVPLayerEditPatch::kAmp,
+                                   .fields = kAmpFields,
+                                   .fieldCount = Count(kAmpFields),
+                                   .labels = kAmpLabels,
+                                   .labelCount = Count(kAmpLabels),
+                                   .macro = &kAmpEnvMacroTable};
+const PatchGroupTable kEnv1Table = {.group = CVPLayerEditPatch::kEnv1,
+                                    .fields = kEnv1Fields,
+                                    .fieldCount = Count(kEnv1Fields),
+                                    .labels = kEnv1Labels,
+                                    .labelCount = Count(kEnv1Labels),
+                                    .macro = &kEnv1EnvMacroTable};
 
 }  // namespace
 

@@ -15,20 +15,33 @@ constexpr int kModeLabelRow = 14, kModeLabelColumn = 2;
 
 // Control ranges are the value ranges x 20, widened by 19 away from zero.
 const PatchGroupField kFields[CVPLayerEditPatchFilter::kFields] = {
-    {L::kFilterNumberFields[0], false, 0, 66, K::Number, 0, 99, 20, 9, 0, 0, 0, PatchMenu::None, nullptr, 0, true},
-    {L::kFilterNumberFields[1], false, 1, 67, K::Number, 0, 99, 20, 9, 0, 0, 0, PatchMenu::None, nullptr, 0, true},
-    {L::kFilterNumberFields[2], false, 2, 52, K::Signed, -127, 127, 20, 9, 0, 0, 0, PatchMenu::None, nullptr, 0, true},
-    {L::kFilterNumberFields[3], false, 3, 54, K::Signed, -127, 127, 20, 6, 0, 0, 0, PatchMenu::None, nullptr, 0, true},
-    {L::kFilterNumberFields[4], false, 4, 56, K::Signed, -127, 127, 20, 6, 0, 0, 0, PatchMenu::None, nullptr, 0, true},
-    {L::kFilterMenuFields[0], true, 0, 42, K::Macro, -1, 6, 1, 0, 0, 0, 0, PatchMenu::None, nullptr, 0, false},
-    {L::kFilterMenuFields[1], true, 1, kModeParam, K::Menu, 0, 1, 1, 0, 0, 0, 0, PatchMenu::Own, kFilterModeTexts, 2,
-     true},
-    {L::kFilterMenuFields[2], true, 2, 53, K::Menu, 0, 12, 1, 0, 0, 0, 0, PatchMenu::ModSource, nullptr, 0, true},
-    {L::kFilterMenuFields[3], true, 3, 55, K::Menu, 0, 12, 1, 0, 0, 0, 0, PatchMenu::ModSource, nullptr, 0, true},
+    {.row = L::kFilterNumberFields[0], .index = 0, .param = 66, .kind = K::Number, .min = 0, .max = 99, .scale = 20,
+     .width = 9, .userRule = true},
+    {.row = L::kFilterNumberFields[1], .index = 1, .param = 67, .kind = K::Number, .min = 0, .max = 99, .scale = 20,
+     .width = 9, .userRule = true},
+    {.row = L::kFilterNumberFields[2], .index = 2, .param = 52, .kind = K::Signed, .min = -127, .max = 127, .scale = 20,
+     .width = 9, .userRule = true},
+    {.row = L::kFilterNumberFields[3], .index = 3, .param = 54, .kind = K::Signed, .min = -127, .max = 127, .scale = 20,
+     .width = 6, .userRule = true},
+    {.row = L::kFilterNumberFields[4], .index = 4, .param = 56, .kind = K::Signed, .min = -127, .max = 127, .scale = 20,
+     .width = 6, .userRule = true},
+    {.row = L::kFilterMenuFields[0], .menuId = true, .index = 0, .param = 42, .kind = K::Macro, .min = -1, .max = 6},
+    {.row = L::kFilterMenuFields[1], .menuId = true, .index = 1, .param = kModeParam, .kind = K::Menu, .min = 0,
+     .max = 1, .menu = PatchMenu::Own, .texts = kFilterModeTexts, .textCount = 2, .userRule = true},
+    {.row = L::kFilterMenuFields[2], .menuId = true, .index = 2, .param = 53, .kind = K::Menu, .min = 0, .max = 12,
+     .menu = PatchMenu::ModSource, .userRule = true},
+    {.row = L::kFilterMenuFields[3], .menuId = true, .index = 3, .param = 55, .kind = K::Menu, .min = 0, .max = 12,
+     .menu = PatchMenu::ModSource, .userRule = true},
 };
 
-const PatchGroupTable kTable = {CVPLayerEditPatch::kFilter, kFields, CVPLayerEditPatchFilter::kFields, kFilterLabels,
-                                8, &kFilterMacroTable, kFilterModeMenu, 2};
+const PatchGroupTable kTable = {.group = CVPLayerEditPatch::kFilter,
+                                .fields = kFields,
+                                .fieldCount = CVPLayerEditPatchFilter::kFields,
+                                .labels = kFilterLabels,
+                                .labelCount = 8,
+                                .macro = &kFilterMacroTable,
+                                .ownMenu = kFilterModeMenu,
+                                .ownMenuCount = 2};
 
 }  // namespace
 

@@ -12,22 +12,33 @@ using K = PatchFieldKind;
 // 3, shape (bits 0..6) and sync (bit 7) 4, rate source 5, rate amount 6,
 // depth source 7, depth amount 8.
 const PatchGroupField kFields[CVPLayerEditPatchLfo::kFields] = {
-    {L::kLfoNumberFields[0], false, 0, 0, K::Number, 0, 99, 20, 8, 0, 0, 0, PatchMenu::None, nullptr, 0, false},
-    {L::kLfoNumberFields[1], false, 1, 2, K::Number, 0, 99, 20, 8, 0, 0, 0, PatchMenu::None, nullptr, 0, false},
-    {L::kLfoNumberFields[2], false, 2, 1, K::Number, 0, 127, 20, 8, 0, 0, 0, PatchMenu::None, nullptr, 0, false},
-    {L::kLfoNumberFields[3], false, 3, 3, K::Number, 0, 99, 20, 8, 0, 0, 0, PatchMenu::None, nullptr, 0, false},
-    {L::kLfoNumberFields[4], false, 4, 8, K::Signed, -127, 127, 20, 6, 0, 0, 0, PatchMenu::None, nullptr, 0, false},
-    {L::kLfoNumberFields[5], false, 5, 6, K::Signed, -127, 127, 20, 6, 0, 0, 0, PatchMenu::None, nullptr, 0, false},
-    {L::kLfoMenuFields[0], true, 0, 4, K::Menu, 0, 4, 1, 0, 0, 0x7F, 0x80, PatchMenu::LfoShape, kLfoShapeTexts, 5,
-     false},
-    {L::kLfoMenuFields[1], true, 1, 4, K::Toggle, 0, 1, 1, 0, 7, 1, 0x7F, PatchMenu::None, kLfoSyncTexts, 2, false},
-    {L::kLfoMenuFields[2], true, 2, 7, K::Menu, 0, 12, 1, 0, 0, 0, 0, PatchMenu::ModSource, nullptr, 0, false},
-    {L::kLfoMenuFields[3], true, 3, 5, K::Menu, 0, 12, 1, 0, 0, 0, 0, PatchMenu::ModSource, nullptr, 0, false},
+    {.row = L::kLfoNumberFields[0], .index = 0, .param = 0, .kind = K::Number, .min = 0, .max = 99, .scale = 20,
+     .width = 8},
+    {.row = L::kLfoNumberFields[1], .index = 1, .param = 2, .kind = K::Number, .min = 0, .max = 99, .scale = 20,
+     .width = 8},
+    {.row = L::kLfoNumberFields[2], .index = 2, .param = 1, .kind = K::Number, .min = 0, .max = 127, .scale = 20,
+     .width = 8},
+    {.row = L::kLfoNumberFields[3], .index = 3, .param = 3, .kind = K::Number, .min = 0, .max = 99, .scale = 20,
+     .width = 8},
+    {.row = L::kLfoNumberFields[4], .index = 4, .param = 8, .kind = K::Signed, .min = -127, .max = 127, .scale = 20,
+     .width = 6},
+    {.row = L::kLfoNumberFields[5], .index = 5, .param = 6, .kind = K::Signed, .min = -127, .max = 127, .scale = 20,
+     .width = 6},
+    {.row = L::kLfoMenuFields[0], .menuId = true, .index = 0, .param = 4, .kind = K::Menu, .min = 0, .max = 4,
+     .bits = 0x7F, .keep = 0x80, .menu = PatchMenu::LfoShape, .texts = kLfoShapeTexts, .textCount = 5},
+    {.row = L::kLfoMenuFields[1], .menuId = true, .index = 1, .param = 4, .kind = K::Toggle, .min = 0, .max = 1,
+     .shift = 7, .bits = 1, .keep = 0x7F, .texts = kLfoSyncTexts, .textCount = 2},
+    {.row = L::kLfoMenuFields[2], .menuId = true, .index = 2, .param = 7, .kind = K::Menu, .min = 0, .max = 12,
+     .menu = PatchMenu::ModSource},
+    {.row = L::kLfoMenuFields[3], .menuId = true, .index = 3, .param = 5, .kind = K::Menu, .min = 0, .max = 12,
+     .menu = PatchMenu::ModSource},
 };
 
 const PatchGroupTable kTables[2] = {
-    {CVPLayerEditPatch::kLfo1, kFields, CVPLayerEditPatchLfo::kFields, kLfoLabels, 8, nullptr, nullptr, 0},
-    {CVPLayerEditPatch::kLfo2, kFields, CVPLayerEditPatchLfo::kFields, kLfoLabels, 8, nullptr, nullptr, 0},
+    {.group = CVPLayerEditPatch::kLfo1, .fields = kFields, .fieldCount = CVPLayerEditPatchLfo::kFields,
+     .labels = kLfoLabels, .labelCount = 8},
+    {.group = CVPLayerEditPatch::kLfo2, .fields = kFields, .fieldCount = CVPLayerEditPatchLfo::kFields,
+     .labels = kLfoLabels, .labelCount = 8},
 };
 
 int Which(int lfo) { return lfo == 1 ? 1 : 0; }

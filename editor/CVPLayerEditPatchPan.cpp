@@ -14,22 +14,29 @@ constexpr int kFxEditPage = 19;
 // A bus write keeps the other three switches and clears bits 4..7.
 constexpr PatchGroupField Bus(int bus)
 {
-    return {L::kPanMenuFields[static_cast<std::size_t>(bus)], true, bus, kBusParam, K::Toggle, 0, 1, 1, 0, bus, 1,
-            0x0F & ~(1 << bus), PatchMenu::None, kPanBusTexts, 2, false};
+    return {.row = L::kPanMenuFields[static_cast<std::size_t>(bus)], .menuId = true, .index = bus, .param = kBusParam,
+            .kind = K::Toggle, .min = 0, .max = 1, .shift = bus, .bits = 1, .keep = 0x0F & ~(1 << bus),
+            .texts = kPanBusTexts, .textCount = 2};
 }
 
 const PatchGroupField kFields[CVPLayerEditPatchPan::kFields] = {
-    {L::kPanNumberFields[0], false, 0, 65, K::Signed, -127, 127, 20, 4, 0, 0, 0, PatchMenu::None, nullptr, 0, true},
-    {L::kPanNumberFields[1], false, 1, 64, K::Signed, -127, 127, 20, 4, 0, 0, 0, PatchMenu::None, nullptr, 0, true},
+    {.row = L::kPanNumberFields[0], .index = 0, .param = 65, .kind = K::Signed, .min = -127, .max = 127, .scale = 20,
+     .width = 4, .userRule = true},
+    {.row = L::kPanNumberFields[1], .index = 1, .param = 64, .kind = K::Signed, .min = -127, .max = 127, .scale = 20,
+     .width = 4, .userRule = true},
     Bus(0),
     Bus(1),
     Bus(2),
     Bus(3),
-    {L::kPanMenuFields[4], true, 4, 45, K::Macro, -1, 3, 1, 0, 0, 0, 0, PatchMenu::None, nullptr, 0, false},
+    {.row = L::kPanMenuFields[4], .menuId = true, .index = 4, .param = 45, .kind = K::Macro, .min = -1, .max = 3},
 };
 
-const PatchGroupTable kTable = {CVPLayerEditPatch::kPan, kFields, CVPLayerEditPatchPan::kFields, kPanLabels, 8,
-                                &kPanMacroTable, nullptr, 0};
+const PatchGroupTable kTable = {.group = CVPLayerEditPatch::kPan,
+                                .fields = kFields,
+                                .fieldCount = CVPLayerEditPatchPan::kFields,
+                                .labels = kPanLabels,
+                                .labelCount = 8,
+                                .macro = &kPanMacroTable};
 
 }  // namespace
 

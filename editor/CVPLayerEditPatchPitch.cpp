@@ -21,37 +21,41 @@ using P = CVPLayerEditPatchPitch;
 constexpr float kFineDivisor = 20.0f;
 constexpr int kBendRangeCount = 14;
 
-constexpr PatchGroupField Number(int index, int param, K kind, int min, int max, int scale, int width, bool user)
-{
-    return {L::kPitchNumberFields[static_cast<std::size_t>(index)], false, index, param, kind, min, max, scale,
-            width, 0, 0, 0, PatchMenu::None, nullptr, 0, user};
-}
-constexpr PatchGroupField Menu(int index, int param, K kind, int min, int max, PatchMenu menu)
-{
-    return {L::kPitchMenuFields[static_cast<std::size_t>(index)], true, index, param, kind, min, max, 1, 0, 0, 0, 0,
-            menu, nullptr, 0, kind != K::Macro};
-}
-
 // Semi, Fine and Slope stand apart from the macro; everything the macro sets
 // turns it to USER when changed by hand, the bend range included.
 const PatchGroupField kFieldRows[P::kFields] = {
-    Number(0, 0, K::Signed, -24, 24, 40, 5, false),
-    Number(1, 1, K::Signed, -99, 99, 20, 5, false),
-    Number(2, 4, K::Signed, -100, 100, 20, 5, false),
-    Number(3, 49, K::Signed, -127, 127, 20, 6, true),
-    Number(4, 51, K::Signed, -127, 127, 20, 6, true),
-    Number(5, 70, K::Signed, -127, 127, 20, 4, true),
-    Number(6, 71, K::Number, 0, 100, 20, 4, true),
-    Number(7, 72, K::Signed, -127, 127, 20, 4, true),
-    Menu(0, 41, K::Macro, -1, 6, PatchMenu::None),
-    Menu(1, 48, K::Menu, 0, 12, PatchMenu::ModSource),
-    Menu(2, 50, K::Menu, 0, 12, PatchMenu::ModSource),
+    {.row = L::kPitchNumberFields[0], .index = 0, .param = 0, .kind = K::Signed, .min = -24, .max = 24, .scale = 40,
+     .width = 5},
+    {.row = L::kPitchNumberFields[1], .index = 1, .param = 1, .kind = K::Signed, .min = -99, .max = 99, .scale = 20,
+     .width = 5},
+    {.row = L::kPitchNumberFields[2], .index = 2, .param = 4, .kind = K::Signed, .min = -100, .max = 100, .scale = 20,
+     .width = 5},
+    {.row = L::kPitchNumberFields[3], .index = 3, .param = 49, .kind = K::Signed, .min = -127, .max = 127, .scale = 20,
+     .width = 6, .userRule = true},
+    {.row = L::kPitchNumberFields[4], .index = 4, .param = 51, .kind = K::Signed, .min = -127, .max = 127, .scale = 20,
+     .width = 6, .userRule = true},
+    {.row = L::kPitchNumberFields[5], .index = 5, .param = 70, .kind = K::Signed, .min = -127, .max = 127, .scale = 20,
+     .width = 4, .userRule = true},
+    {.row = L::kPitchNumberFields[6], .index = 6, .param = 71, .kind = K::Number, .min = 0, .max = 100, .scale = 20,
+     .width = 4, .userRule = true},
+    {.row = L::kPitchNumberFields[7], .index = 7, .param = 72, .kind = K::Signed, .min = -127, .max = 127, .scale = 20,
+     .width = 4, .userRule = true},
+    {.row = L::kPitchMenuFields[0], .menuId = true, .index = 0, .param = 41, .kind = K::Macro, .min = -1, .max = 6},
+    {.row = L::kPitchMenuFields[1], .menuId = true, .index = 1, .param = 48, .kind = K::Menu, .min = 0, .max = 12,
+     .menu = PatchMenu::ModSource, .userRule = true},
+    {.row = L::kPitchMenuFields[2], .menuId = true, .index = 2, .param = 50, .kind = K::Menu, .min = 0, .max = 12,
+     .menu = PatchMenu::ModSource, .userRule = true},
     // Its menu is the page's own (item = range + 1), so the form leaves it alone.
-    Menu(3, 47, K::Menu, -1, 12, PatchMenu::None),
+    {.row = L::kPitchMenuFields[3], .menuId = true, .index = 3, .param = 47, .kind = K::Menu, .min = -1, .max = 12,
+     .userRule = true},
 };
 
-const PatchGroupTable kTable = {CVPLayerEditPatch::kPitch, kFieldRows, P::kFields, kPitchLabels, 12, &kPitchMacroTable,
-                                nullptr, 0};
+const PatchGroupTable kTable = {.group = CVPLayerEditPatch::kPitch,
+                                .fields = kFieldRows,
+                                .fieldCount = P::kFields,
+                                .labels = kPitchLabels,
+                                .labelCount = 12,
+                                .macro = &kPitchMacroTable};
 
 bool IsGraphField(int i) { return i == P::kRampAmount || i == P::kRampTime || i == P::kMacro; }
 

@@ -50,36 +50,61 @@ constexpr int kOscBankParam = 2, kOscNumberParam = 3;
 
 struct FieldPlace {
     std::int32_t id;
-    int x, y, columns, min, max, step, font, editFont;
+    int x, y, columns;
+    int min, max, step;  // control range and drag step
+    int font, editFont;
 };
 // The row columns: step number, bank, wave number, wave name, duration,
 // crossfade, level, coarse, fine (y of row 0; rows are 12 pixels apart).
 constexpr std::array<FieldPlace, CVPLayerEditWaveSeq::kStepColumns> kRowColumns = {{
-    {col::kStepNo, 28, 64, 3, 10, 2569, 10, L::kLcdChar0, kLcdChar7},
-    {col::kBank, 52, 64, 5, 0, 200, 1, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kWaveNo, 88, 64, 3, 384, 6191, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kWaveName, 112, 64, 10, 0, 1, 1, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kDuration, 208, 64, 4, 20, 10019, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kXFade, 244, 64, 3, 0, 19979, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kLevel, 274, 64, 2, 0, 1999, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kSemi, 298, 64, 3, -999, 999, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kFine, 328, 64, 3, -1999, 1999, 10, L::kLcdChar0WG, L::kLcdChar0Invert}}};
+    {.id = col::kStepNo, .x = 28, .y = 64, .columns = 3, .min = 10, .max = 2569, .step = 10, .font = L::kLcdChar0,
+     .editFont = kLcdChar7},
+    {.id = col::kBank, .x = 52, .y = 64, .columns = 5, .min = 0, .max = 200, .step = 1, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kWaveNo, .x = 88, .y = 64, .columns = 3, .min = 384, .max = 6191, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kWaveName, .x = 112, .y = 64, .columns = 10, .min = 0, .max = 1, .step = 1, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kDuration, .x = 208, .y = 64, .columns = 4, .min = 20, .max = 10019, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kXFade, .x = 244, .y = 64, .columns = 3, .min = 0, .max = 19979, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kLevel, .x = 274, .y = 64, .columns = 2, .min = 0, .max = 1999, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kSemi, .x = 298, .y = 64, .columns = 3, .min = -999, .max = 999, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kFine, .x = 328, .y = 64, .columns = 3, .min = -1999, .max = 1999, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert}}};
 constexpr std::array<FieldPlace, CVPLayerEditWaveSeq::kHeaderFields> kHeaderPlaces = {{
-    {col::kHeader, 10, 35, 5, 0, 1, 1, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kHeader, 46, 35, 3, 0, 1279, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kHeader, 76, 35, 7, 0, 1, 1, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kHeader, 70, 35, 1, 0, 1, 1, L::kLcdChar0, kLcdChar7},
-    {col::kHeader, 118, 35, 1, 0, 1, 1, L::kLcdChar0, kLcdChar7}}};
+    {.id = col::kHeader, .x = 10, .y = 35, .columns = 5, .min = 0, .max = 1, .step = 1, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kHeader, .x = 46, .y = 35, .columns = 3, .min = 0, .max = 1279, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kHeader, .x = 76, .y = 35, .columns = 7, .min = 0, .max = 1, .step = 1, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kHeader, .x = 70, .y = 35, .columns = 1, .min = 0, .max = 1, .step = 1, .font = L::kLcdChar0,
+     .editFont = kLcdChar7},
+    {.id = col::kHeader, .x = 118, .y = 35, .columns = 1, .min = 0, .max = 1, .step = 1, .font = L::kLcdChar0,
+     .editFont = kLcdChar7}}};
 constexpr std::array<FieldPlace, CVPLayerEditWaveSeq::kSeqFields> kSeqPlaces = {{
-    {col::kSeq, 388, 92, 15, 0, 1, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kSeq, 448, 32, 5, 0, 1, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kSeq, 448, 104, 5, -2559, 2559, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kSeq, 208, 51, 3, 0, 1, 10, L::kLcdChar0, L::kLcdChar0Invert},
-    {col::kSeq, 448, 20, 5, 20, 5119, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kSeq, 448, 44, 5, 20, 5119, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kSeq, 448, 56, 5, 20, 5119, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kSeq, 448, 68, 5, 0, 2559, 10, L::kLcdChar0WG, L::kLcdChar0Invert},
-    {col::kSeq, 208, 35, 5, 0, 1, 10, L::kLcdChar0WG, L::kLcdChar0Invert}}};
+    {.id = col::kSeq, .x = 388, .y = 92, .columns = 15, .min = 0, .max = 1, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kSeq, .x = 448, .y = 32, .columns = 5, .min = 0, .max = 1, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kSeq, .x = 448, .y = 104, .columns = 5, .min = -2559, .max = 2559, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kSeq, .x = 208, .y = 51, .columns = 3, .min = 0, .max = 1, .step = 10, .font = L::kLcdChar0,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kSeq, .x = 448, .y = 20, .columns = 5, .min = 20, .max = 5119, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kSeq, .x = 448, .y = 44, .columns = 5, .min = 20, .max = 5119, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kSeq, .x = 448, .y = 56, .columns = 5, .min = 20, .max = 5119, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kSeq, .x = 448, .y = 68, .columns = 5, .min = 0, .max = 2559, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert},
+    {.id = col::kSeq, .x = 208, .y = 35, .columns = 5, .min = 0, .max = 1, .step = 10, .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert}}};
 
 constexpr std::array<const char*, CVPLayerEditWaveSeq::kSnapCount> kSnapNames = {
     " --- ", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/2T", "1/4T", "1/8T", "1/16T", "1/32T",

@@ -11,11 +11,22 @@
 #include <cstdint>
 #include <cstring>
 
+// Where a value field of the LCD pages stands (its one line of cells) and
+// its control range.
+struct LcdFieldSpec {
+    int x = 0, y = 0;
+    int columns = 1;
+    int min = 0, max = 1, step = 1;
+};
+
 // A value field of the LCD pages: one line of cells sized by the font, no
 // background bitmap, the pages' colour word.
-constexpr ValueFieldRow LcdFieldRow(int x, int y, int columns, int min, int max, int step)
+constexpr ValueFieldRow LcdFieldRow(const LcdFieldSpec& f)
 {
-    return {x, y, 0, 0, nullptr, nullptr, x, y, 0, 0, 1, columns, min, max, step, nullptr, 0xFFFF0077u, 0};
+    return {.x = f.x, .y = f.y, .width = 0, .height = 0, .font = nullptr, .background = nullptr,
+            .backgroundX = f.x, .backgroundY = f.y, .cellWidth = 0, .cellHeight = 0, .lines = 1,
+            .columns = f.columns, .min = f.min, .max = f.max, .step = f.step, .editFont = nullptr,
+            .colour = 0xFFFF0077u, .backColour = 0};
 }
 
 class CVPPanelLayout {
@@ -381,11 +392,16 @@ public:
         int font, editFont;
     };
     static constexpr std::array<UpperField, 5> kUpperFields = {{
-        {kUpperBankField, 5, 0, 1, 1, kLcdCharBig, kLcdCharBig},
-        {kUpperNumberField, 2, 0, 2499, 10, kLcdCharBig, kLcdCharBigInvert},
-        {kUpperNameField, 15, 0, 1, 1, kLcdCharBig, kLcdCharBigInvert},
-        {kUpperVolumeField, 2, 0, 1999, 10, kLcdChar0WG, kLcdChar0Invert},
-        {kUpperEditedMark, 1, 0, 1, 1, kLcdCharBig, kLcdCharBig}}};
+        {.at = kUpperBankField, .columns = 5, .min = 0, .max = 1, .step = 1, .font = kLcdCharBig,
+         .editFont = kLcdCharBig},
+        {.at = kUpperNumberField, .columns = 2, .min = 0, .max = 2499, .step = 10, .font = kLcdCharBig,
+         .editFont = kLcdCharBigInvert},
+        {.at = kUpperNameField, .columns = 15, .min = 0, .max = 1, .step = 1, .font = kLcdCharBig,
+         .editFont = kLcdCharBigInvert},
+        {.at = kUpperVolumeField, .columns = 2, .min = 0, .max = 1999, .step = 10, .font = kLcdChar0WG,
+         .editFont = kLcdChar0Invert},
+        {.at = kUpperEditedMark, .columns = 1, .min = 0, .max = 1, .step = 1, .font = kLcdCharBig,
+         .editFont = kLcdCharBig}}};
     static constexpr int kUpperTitleColumns = 31;
     static constexpr int kUpperTitleFont = kLcdChar0;
     static constexpr int kUpperVolumeLabelFont = kLcdChar0 + 1;
@@ -529,18 +545,26 @@ public:
     // Header fields 'tpap' 0..6: part, patch bank, number, name, structure,
     // hard sync, edited marker.
     static constexpr std::array<ValueFieldRow, 7> kPatchHeaderFields = {{
-        LcdField(22, 41, 1, 0, 79, 10), LcdField(34, 41, 5, 0, 1, 1), LcdField(70, 41, 2, -79, 1399, 10),
-        LcdField(88, 41, 15, 0, 1, 1), LcdField(178, 53, 4, 0, 1, 1), LcdField(178, 65, 4, 0, 1, 1),
-        LcdField(178, 41, 1, 0, 1, 1)}};
+        LcdField({.x = 22, .y = 41, .columns = 1, .min = 0, .max = 79, .step = 10}),
+        LcdField({.x = 34, .y = 41, .columns = 5, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 70, .y = 41, .columns = 2, .min = -79, .max = 1399, .step = 10}),
+        LcdField({.x = 88, .y = 41, .columns = 15, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 178, .y = 53, .columns = 4, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 178, .y = 65, .columns = 4, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 178, .y = 41, .columns = 1, .min = 0, .max = 1, .step = 1})}};
     static constexpr std::array<int, 7> kPatchHeaderFonts = {kLcdChar0WG, kLcdChar0WG, kLcdChar0WG, kLcdChar0WG,
                                                             kLcdChar0WG, kLcdChar0WG, kLcdChar0};
     // Oscillator row columns (row 0; row i lies 12 i lower): letter, wave bank,
     // wave number, sequence marker, wave name, sequence edited marker, level.
     static constexpr int kPatchRowPitch = 12;
     static constexpr std::array<ValueFieldRow, 7> kPatchRowFields = {{
-        LcdField(16, 89, 1, 0, 1, 1), LcdField(28, 89, 5, 0, 1, 1), LcdField(64, 89, 3, 0, 6191, 10),
-        LcdField(88, 89, 1, 0, 1, 1), LcdField(94, 89, 10, 0, 1, 1), LcdField(154, 89, 1, 0, 1, 1),
-        LcdField(184, 89, 2, 0, 1999, 10)}};
+        LcdField({.x = 16, .y = 89, .columns = 1, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 28, .y = 89, .columns = 5, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 64, .y = 89, .columns = 3, .min = 0, .max = 6191, .step = 10}),
+        LcdField({.x = 88, .y = 89, .columns = 1, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 94, .y = 89, .columns = 10, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 154, .y = 89, .columns = 1, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 184, .y = 89, .columns = 2, .min = 0, .max = 1999, .step = 10})}};
     // Normal and highlighted (current row) font of each column.
     static constexpr std::array<int, 7> kPatchRowFonts = {kLcdChar0, kLcdChar0WG, kLcdChar0WG, kLcdChar0,
                                                          kLcdChar0WG, kLcdChar0, kLcdChar0WG};
@@ -558,56 +582,85 @@ public:
     // Filter group: 'tefo' 0..4 (cutoff, exciter/resonance, KBD tracking, two
     // amounts), 'tefm' 0..3 (macro, mode, two sources).
     static constexpr std::array<ValueFieldRow, 5> kFilterNumberFields = {{
-        LcdField(100, 173, 9, 0, 1999, 10), LcdField(100, 197, 9, 0, 1999, 10), LcdField(100, 209, 9, -2559, 2559, 10),
-        LcdField(274, 185, 6, -2559, 2559, 10), LcdField(274, 209, 6, -2559, 2559, 10)}};
+        LcdField({.x = 100, .y = 173, .columns = 9, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 100, .y = 197, .columns = 9, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 100, .y = 209, .columns = 9, .min = -2559, .max = 2559, .step = 10}),
+        LcdField({.x = 274, .y = 185, .columns = 6, .min = -2559, .max = 2559, .step = 10}),
+        LcdField({.x = 274, .y = 209, .columns = 6, .min = -2559, .max = 2559, .step = 10})}};
     static constexpr std::array<ValueFieldRow, 4> kFilterMenuFields = {{
-        LcdField(52, 161, 17, 0, 1, 1), LcdField(100, 185, 9, 0, 1, 1), LcdField(172, 185, 15, 0, 1, 1),
-        LcdField(172, 209, 15, 0, 1, 1)}};
+        LcdField({.x = 52, .y = 161, .columns = 17, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 100, .y = 185, .columns = 9, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 172, .y = 185, .columns = 15, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 172, .y = 209, .columns = 15, .min = 0, .max = 1, .step = 1})}};
     // LFO groups (both): 'telo' 0..5 (rate, delay, initial amount, fade-in, two
     // amounts), 'telm' 0..3 (shape, sync, depth and rate sources).
     static constexpr std::array<ValueFieldRow, 6> kLfoNumberFields = {{
-        LcdField(70, 161, 8, 0, 1999, 10), LcdField(70, 185, 8, 0, 1999, 10), LcdField(70, 197, 8, 0, 2559, 10),
-        LcdField(70, 221, 8, 0, 1999, 10), LcdField(262, 173, 6, -2559, 2559, 10),
-        LcdField(262, 197, 6, -2559, 2559, 10)}};
+        LcdField({.x = 70, .y = 161, .columns = 8, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 70, .y = 185, .columns = 8, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 70, .y = 197, .columns = 8, .min = 0, .max = 2559, .step = 10}),
+        LcdField({.x = 70, .y = 221, .columns = 8, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 262, .y = 173, .columns = 6, .min = -2559, .max = 2559, .step = 10}),
+        LcdField({.x = 262, .y = 197, .columns = 6, .min = -2559, .max = 2559, .step = 10})}};
     static constexpr std::array<ValueFieldRow, 4> kLfoMenuFields = {{
-        LcdField(70, 173, 8, 0, 1, 1), LcdField(70, 209, 8, 0, 1, 1), LcdField(154, 173, 15, 0, 1, 1),
-        LcdField(154, 197, 15, 0, 1, 1)}};
+        LcdField({.x = 70, .y = 173, .columns = 8, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 70, .y = 209, .columns = 8, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 154, .y = 173, .columns = 15, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 154, .y = 197, .columns = 15, .min = 0, .max = 1, .step = 1})}};
     // Pan group: 'tePo' 0..1 (velocity and keyboard amounts), 'tePm' 0..4
     // (buses A..D, macro).
     static constexpr std::array<ValueFieldRow, 2> kPanNumberFields = {{
-        LcdField(202, 185, 4, -2559, 2559, 10), LcdField(202, 197, 4, -2559, 2559, 10)}};
+        LcdField({.x = 202, .y = 185, .columns = 4, .min = -2559, .max = 2559, .step = 10}),
+        LcdField({.x = 202, .y = 197, .columns = 4, .min = -2559, .max = 2559, .step = 10})}};
     static constexpr std::array<ValueFieldRow, 5> kPanMenuFields = {{
-        LcdField(52, 173, 3, 0, 1, 1), LcdField(52, 185, 3, 0, 1, 1), LcdField(52, 197, 3, 0, 1, 1),
-        LcdField(52, 209, 3, 0, 1, 1), LcdField(136, 173, 15, 0, 1, 1)}};
+        LcdField({.x = 52, .y = 173, .columns = 3, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 52, .y = 185, .columns = 3, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 52, .y = 197, .columns = 3, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 52, .y = 209, .columns = 3, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 136, .y = 173, .columns = 15, .min = 0, .max = 1, .step = 1})}};
     // Amp and Envelope 1 groups: 'teao'/'teeo' 0..2 (velocity envelope amount,
     // attack velocity and keyboard modulation), the levels L0..L3 (Envelope 1:
     // L0..L4) and the times T1..T4; Amp also 'teao' 11..12, the two source
     // amounts. Menu fields: the macro, and Amp's two sources.
     static constexpr std::array<ValueFieldRow, 3> kEnvModFields = {{
-        LcdField(94, 161, 6, -2559, 2559, 10), LcdField(94, 173, 6, -2559, 2559, 10),
-        LcdField(94, 185, 6, -2559, 2559, 10)}};
+        LcdField({.x = 94, .y = 161, .columns = 6, .min = -2559, .max = 2559, .step = 10}),
+        LcdField({.x = 94, .y = 173, .columns = 6, .min = -2559, .max = 2559, .step = 10}),
+        LcdField({.x = 94, .y = 185, .columns = 6, .min = -2559, .max = 2559, .step = 10})}};
     static constexpr std::array<ValueFieldRow, 5> kEnvLevelFields = {{
-        LcdField(190, 208, 3, 0, 1999, 10), LcdField(238, 208, 3, 0, 1999, 10), LcdField(286, 208, 3, 0, 1999, 10),
-        LcdField(334, 208, 3, 0, 1999, 10), LcdField(382, 208, 3, 0, 1999, 10)}};
+        LcdField({.x = 190, .y = 208, .columns = 3, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 238, .y = 208, .columns = 3, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 286, .y = 208, .columns = 3, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 334, .y = 208, .columns = 3, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 382, .y = 208, .columns = 3, .min = 0, .max = 1999, .step = 10})}};
     static constexpr std::array<ValueFieldRow, 4> kEnvTimeFields = {{
-        LcdField(238, 220, 3, 0, 1999, 10), LcdField(286, 220, 3, 0, 1999, 10), LcdField(334, 220, 3, 0, 1999, 10),
-        LcdField(382, 220, 3, 0, 1999, 10)}};
+        LcdField({.x = 238, .y = 220, .columns = 3, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 286, .y = 220, .columns = 3, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 334, .y = 220, .columns = 3, .min = 0, .max = 1999, .step = 10}),
+        LcdField({.x = 382, .y = 220, .columns = 3, .min = 0, .max = 1999, .step = 10})}};
     static constexpr std::array<ValueFieldRow, 2> kAmpAmountFields = {{
-        LcdField(208, 232, 4, -2559, 2559, 10), LcdField(448, 232, 4, -2559, 2559, 10)}};
-    static constexpr ValueFieldRow kEnvMacroField = LcdField(52, 209, 13, 0, 1, 1);
+        LcdField({.x = 208, .y = 232, .columns = 4, .min = -2559, .max = 2559, .step = 10}),
+        LcdField({.x = 448, .y = 232, .columns = 4, .min = -2559, .max = 2559, .step = 10})}};
+    static constexpr ValueFieldRow kEnvMacroField =
+        LcdField({.x = 52, .y = 209, .columns = 13, .min = 0, .max = 1, .step = 1});
     static constexpr std::array<ValueFieldRow, 2> kAmpSourceFields = {{
-        LcdField(64, 232, 15, 0, 1, 1), LcdField(304, 232, 15, 0, 1, 1)}};
+        LcdField({.x = 64, .y = 232, .columns = 15, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 304, .y = 232, .columns = 15, .min = 0, .max = 1, .step = 1})}};
     // Pitch group: 'tepo' 0..7 (semi, fine, slope, source amounts 1 and 2, ramp
     // amount, ramp time, velocity amount), 'tepm' 0..3 (macro, two sources,
     // bend range).
     static constexpr std::array<ValueFieldRow, 8> kPitchNumberFields = {{
-        LcdField(52, 161, 5, -999, 999, 10), LcdField(52, 173, 5, -1999, 1999, 10),
-        LcdField(52, 185, 5, -2019, 2019, 10), LcdField(442, 185, 6, -2559, 2559, 10),
-        LcdField(442, 209, 6, -2559, 2559, 10), LcdField(184, 173, 4, -2559, 2559, 10),
-        LcdField(184, 185, 4, 0, 2019, 10), LcdField(184, 197, 4, -2559, 2559, 10)}};
+        LcdField({.x = 52, .y = 161, .columns = 5, .min = -999, .max = 999, .step = 10}),
+        LcdField({.x = 52, .y = 173, .columns = 5, .min = -1999, .max = 1999, .step = 10}),
+        LcdField({.x = 52, .y = 185, .columns = 5, .min = -2019, .max = 2019, .step = 10}),
+        LcdField({.x = 442, .y = 185, .columns = 6, .min = -2559, .max = 2559, .step = 10}),
+        LcdField({.x = 442, .y = 209, .columns = 6, .min = -2559, .max = 2559, .step = 10}),
+        LcdField({.x = 184, .y = 173, .columns = 4, .min = -2559, .max = 2559, .step = 10}),
+        LcdField({.x = 184, .y = 185, .columns = 4, .min = 0, .max = 2019, .step = 10}),
+        LcdField({.x = 184, .y = 197, .columns = 4, .min = -2559, .max = 2559, .step = 10})}};
     static constexpr std::array<ValueFieldRow, 4> kPitchMenuFields = {{
-        LcdField(136, 161, 16, 0, 1, 1), LcdField(346, 185, 15, 0, 1, 1), LcdField(346, 209, 15, 0, 1, 1),
-        LcdField(172, 209, 6, -1, 12, 1)}};
+        LcdField({.x = 136, .y = 161, .columns = 16, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 346, .y = 185, .columns = 15, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 346, .y = 209, .columns = 15, .min = 0, .max = 1, .step = 1}),
+        LcdField({.x = 172, .y = 209, .columns = 6, .min = -1, .max = 12, .step = 1})}};
     // The Pan page's "FX-BUS" text: a double-click there leads to the effect page (inclusive).
     static constexpr Rect kPanFxBusText = {8, 159, 41, 12};
 };

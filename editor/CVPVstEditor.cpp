@@ -7,6 +7,8 @@
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
 
+CVPPluginEditor* CreatePluginEditor(CVPVst* vst) { return new CVPVstEditor(vst); }
+
 CVPVstEditor::CVPVstEditor(CVPVst* vst) : CBrnVstEditor(vst), vst_(vst)
 {
     if (vst_ != nullptr)

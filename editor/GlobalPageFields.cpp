@@ -165,20 +165,30 @@ constexpr double kGainSteps[] = {1.0, 2.0, 4.0};
 constexpr int kWG = L::kLcdChar0WG;
 constexpr int kPlain = L::kLcdChar0;
 constexpr int kNone = CVPLayerGlobal::kNoMenu;
+static_assert(Row{}.menu == kNone, "a row names no menu unless it says so");
 
 constexpr Row Controller(int c, L::Point at)
 {
-    return {at, 18, 0, 95, 1, kWG, Kind::kMenu, 1, 0, 0, 0, CVPLayerGlobal::kControllerMenu, false, c,
-            GetController, SetController, ControllerText, {}};
+    return {.at = at, .chars = 18, .min = 0, .max = 95, .step = 1, .font = kWG, .kind = Kind::kMenu,
+            .menu = CVPLayerGlobal::kControllerMenu, .arg = c, .get = GetController, .set = SetController,
+            .format = ControllerText};
 }
-constexpr Row Toggle(L::Point at, int chars, int arg, Getter get, Setter set, Formatter format)
+// A toggle: the row names its place, width, accessors and argument.
+constexpr Row Toggle(Row r)
 {
-    return {at, chars, 0, 1, 1, kWG, Kind::kToggle, 1, 0, 0, 1, kNone, false, arg, get, set, format, {}};
+    r.min = 0;
+    r.max = 1;
+    r.step = 1;
+    r.font = kWG;
+    r.kind = Kind::kToggle;
+    r.hi = 1;
+    return r;
 }
 constexpr Row Note(int n)
 {
-    return {L::kMicroTuneFields[static_cast<std::size_t>(n)], L::kMicroTuneFieldChars, -1999, 1999, 10, kWG,
-            Kind::kSigned, 20, 0, -99, 99, kNone, false, n, GetNote, SetNote, SignedText<3>, {}};
+    return {.at = L::kMicroTuneFields[static_cast<std::size_t>(n)], .chars = L::kMicroTuneFieldChars, .min = -1999,
+            .max = 1999, .step = 10, .font = kWG, .kind = Kind::kSigned, .scale = 20, .lo = -99, .hi = 99, .arg = n,
+            .get = GetNote, .set = SetNote, .format = SignedText<3>};
 }
 
 const std::array<Row, kFieldCount> kRows = {{
@@ -186,31 +196,40 @@ const std::array<Row, kFieldCount> kRows = {{
     Controller(1, Cell(2, 23)),
     Controller(2, Cell(4, 23)),
     Controller(3, Cell(5, 23)),
-    {Cell(12, 23), 3, 1, 12, 1, kWG, Kind::kMenu, 1, 0, 0, 12, CVPLayerGlobal::kBendRangeMenu, true, 0, GetBendRange,
-     SetBendRange, BendRangeText, {}},
-    {Cell(9, 54), 6, -999, 999, 10, kWG, Kind::kSigned, 40, 0, -24, 24, kNone, false, 0, GetTranspose, SetTranspose,
-     SignedText<6>, {}},
-    {Cell(8, 50), 4, 42000, 46000, 4, kPlain, Kind::kLabel, 1, 0, 0, 0, kNone, false, CVPLayerGlobal::kTuneField,
-     GetNothing, SetNothing, A4Text, {}},
-    {Cell(8, 54), 6, 42000, 46000, 6, kWG, Kind::kNumber, 100, 0, 420, 460, kNone, false, 0, GetTune, SetTune,
-     TuneText, {}},
-    {Cell(8, 60), 3, 42000, 46000, 2, kPlain, Kind::kLabel, 1, 0, 0, 0, kNone, false, CVPLayerGlobal::kTuneField,
-     GetNothing, SetNothing, HzText, {}},
-    {Cell(10, 54), 6, 0, 15, 10, kWG, Kind::kMenu, 1, 0, 0, 11, CVPLayerGlobal::kScaleMenu, false, 0, GetScale,
-     SetScale, ScaleText, {}},
+    {.at = Cell(12, 23), .chars = 3, .min = 1, .max = 12, .step = 1, .font = kWG, .kind = Kind::kMenu, .hi = 12,
+     .menu = CVPLayerGlobal::kBendRangeMenu, .typeable = true, .get = GetBendRange, .set = SetBendRange,
+     .format = BendRangeText},
+    {.at = Cell(9, 54), .chars = 6, .min = -999, .max = 999, .step = 10, .font = kWG, .kind = Kind::kSigned,
+     .scale = 40, .lo = -24, .hi = 24, .get = GetTranspose, .set = SetTranspose, .format = SignedText<6>},
+    {.at = Cell(8, 50), .chars = 4, .min = 42000, .max = 46000, .step = 4, .font = kPlain, .kind = Kind::kLabel,
+     .arg = CVPLayerGlobal::kTuneField, .get = GetNothing, .set = SetNothing, .format = A4Text},
+    {.at = Cell(8, 54), .chars = 6, .min = 42000, .max = 46000, .step = 6, .font = kWG, .kind = Kind::kNumber,
+     .scale = 100, .lo = 420, .hi = 460, .get = GetTune, .set = SetTune, .format = TuneText},
+    {.at = Cell(8, 60), .chars = 3, .min = 42000, .max = 46000, .step = 2, .font = kPlain, .kind = Kind::kLabel,
+     .arg = CVPLayerGlobal::kTuneField, .get = GetNothing, .set = SetNothing, .format = HzText},
+    {.at = Cell(10, 54), .chars = 6, .min = 0, .max = 15, .step = 10, .font = kWG, .kind = Kind::kMenu, .hi = 11,
+     .menu = CVPLayerGlobal::kScaleMenu, .get = GetScale, .set = SetScale, .format = ScaleText},
     Note(0), Note(1), Note(2), Note(3), Note(4), Note(5), Note(6), Note(7), Note(8), Note(9), Note(10), Note(11),
-    Toggle(Cell(8, 23), 7, 0, GetFilter, SetFilter, FlagText<kFilterTexts>),
-    Toggle(Cell(9, 23), 7, 1, GetFilter, SetFilter, FlagText<kFilterTexts>),
-    Toggle(Cell(10, 23), 7, 2, GetFilter, SetFilter, FlagText<kFilterTexts>),
-    Toggle(Cell(13, 23), 3, 0, GetClockSync, SetClockSync, FlagText<kOffOnTexts>),
-    Toggle(Cell(1, 56), 2, 0, GetBipolar, SetBipolar, FlagText<kBipolarTexts>),
-    Toggle(Cell(2, 56), 2, 1, GetBipolar, SetBipolar, FlagText<kBipolarTexts>),
-    Toggle(Cell(5, 54), 6, 0, GetPolarity, SetPolarity, FlagText<kPolarityTexts>),
-    Toggle(Cell(15, 23), 3, 0, GetSubOutputs, SetSubOutputs, FlagText<kOffOnTexts>),
-    {Cell(16, 23), 3, 0, 1, 1, kWG, Kind::kCycle, 1, -1, 0, 0, kNone, false, 0, GetGain, SetGain, GainText,
-     kGainSteps},
-    {Cell(14, 23), 3, 160, 5139, 10, kWG, Kind::kMenu, 20, 0, 0, 0, CVPLayerGlobal::kVoicesMenu, true, 0, GetVoices,
-     SetVoices, VoicesText, {}},
+    Toggle({.at = Cell(8, 23), .chars = 7, .arg = 0, .get = GetFilter, .set = SetFilter,
+            .format = FlagText<kFilterTexts>}),
+    Toggle({.at = Cell(9, 23), .chars = 7, .arg = 1, .get = GetFilter, .set = SetFilter,
+            .format = FlagText<kFilterTexts>}),
+    Toggle({.at = Cell(10, 23), .chars = 7, .arg = 2, .get = GetFilter, .set = SetFilter,
+            .format = FlagText<kFilterTexts>}),
+    Toggle({.at = Cell(13, 23), .chars = 3, .arg = 0, .get = GetClockSync, .set = SetClockSync,
+            .format = FlagText<kOffOnTexts>}),
+    Toggle({.at = Cell(1, 56), .chars = 2, .arg = 0, .get = GetBipolar, .set = SetBipolar,
+            .format = FlagText<kBipolarTexts>}),
+    Toggle({.at = Cell(2, 56), .chars = 2, .arg = 1, .get = GetBipolar, .set = SetBipolar,
+            .format = FlagText<kBipolarTexts>}),
+    Toggle({.at = Cell(5, 54), .chars = 6, .arg = 0, .get = GetPolarity, .set = SetPolarity,
+            .format = FlagText<kPolarityTexts>}),
+    Toggle({.at = Cell(15, 23), .chars = 3, .arg = 0, .get = GetSubOutputs, .set = SetSubOutputs,
+            .format = FlagText<kOffOnTexts>}),
+    {.at = Cell(16, 23), .chars = 3, .min = 0, .max = 1, .step = 1, .font = kWG, .kind = Kind::kCycle, .offset = -1,
+     .get = GetGain, .set = SetGain, .format = GainText, .cycle = kGainSteps},
+    {.at = Cell(14, 23), .chars = 3, .min = 160, .max = 5139, .step = 10, .font = kWG, .kind = Kind::kMenu, .scale = 20,
+     .menu = CVPLayerGlobal::kVoicesMenu, .typeable = true, .get = GetVoices, .set = SetVoices, .format = VoicesText},
 }};
 
 // --- The four menus ---------------------------------------------------------------------------
@@ -233,10 +252,10 @@ void OffOrNumberItem(int setting, char* text, std::size_t size)
 void ScaleItem(int setting, char* text, std::size_t size) { ScaleText(setting, text, size); }
 
 constexpr std::array<MenuDesc, kMenuCount> kMenus = {{
-    {96, 0, false, ControllerItem},
-    {6, 8, true, NumberItem},
-    {13, 0, false, OffOrNumberItem},
-    {12, 0, false, ScaleItem},
+    {.items = 96, .first = 0, .doubles = false, .text = ControllerItem},
+    {.items = 6, .first = 8, .doubles = true, .text = NumberItem},
+    {.items = 13, .first = 0, .doubles = false, .text = OffOrNumberItem},
+    {.items = 12, .first = 0, .doubles = false, .text = ScaleItem},
 }};
 
 }  // namespace

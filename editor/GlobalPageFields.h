@@ -26,21 +26,22 @@ using Getter = double (*)(CVPLayerGlobal& page, int arg);
 using Setter = bool (*)(CVPLayerGlobal& page, int arg, double setting);
 using Formatter = void (*)(double setting, char* text, std::size_t size);
 
+// Rows name their members; a member left out takes the value given here.
 struct Row {
-    L::Point at;
-    int chars;
-    int min, max, step;
-    int font;
-    Kind kind;
-    int scale, offset;  // field value = setting x scale + offset, to the hundredth
-    int lo, hi;         // what typing may set (numbers and signed fields)
-    int menu;           // CVPLayerGlobal::Menu
-    bool typeable;      // a menu field that still opens for typing (which writes nothing)
-    int arg;            // controller, filter or note the accessors address; a label's field
-    Getter get;
-    Setter set;
-    Formatter format;
-    std::span<const double> cycle;  // what a cycle field steps through
+    L::Point at = {};
+    int chars = 0;
+    int min = 0, max = 0, step = 1;
+    int font = 0;
+    Kind kind = Kind::kNumber;
+    int scale = 1, offset = 0;  // field value = setting x scale + offset, to the hundredth
+    int lo = 0, hi = 0;         // what typing may set (numbers and signed fields)
+    int menu = -1;              // CVPLayerGlobal::Menu (kNoMenu: none)
+    bool typeable = false;      // a menu field that still opens for typing (which writes nothing)
+    int arg = 0;                // controller, filter or note the accessors address; a label's field
+    Getter get = nullptr;
+    Setter set = nullptr;
+    Formatter format = nullptr;
+    std::span<const double> cycle = {};  // what a cycle field steps through
 };
 
 // A menu: item p stands for a setting and says it in its text.

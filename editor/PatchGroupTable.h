@@ -17,21 +17,22 @@ enum class PatchFieldKind {
 
 enum class PatchMenu { None, Own, ModSource, LfoShape };
 
+// Rows name their members; a member left out takes the value given here.
 struct PatchGroupField {
     ValueFieldRow row;
-    bool menuId;       // tagged with the page's menu-field id (else its number-field id)
-    int index;         // index within that id
-    int param;         // wave parameter, counted from the page's parameter base
-    PatchFieldKind kind;
-    int min, max;      // value range (typed text is clamped to it)
-    int scale;         // control value = value x scale
-    int width;         // width of a number's text
-    int shift, bits;   // a bit field: value = (parameter >> shift) & bits; bits 0: the whole parameter
-    int keep;          // the bits of the parameter a write of the field keeps
-    PatchMenu menu;
-    const char* const* texts;  // text of each value (menu and toggle fields); "err" outside
-    int textCount;
-    bool userRule;     // a change by hand turns the macro to USER
+    bool menuId = false;  // tagged with the page's menu-field id (else its number-field id)
+    int index = 0;        // index within that id
+    int param = 0;        // wave parameter, counted from the page's parameter base
+    PatchFieldKind kind = PatchFieldKind::Number;
+    int min = 0, max = 0;  // value range (typed text is clamped to it)
+    int scale = 1;         // control value = value x scale
+    int width = 0;         // width of a number's text
+    int shift = 0, bits = 0;  // a bit field: value = (parameter >> shift) & bits; bits 0: the whole parameter
+    int keep = 0;             // the bits of the parameter a write of the field keeps
+    PatchMenu menu = PatchMenu::None;
+    const char* const* texts = nullptr;  // text of each value (menu and toggle fields); "err" outside
+    int textCount = 0;
+    bool userRule = false;  // a change by hand turns the macro to USER
 };
 
 struct PatchLabel {
@@ -42,12 +43,12 @@ struct PatchLabel {
 };
 
 struct PatchGroupTable {
-    int group;  // 0 Pitch .. 6 Lfo2: the group button the page lights
-    const PatchGroupField* fields;
-    int fieldCount;
-    const PatchLabel* labels;
-    int labelCount;
-    const PatchMacroTable* macro;    // null: no macro
-    const char* const* ownMenu;      // items of the page's own popup (its Own menu field)
-    int ownMenuCount;
+    int group = 0;  // 0 Pitch .. 6 Lfo2: the group button the page lights
+    const PatchGroupField* fields = nullptr;
+    int fieldCount = 0;
+    const PatchLabel* labels = nullptr;
+    int labelCount = 0;
+    const PatchMacroTable* macro = nullptr;  // null: no macro
+    const char* const* ownMenu = nullptr;    // items of the page's own popup (its Own menu field)
+    int ownMenuCount = 0;
 };

@@ -20,7 +20,9 @@ constexpr const char* kAmpEnvMenuItems[11] = {"DEFAULT", "PIANO", "ORGAN", "ORGA
 constexpr const char* kAmpEnvFieldTexts[11] = {"DEFAULT", "PIANO", "ORGAN", "ORGAN RELEASE", "BRASS", "STRING", "CLAV", "DRUM", "RAMP", "ON", "OFF"};
 }  // namespace
 
-const PatchMacroTable kAmpEnvMacroTable = {44, 11, 8, kAmpEnvWrites, kAmpEnvValues, kAmpEnvMenuItems, kAmpEnvFieldTexts};
+const PatchMacroTable kAmpEnvMacroTable = {
+    .param = 44, .count = 11, .writeCount = 8, .writes = kAmpEnvWrites, .values = kAmpEnvValues,
+    .menuItems = kAmpEnvMenuItems, .fieldTexts = kAmpEnvFieldTexts};
 
 namespace {
 constexpr int kEnv1EnvWrites[9] = {27, 28, 29, 30, 31, 23, 24, 25, 26};
@@ -41,7 +43,9 @@ constexpr const char* kEnv1EnvMenuItems[11] = {"DEFAULT", "PIANO", "ORGAN", "ORG
 constexpr const char* kEnv1EnvFieldTexts[11] = {"DEFAULT", "PIANO", "ORGAN", "ORGAN RELEASE", "BRASS", "STRING", "CLAV", "DRUM", "RAMP", "ON", "OFF"};
 }  // namespace
 
-const PatchMacroTable kEnv1EnvMacroTable = {46, 11, 9, kEnv1EnvWrites, kEnv1EnvValues, kEnv1EnvMenuItems, kEnv1EnvFieldTexts};
+const PatchMacroTable kEnv1EnvMacroTable = {
+    .param = 46, .count = 11, .writeCount = 9, .writes = kEnv1EnvWrites, .values = kEnv1EnvValues,
+    .menuItems = kEnv1EnvMenuItems, .fieldTexts = kEnv1EnvFieldTexts};
 
 namespace {
 constexpr int kFilterWrites[8] = {66, 67, 52, 54, 56, 43, 53, 55};
@@ -58,7 +62,9 @@ constexpr const char* kFilterMenuItems[7] = {"BYPASS", "LOWPASS", "LOWPASS/LFO",
 constexpr const char* kFilterFieldTexts[7] = {"BYPASS", "LOWPASS", "LOWPASS/LFO", "AFTERTOUCH SWEEP", "RESO KEY TRACK", "RESONANCE/ENV", "RESONANCE/LFO"};
 }  // namespace
 
-const PatchMacroTable kFilterMacroTable = {42, 7, 8, kFilterWrites, kFilterValues, kFilterMenuItems, kFilterFieldTexts};
+const PatchMacroTable kFilterMacroTable = {
+    .param = 42, .count = 7, .writeCount = 8, .writes = kFilterWrites, .values = kFilterValues,
+    .menuItems = kFilterMenuItems, .fieldTexts = kFilterFieldTexts};
 
 namespace {
 constexpr int kPanWrites[2] = {65, 64};
@@ -72,7 +78,9 @@ constexpr const char* kPanMenuItems[4] = {"OFF", "KEYBOARD PAN", "VELOCITY PAN",
 constexpr const char* kPanFieldTexts[4] = {"OFF", "KEYBOARD PAN", "VELOCITY PAN", "KBD + VELOCITY"};
 }  // namespace
 
-const PatchMacroTable kPanMacroTable = {45, 4, 2, kPanWrites, kPanValues, kPanMenuItems, kPanFieldTexts};
+const PatchMacroTable kPanMacroTable = {
+    .param = 45, .count = 4, .writeCount = 2, .writes = kPanWrites, .values = kPanValues,
+    .menuItems = kPanMenuItems, .fieldTexts = kPanFieldTexts};
 
 namespace {
 constexpr int kPitchWrites[8] = {49, 51, 70, 71, 72, 48, 50, 47};
@@ -89,4 +97,6 @@ constexpr const char* kPitchMenuItems[7] = {"DEFAULT", "ENVELOPE 1 BEND", "DESCE
 constexpr const char* kPitchFieldTexts[7] = {"DEFAULT", "ENVELOPE 1 BEND", "DESCENDING SWEEP", "ASCENDING SWEEP", "AFTERTOUCH BEND", "MIDI-BEND", "AFT + MIDI-BEND"};
 }  // namespace
 
-const PatchMacroTable kPitchMacroTable = {41, 7, 8, kPitchWrites, kPitchValues, kPitchMenuItems, kPitchFieldTexts};
+const PatchMacroTable kPitchMacroTable = {
+    .param = 41, .count = 7, .writeCount = 8, .writes = kPitchWrites, .values = kPitchValues,
+    .menuItems = kPitchMenuItems, .fieldTexts = kPitchFieldTexts};

@@ -41,21 +41,22 @@ enum class Kind : std::uint8_t {
 
 enum Learn : std::uint8_t { kNoLearn, kLearnKey, kLearnVelocity };
 
+// Rows name their members; a member left out takes the value given here.
 struct FieldRow {
-    std::int32_t id;
-    int index;  // user index of the control
-    CVPPanelLayout::Point at;
-    int columns;
-    int min, max, step;  // of the field's value
-    int scale;           // field value = parameter x scale
-    int param;
-    int low, high;       // the parameter's range for typed values
-    Kind kind;
-    int shift, mask;         // a bit field within the parameter; mask 0: the whole value
-    std::array<int, 4> next; // Cycle: the next setting by the lowest two bits of the shown one
-    int partner;             // zone fields: the row of the window's other end; -1 otherwise
-    bool lowEnd;             // zone fields: the window's low end
-    Learn learn;             // zone fields: what a played note supplies while typed
+    std::int32_t id = 0;
+    int index = 0;  // user index of the control
+    CVPPanelLayout::Point at = {};
+    int columns = 0;
+    int min = 0, max = 0, step = 1;  // of the field's value
+    int scale = 1;                   // field value = parameter x scale
+    int param = 0;
+    int low = 0, high = 0;  // the parameter's range for typed values
+    Kind kind = Kind::Number;
+    int shift = 0, mask = 0;      // a bit field within the parameter; mask 0: the whole value
+    std::array<int, 4> next = {};  // Cycle: the next setting by the lowest two bits of the shown one
+    int partner = -1;             // zone fields: the row of the window's other end; -1 otherwise
+    bool lowEnd = false;          // zone fields: the window's low end
+    Learn learn = kNoLearn;       // zone fields: what a played note supplies while typed
 };
 
 // Row indexes.
@@ -66,20 +67,37 @@ enum Row : int {
 inline constexpr int kDetailRows = 10;
 
 inline constexpr std::array<FieldRow, kRowCount> kFields = {{
-    {kDetailId, 0, {280, 41}, 5, 0, 1999, 10, 20, kLevelParam, 0, 99, Kind::Number, 0, 0, {}, -1, false, kNoLearn},
-    {kDetailId, 1, {280, 53}, 5, 0, 79999, 10, 8, kDelayParam, 0, 9999, Kind::Number, 0, 0, {}, -1, false, kNoLearn},
-    {kDetailId, 2, {280, 65}, 5, -999, 999, 10, 40, kTransposeParam, -24, 24, Kind::Signed, 0, 0, {}, -1, false, kNoLearn},
-    {kDetailId, 3, {280, 77}, 5, -999, 999, 10, 20, kDetuneParam, -49, 49, Kind::Signed, 0, 0, {}, -1, false, kNoLearn},
-    {kDetailId, 4, {256, 89}, 9, 0, 2119, 10, 20, kBusParam, 0, 105, Kind::Bus, 0, 0, {}, -1, false, kNoLearn},
-    {kDetailId, 5, {412, 41}, 12, 0, 19, 1, 1, kSustainParam, 0, 1, Kind::Cycle, 0, 0, {1, 0, 1, 0}, -1, false, kNoLearn},
-    {kDetailId, 6, {412, 53}, 12, 0, 29, 1, 1, kPlayModeParam, 0, 3, Kind::Cycle, 2, 3, {1, 2, 3, 1}, -1, false, kNoLearn},
-    {kDetailId, 7, {412, 65}, 12, 0, 29, 1, 1, kPlayModeParam, 0, 3, Kind::Cycle, 0, 3, {1, 2, 0, 1}, -1, false, kNoLearn},
-    {kDetailId, 8, {412, 77}, 12, 0, 1, 1, 1, kScaleParam, 0, 15, Kind::Menu, 0, 0, {}, -1, false, kNoLearn},
-    {kDetailId, 9, {412, 89}, 12, 0, 129, 1, 1, kRootKeyParam, 0, 11, Kind::Menu, 0, 0, {}, -1, false, kNoLearn},
-    {kZoneId, 0, {262, 137}, 8, 0, 2559, 10, 20, kKeyLowParam, 0, 127, Kind::Note, 0, 0, {}, kKeyHighRow, true, kLearnKey},
-    {kZoneId, 1, {262, 125}, 8, 0, 2559, 10, 20, kKeyHighParam, 0, 127, Kind::Note, 0, 0, {}, kKeyLowRow, false, kLearnKey},
-    {kZoneId, 2, {412, 137}, 12, 20, 2559, 10, 20, kVelocityLowParam, 1, 127, Kind::Number, 0, 0, {}, kVelocityHighRow, true, kLearnVelocity},
-    {kZoneId, 3, {412, 125}, 12, 20, 2559, 10, 20, kVelocityHighParam, 1, 127, Kind::Number, 0, 0, {}, kVelocityLowRow, false, kLearnVelocity},
+    {.id = kDetailId, .index = 0, .at = {280, 41}, .columns = 5, .min = 0, .max = 1999, .step = 10, .scale = 20,
+     .param = kLevelParam, .low = 0, .high = 99, .kind = Kind::Number},
+    {.id = kDetailId, .index = 1, .at = {280, 53}, .columns = 5, .min = 0, .max = 79999, .step = 10, .scale = 8,
+     .param = kDelayParam, .low = 0, .high = 9999, .kind = Kind::Number},
+    {.id = kDetailId, .index = 2, .at = {280, 65}, .columns = 5, .min = -999, .max = 999, .step = 10, .scale = 40,
+     .param = kTransposeParam, .low = -24, .high = 24, .kind = Kind::Signed},
+    {.id = kDetailId, .index = 3, .at = {280, 77}, .columns = 5, .min = -999, .max = 999, .step = 10, .scale = 20,
+     .param = kDetuneParam, .low = -49, .high = 49, .kind = Kind::Signed},
+    {.id = kDetailId, .index = 4, .at = {256, 89}, .columns = 9, .min = 0, .max = 2119, .step = 10, .scale = 20,
+     .param = kBusParam, .low = 0, .high = 105, .kind = Kind::Bus},
+    {.id = kDetailId, .index = 5, .at = {412, 41}, .columns = 12, .min = 0, .max = 19, .step = 1, .scale = 1,
+     .param = kSustainParam, .low = 0, .high = 1, .kind = Kind::Cycle, .next = {1, 0, 1, 0}},
+    {.id = kDetailId, .index = 6, .at = {412, 53}, .columns = 12, .min = 0, .max = 29, .step = 1, .scale = 1,
+     .param = kPlayModeParam, .low = 0, .high = 3, .kind = Kind::Cycle, .shift = 2, .mask = 3, .next = {1, 2, 3, 1}},
+    {.id = kDetailId, .index = 7, .at = {412, 65}, .columns = 12, .min = 0, .max = 29, .step = 1, .scale = 1,
+     .param = kPlayModeParam, .low = 0, .high = 3, .kind = Kind::Cycle, .mask = 3, .next = {1, 2, 0, 1}},
+    {.id = kDetailId, .index = 8, .at = {412, 77}, .columns = 12, .min = 0, .max = 1, .step = 1, .scale = 1,
+     .param = kScaleParam, .low = 0, .high = 15, .kind = Kind::Menu},
+    {.id = kDetailId, .index = 9, .at = {412, 89}, .columns = 12, .min = 0, .max = 129, .step = 1, .scale = 1,
+     .param = kRootKeyParam, .low = 0, .high = 11, .kind = Kind::Menu},
+    {.id = kZoneId, .index = 0, .at = {262, 137}, .columns = 8, .min = 0, .max = 2559, .step = 10, .scale = 20,
+     .param = kKeyLowParam, .low = 0, .high = 127, .kind = Kind::Note, .partner = kKeyHighRow, .lowEnd = true,
+     .learn = kLearnKey},
+    {.id = kZoneId, .index = 1, .at = {262, 125}, .columns = 8, .min = 0, .max = 2559, .step = 10, .scale = 20,
+     .param = kKeyHighParam, .low = 0, .high = 127, .kind = Kind::Note, .partner = kKeyLowRow, .learn = kLearnKey},
+    {.id = kZoneId, .index = 2, .at = {412, 137}, .columns = 12, .min = 20, .max = 2559, .step = 10, .scale = 20,
+     .param = kVelocityLowParam, .low = 1, .high = 127, .kind = Kind::Number, .partner = kVelocityHighRow,
+     .lowEnd = true, .learn = kLearnVelocity},
+    {.id = kZoneId, .index = 3, .at = {412, 125}, .columns = 12, .min = 20, .max = 2559, .step = 10, .scale = 20,
+     .param = kVelocityHighParam, .low = 1, .high = 127, .kind = Kind::Number, .partner = kVelocityLowRow,
+     .learn = kLearnVelocity},
 }};
 
 inline constexpr bool IsZoneRow(int row) { return row >= kKeyLowRow && row < kRowCount; }

@@ -61,6 +61,15 @@ void CVpDerivedFields::UpdateLfoFadeIn(unsigned char* wave, int lfo) {
             static_cast<std::uint32_t>(increment));
 }
 
+void CVpDerivedFields::UpdatePatchAll(unsigned char* patch) {
+    if (patch == nullptr) return;
+    UpdateMixEnvAll(patch);
+    for (int w = 0; w < kWavesPerPatch; ++w) {
+        UpdateLfoFadeIn(patch + WaveOffset(w), 1);
+        UpdateLfoFadeIn(patch + WaveOffset(w), 2);
+    }
+}
+
 int CVpDerivedFields::CollectWaveSeqChain(const unsigned char* header, const unsigned char* pool,
                                           int poolSlots, std::uint16_t* slots) {
     if (header == nullptr || pool == nullptr || poolSlots <= 0) return 0;

@@ -22,6 +22,9 @@ public:
     // Fade-in increment of LFO 1 or 2 of a wave record (bytes 74 or 78).
     // A null wave or another LFO number does nothing.
     static void UpdateLfoFadeIn(unsigned char* wave, int lfo);
+    // The mix envelope and both fade-ins of every wave: a patch about to play.
+    // A null patch does nothing.
+    static void UpdatePatchAll(unsigned char* patch);
 
     // Wave-sequence derived fields. `pool` holds `poolSlots` 16-byte step slots
     // (256 in a bank block, 501 in a compact block). Run in the order links,

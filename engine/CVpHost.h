@@ -1,10 +1,16 @@
 // The instrument: the voice engine, the effect section, the 18 banks, the
 // global settings and the edit buffers, and the render entry through which the
 // core plays it.
+//
+// CVpHost.cpp holds the render, the selection, names, parameter reads,
+// auditions and the state chunk with the RAM-bank files and dumps; the
+// performance and patch edit buffers are in CVpHostEditBuffers.cpp, the
+// wave-sequence edit buffer and its step writes in CVpHostWaveSeqWrites.cpp.
 #pragma once
 
 #include "CVoiceEngine.h"
 #include "CVoiceEngineOutput.h"
+#include "CVpAuditionSet.h"
 #include "CVpRecordImportListener.h"
 #include "CVpBankMemory.h"
 #include "CVpGlobalSettings.h"
@@ -164,7 +170,7 @@ public:
     void BeginPatchAudition(int bank, int patch);
     void BeginWaveAudition(int waveBank, int waveNumber);
     void EndAudition();
-    bool IsAuditioning() const { return savedPerformanceRecord_ != nullptr; }
+    bool IsAuditioning() const { return audition_.Running(); }
     // Highest wave number of bank 0..17 (-1 for another bank).
     static int LastWaveNumber(int bank);
 
@@ -280,7 +286,6 @@ private:
     void NotifyWaveSeqState(int bank, int sequence);
     void NotifyWaveSeqOfWave(int bank, int patch, int wave);
     static void UpdatePatchDerived(unsigned char* patch);
-    void BeginAuditionSet();
     void RepairRamWaveSeqs();
     // Sends decoded effect settings to the effect section, in the section's order.
     void PushEffectSettings(const FxSettings& settings);
@@ -338,11 +343,6 @@ private:
     Origin patchOrigins_[kParts];
     Origin waveSeqOrigin_;
 
-    // Audition set and the pointers it replaced (non-null: audition running).
-    unsigned char auditionPerformance_[vplayout::kPerformanceSize] = {};
-    unsigned char auditionPatches_[kParts][vplayout::kPatchSize] = {};
-    const unsigned char* savedPerformanceRecord_ = nullptr;
-    const unsigned char* savedPartPatchRecords_[kParts] = {};
     // Reserved chunk values, written back as the last restore read them.
     int chunkReservedFlag_ = 0;
     int chunkReservedByte_ = 0;
@@ -358,6 +358,7 @@ private:
     int subOutputs_ = 0;
     const unsigned char* currentPerformanceRecord_ = nullptr;
     const unsigned char* partPatchRecords_[kParts] = {};
+    CVpAuditionSet audition_{currentPerformanceRecord_, partPatchRecords_};
 
     std::atomic<double> hostTempo_{0.0};  // none given yet, as in the engine
     std::atomic<int> polyphony_{CVoiceEngine::kDefaultLanes};

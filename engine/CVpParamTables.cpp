@@ -30,45 +30,68 @@ struct Field {
     // Wave: the LFO whose fade-in increment to recompute (0 none).
     std::uint8_t derivedA;
     std::uint8_t derivedB;
+
+    // A patch field whose change moves mix-envelope segment a (and b).
+    constexpr Field Segments(int a, int b = 0) const
+    {
+        return {offset, kind, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
+    }
+    // A wave field whose change moves the fade-in increment of LFO 1 or 2.
+    constexpr Field FadeIn(int lfo) const { return {offset, kind, static_cast<std::uint8_t>(lfo), 0}; }
 };
 
+// The table rows: a field's kind at its byte offset.
+constexpr Field At(int offset, Kind kind) { return {static_cast<std::uint8_t>(offset), kind, 0, 0}; }
+constexpr Field U8(int offset) { return At(offset, kU8); }
+constexpr Field S8(int offset) { return At(offset, kS8); }
+constexpr Field BE16(int offset) { return At(offset, kBE16); }
+constexpr Field Bit7(int offset) { return At(offset, kBit7); }
+constexpr Field Low7(int offset) { return At(offset, kLow7); }
+constexpr Field PartBankCode(int offset) { return At(offset, kPartBankCode); }
+constexpr Field WaveBankCode(int offset) { return At(offset, kWaveBankCode); }
+constexpr Field WaveNumberField(int offset) { return At(offset, kWaveNumberField); }
+constexpr Field Zero() { return At(0, kZero); }
+
 constexpr Field kPartFields[CVpParamTables::kPartParams] = {
-    {0, kPartBankCode, 0, 0}, {1, kS8, 0, 0},  {2, kU8, 0, 0},  {3, kS8, 0, 0},  {4, kU8, 0, 0},
-    {5, kU8, 0, 0},           {6, kU8, 0, 0},  {7, kU8, 0, 0},  {8, kU8, 0, 0},  {9, kS8, 0, 0},
-    {10, kS8, 0, 0},          {11, kU8, 0, 0}, {12, kU8, 0, 0}, {13, kU8, 0, 0}, {14, kS8, 0, 0},
-    {15, kS8, 0, 0},          {16, kBE16, 0, 0},
+    PartBankCode(0), S8(1), U8(2), S8(3), U8(4),
+    U8(5), U8(6), U8(7), U8(8), S8(9),
+    S8(10), U8(11), U8(12), U8(13), S8(14),
+    S8(15), BE16(16),
 };
 
 constexpr Field kPatchFields[CVpParamTables::kPatchParams] = {
-    {16, kU8, 1, 0}, {17, kU8, 2, 0}, {18, kU8, 3, 0}, {19, kU8, 4, 0},  // mix-envelope rates
-    {66, kU8, 1, 0}, {67, kU8, 1, 2}, {68, kU8, 2, 3}, {69, kU8, 3, 4}, {70, kU8, 4, 0},  // points X
-    {71, kU8, 1, 0}, {72, kU8, 1, 2}, {73, kU8, 2, 3}, {74, kU8, 3, 4}, {75, kU8, 4, 0},  // points Y
-    {76, kU8, 0, 0}, {77, kU8, 0, 0}, {78, kU8, 0, 0}, {79, kS8, 0, 0}, {80, kU8, 0, 0},
-    {81, kS8, 0, 0}, {82, kU8, 0, 0}, {83, kS8, 0, 0}, {84, kU8, 0, 0}, {85, kS8, 0, 0},
-    {86, kS8, 0, 0}, {87, kU8, 0, 0},
+    // mix-envelope rates
+    U8(16).Segments(1), U8(17).Segments(2), U8(18).Segments(3), U8(19).Segments(4),
+    // points X
+    U8(66).Segments(1), U8(67).Segments(1, 2), U8(68).Segments(2, 3), U8(69).Segments(3, 4), U8(70).Segments(4),
+    // points Y
+    U8(71).Segments(1), U8(72).Segments(1, 2), U8(73).Segments(2, 3), U8(74).Segments(3, 4), U8(75).Segments(4),
+    U8(76), U8(77), U8(78), S8(79), U8(80),
+    S8(81), U8(82), S8(83), U8(84), S8(85),
+    S8(86), U8(87),
 };
 
 constexpr Field kWaveFields[CVpParamTables::kWaveParams] = {
-    {0, kS8, 0, 0}, {1, kS8, 0, 0}, {2, kWaveBankCode, 0, 0}, {3, kWaveNumberField, 0, 0}, {5, kS8, 0, 0},  // 0 to 4
-    {6, kU8, 0, 0}, {7, kU8, 1, 0}, {8, kU8, 0, 0}, {9, kU8, 1, 0}, {10, kU8, 0, 0},  // 5 to 9
-    {11, kS8, 0, 0}, {12, kS8, 0, 0}, {13, kS8, 0, 0}, {14, kS8, 0, 0}, {15, kU8, 0, 0},  // 10 to 14
-    {16, kU8, 2, 0}, {17, kU8, 0, 0}, {18, kU8, 2, 0}, {19, kU8, 0, 0}, {20, kS8, 0, 0},  // 15 to 19
-    {21, kS8, 0, 0}, {22, kS8, 0, 0}, {23, kS8, 0, 0}, {24, kU8, 0, 0}, {25, kU8, 0, 0},  // 20 to 24
-    {26, kU8, 0, 0}, {27, kU8, 0, 0}, {28, kU8, 0, 0}, {29, kU8, 0, 0}, {30, kU8, 0, 0},  // 25 to 29
-    {31, kU8, 0, 0}, {32, kU8, 0, 0}, {33, kS8, 0, 0}, {34, kU8, 0, 0}, {35, kU8, 0, 0},  // 30 to 34
-    {36, kU8, 0, 0}, {37, kU8, 0, 0}, {38, kU8, 0, 0}, {39, kU8, 0, 0}, {40, kU8, 0, 0},  // 35 to 39
-    {41, kU8, 0, 0}, {42, kS8, 0, 0}, {43, kS8, 0, 0}, {67, kBit7, 0, 0}, {44, kS8, 0, 0},  // 40 to 44
-    {45, kS8, 0, 0}, {46, kS8, 0, 0}, {47, kS8, 0, 0}, {48, kS8, 0, 0}, {49, kS8, 0, 0},  // 45 to 49
-    {50, kS8, 0, 0}, {51, kS8, 0, 0}, {52, kS8, 0, 0}, {53, kS8, 0, 0}, {54, kS8, 0, 0},  // 50 to 54
-    {55, kS8, 0, 0}, {56, kS8, 0, 0}, {57, kS8, 0, 0}, {58, kS8, 0, 0}, {59, kS8, 0, 0},  // 55 to 59
-    {60, kS8, 0, 0}, {61, kS8, 0, 0}, {62, kS8, 0, 0}, {63, kS8, 0, 0}, {64, kS8, 0, 0},  // 60 to 64
-    {65, kS8, 0, 0}, {66, kU8, 0, 0}, {67, kLow7, 0, 0}, {68, kS8, 0, 0}, {69, kS8, 0, 0},  // 65 to 69
-    {70, kS8, 0, 0}, {71, kU8, 0, 0}, {72, kS8, 0, 0}, {73, kS8, 0, 0}, {82, kS8, 0, 0},  // 70 to 74
+    S8(0), S8(1), WaveBankCode(2), WaveNumberField(3), S8(5),  // 0 to 4
+    U8(6), U8(7).FadeIn(1), U8(8), U8(9).FadeIn(1), U8(10),  // 5 to 9
+    S8(11), S8(12), S8(13), S8(14), U8(15),  // 10 to 14
+    U8(16).FadeIn(2), U8(17), U8(18).FadeIn(2), U8(19), S8(20),  // 15 to 19
+    S8(21), S8(22), S8(23), U8(24), U8(25),  // 20 to 24
+    U8(26), U8(27), U8(28), U8(29), U8(30),  // 25 to 29
+    U8(31), U8(32), S8(33), U8(34), U8(35),  // 30 to 34
+    U8(36), U8(37), U8(38), U8(39), U8(40),  // 35 to 39
+    U8(41), S8(42), S8(43), Bit7(67), S8(44),  // 40 to 44
+    S8(45), S8(46), S8(47), S8(48), S8(49),  // 45 to 49
+    S8(50), S8(51), S8(52), S8(53), S8(54),  // 50 to 54
+    S8(55), S8(56), S8(57), S8(58), S8(59),  // 55 to 59
+    S8(60), S8(61), S8(62), S8(63), S8(64),  // 60 to 64
+    S8(65), U8(66), Low7(67), S8(68), S8(69),  // 65 to 69
+    S8(70), U8(71), S8(72), S8(73), S8(82),  // 70 to 74
 };
 
 constexpr Field kWaveSeqHeaderFields[CVpParamTables::kWaveSeqParams] = {
-    {4, kU8, 0, 0}, {5, kU8, 0, 0}, {6, kBit7, 0, 0}, {6, kLow7, 0, 0},
-    {7, kU8, 0, 0}, {8, kLow7, 0, 0}, {9, kS8, 0, 0}, {0, kZero, 0, 0},
+    U8(4), U8(5), Bit7(6), Low7(6),
+    U8(7), Low7(8), S8(9), Zero(),
 };
 
 // Step wave numbers from this one up keep their coarse tune stored 72 higher.

@@ -1,10 +1,11 @@
 #include "CVPCore.h"
 
+#include "CVPPluginEditor.h"
 #include "CVPPluginFiles.h"
 #include "CVPVst.h"
-#include "editor/CVPEditorBase.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
+#include "framework/BlankPaddedName.h"
 #include "framework/CBrnSeqPlayer.h"
 #include "framework/SystemServices.h"
 
@@ -251,8 +252,8 @@ void CVPCore::setProgramName(const char* name)
     char buffer[16] = {};
     for (int i = 0; i < 15 && name[i] != '\0'; ++i)
         buffer[i] = name[i];
-    CVPEditorBase::TrimTrailingBlanks(buffer, 15);
-    CVPEditorBase::PadWithBlanks(buffer, 15);
+    TrimTrailingBlanks(buffer, 15);
+    PadWithBlanks(buffer, 15);
     char stored[16] = {};
     {
         CBrnLockGuard guard(engineLock_);

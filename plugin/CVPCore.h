@@ -14,7 +14,7 @@
 class CBrnFile;
 class CBrnSeqPlayer;
 class CVpHost;
-class CVPEditorBase;
+class CVPPluginEditor;
 class CVPVst;
 
 class CVPCore : public CBrnAudioPlugin, public CBrnSeqPlayerListener, public CVpHostListener {
@@ -116,8 +116,8 @@ public:
     void OnMidiMessage(const unsigned char* bytes, int length, int offset) override;
 
     void SetVst(CVPVst* vst) { vst_ = vst; }
-    void SetEditor(CVPEditorBase* editor) { editor_ = editor; }
-    CVPEditorBase* GetEditor() const { return editor_; }
+    void SetEditor(CVPPluginEditor* editor) { editor_ = editor; }
+    CVPPluginEditor* GetEditor() const { return editor_; }
     CVpHost* GetInstrument() const { return instrument_; }
     CBrnCriticalSection& EngineLock() { return engineLock_; }
     bool IsRunning() const { return running_.load(std::memory_order_acquire) != 0; }
@@ -137,7 +137,7 @@ private:
     CBrnCriticalSection engineLock_;
     std::atomic<std::int32_t> heldNotes_[128];
     std::atomic<std::int32_t> heldTotal_{0};
-    CVPEditorBase* editor_ = nullptr;
+    CVPPluginEditor* editor_ = nullptr;
     std::atomic<int> subOutputs_{0};
     CVPVst* vst_ = nullptr;
     std::atomic<int> running_{0};

@@ -1,9 +1,8 @@
 #include "CVPVst.h"
 
 #include "CFsConverter.h"
+#include "CLYXInstallerInfo.h"
 #include "CVPCore.h"
-#include "editor/CLYXInstallerInfo.h"
-#include "editor/CVPVstEditor.h"
 #include "engine/CVpHost.h"
 
 #include <algorithm>
@@ -21,7 +20,8 @@ const char* const kPinShortLabels[4] = {"VPMainL", "VPMainR", "VPSubL", "VPSubR"
 
 }  // namespace
 
-CVPVst::CVPVst(vst::HostCallback hostCallback, CVPCore* core) : CBrnVstPlugin(hostCallback, core), core_(core)
+CVPVst::CVPVst(vst::HostCallback hostCallback, CVPCore* core, CVPEditorFactory makeEditor)
+    : CBrnVstPlugin(hostCallback, core), makeEditor_(makeEditor), core_(core)
 {
     converter_ = new CFsConverter(this);
     setUniqueID(core->getUniqueID());
@@ -77,19 +77,21 @@ bool CVPVst::CreateEditor()
     // Only the Windows build has a window system; on Linux the plug-in declares
     // no editor to hosts (the host program attaches one through
     // CalderaphonHeadlessEditor, tests build the editor objects themselves).
-    editor_ = new CVPVstEditor(this);
-    core_->SetEditor(editor_);
+    if (makeEditor_ != nullptr) {
+        editor_ = makeEditor_(this);
+        core_->SetEditor(editor_);
+    }
 #endif
     return true;
 }
 
 bool CVPVst::AttachEditor()
 {
-    if (editor_ == nullptr) {
-        editor_ = new CVPVstEditor(this);
+    if (editor_ == nullptr && makeEditor_ != nullptr) {
+        editor_ = makeEditor_(this);
         core_->SetEditor(editor_);
     }
-    return true;
+    return editor_ != nullptr;
 }
 
 void CVPVst::setSampleRate(float rate) { converter_->setSampleRate(rate); }

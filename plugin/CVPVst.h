@@ -3,16 +3,18 @@
 #pragma once
 
 #include "CFsConvListener.h"
+#include "CVPPluginEditor.h"
 #include "framework/CBrnVstPlugin.h"
 
 class CFsConverter;
 class CVPCore;
 class CLYXInstallerInfo;
-class CVPVstEditor;
 
 class CVPVst : public CBrnVstPlugin, public CFsConvListener {
 public:
-    CVPVst(vst::HostCallback hostCallback, CVPCore* core);
+    // Without `makeEditor` the instance makes no editor of its own (tests
+    // attach the editor objects themselves).
+    CVPVst(vst::HostCallback hostCallback, CVPCore* core, CVPEditorFactory makeEditor = nullptr);
     ~CVPVst() override;
 
     virtual bool Setup();
@@ -52,7 +54,7 @@ public:
     int InstallerKind() const { return installerKind_; }
     CFsConverter* Converter() const { return converter_; }
     CVPCore* Core() const { return core_; }
-    CVPVstEditor* Editor() const { return editor_; }
+    CVPPluginEditor* Editor() const { return editor_; }
 
 private:
     void DetectHost();
@@ -66,6 +68,7 @@ private:
     int standalone_ = 0;
     int installerKind_ = -1;
     CLYXInstallerInfo* installerInfo_ = nullptr;
-    CVPVstEditor* editor_ = nullptr;
+    CVPEditorFactory makeEditor_;
+    CVPPluginEditor* editor_ = nullptr;
     CVPCore* core_;
 };

@@ -21,7 +21,7 @@ CALDERAPHON_EXPORT vst::AEffect* VSTPluginMain(vst::HostCallback hostCallback)
         if (hostCallback(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
             return nullptr;
         core = new CVPCore();
-        plugin = new CVPVst(hostCallback, core);  // owns the core from here on
+        plugin = new CVPVst(hostCallback, core, &CreatePluginEditor);  // owns the core from here on
         core = nullptr;
         plugin->Setup();
         plugin->Core()->SetVst(plugin);

@@ -61,7 +61,7 @@ def write_texts(out):
             if font not in FONTS or not 0 <= row < 18 or not 0 <= column or column + len(text) > 80 \
                     or not -2 <= offset <= 2 or len(label) > 5:
                 fail("%s: bad label %r" % (name, text))
-            lines.append('    {%d, %d, "%s", CVPPanelLayout::kLcdChar0 + %d, %d},'
+            lines.append('    {.row = %d, .column = %d, .text = "%s", .font = CVPPanelLayout::kLcdChar0 + %d, .offset = %d},'
                          % (row, column, text, FONTS[font], offset))
         lines.append("};")
     with open(out, "w", encoding="utf-8") as f:
@@ -102,8 +102,10 @@ def main():
             n, rows, ", ".join('"%s"' % r[1] for r in t["rows"])))
         lines.append("}  // namespace")
         lines.append("")
-        lines.append("const PatchMacroTable k%sMacroTable = {%d, %d, %d, k%sWrites, k%sValues, k%sMenuItems, k%sFieldTexts};"
-                     % (n, t["param"], rows, writes, n, n, n, n))
+        lines.append("const PatchMacroTable k%sMacroTable = {" % n)
+        lines.append("    .param = %d, .count = %d, .writeCount = %d, .writes = k%sWrites, .values = k%sValues,"
+                     % (t["param"], rows, writes, n, n))
+        lines.append("    .menuItems = k%sMenuItems, .fieldTexts = k%sFieldTexts};" % (n, n))
         lines.append("")
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))

@@ -9,17 +9,23 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Number(310, 65, 5, 0, 0, 50, 40),            // chorus/flanger Delay Time, mS
-    Text(310, 77, 5, 1, 1, 100, 20, FxShow::LfoRate, FxParse::LfoRate),  // Lfo Rate, Hz
-    Number(310, 89, 5, 2, 0, 100, 20),           // Lfo Depth
-    Signed(310, 101, 5, 3, -100, 100, 20),       // chorus/flanger Feedback
-    Text(436, 65, 5, 4, 0, 100, 20, FxShow::DryWet),  // delay Dry/Wet Mix
-    Number(436, 77, 5, 5, 0, 450, 12),           // delay Delay Time, mS
-    Toggle(436, 89, 7),                          // Fsw Sample
-    Signed(436, 101, 5, 8, -100, 100, 20),       // delay Feedback
-    Signed(292, 113, 8, 9, -12, 12, 80),         // Low EQ, dB
-    Signed(418, 113, 8, 10, -12, 12, 80),        // High EQ, dB
-    Label(244, 53, 7),                           // the effect before the arrow
+    {.x = 310, .y = 65, .columns = 5, .field = 0, .lo = 0, .hi = 50, .scale = 40},  // chorus/flanger Delay Time, mS
+    {.x = 310, .y = 77, .columns = 5, .field = 1, .lo = 1, .hi = 100, .scale = 20,
+     .show = FxShow::LfoRate, .parse = FxParse::LfoRate},  // Lfo Rate, Hz
+    {.x = 310, .y = 89, .columns = 5, .field = 2, .lo = 0, .hi = 100, .scale = 20},  // Lfo Depth
+    {.x = 310, .y = 101, .columns = 5, .field = 3, .lo = -100, .hi = 100, .scale = 20,
+     .show = FxShow::Signed},  // chorus/flanger Feedback
+    {.x = 436, .y = 65, .columns = 5, .field = 4, .lo = 0, .hi = 100, .scale = 20,
+     .show = FxShow::DryWet},  // delay Dry/Wet Mix
+    {.x = 436, .y = 77, .columns = 5, .field = 5, .lo = 0, .hi = 450, .scale = 12},  // delay Delay Time, mS
+    Toggle({.x = 436, .y = 89, .field = 7}),  // Fsw Sample
+    {.x = 436, .y = 101, .columns = 5, .field = 8, .lo = -100, .hi = 100, .scale = 20,
+     .show = FxShow::Signed},  // delay Feedback
+    {.x = 292, .y = 113, .columns = 8, .field = 9, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // Low EQ, dB
+    {.x = 418, .y = 113, .columns = 8, .field = 10, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // High EQ, dB
+    Label({.x = 244, .y = 53, .columns = 7}),  // the effect before the arrow
 };
 static_assert(std::size(kRows) == CVPFxContainerChorusDelayEq::kControlCount);
 

@@ -7,13 +7,17 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Text(316, 65, 4, 0, 1, 11, 80, FxShow::Mix, FxParse::MixPosition, -1, 1),  // CH A Dry/Wet Mix, typed 0..10
-    Number(316, 77, 4, 1, 0, 500, 12),           // CH A Delay Time, mS
-    Signed(316, 89, 4, 2, -100, 100, 20),        // CH A Feedback
-    Text(436, 65, 5, 3, 0, 100, 20, FxShow::DryWet),  // reverb Dry/Wet Mix
-    Number(436, 77, 5, 4, 0, 150, 24),           // Pre Delay, mS (further on effect 40)
-    Number(436, 89, 5, 5, 0, 99, 20),            // Decay Time
-    Number(436, 101, 5, 6, 0, 99, 20),           // HF Damping
+    {.x = 316, .y = 65, .columns = 4, .field = 0, .lo = 1, .hi = 11, .scale = 80,
+     .show = FxShow::Mix, .pad = 1, .offset = -1, .parse = FxParse::MixPosition},  // CH A Dry/Wet Mix, typed 0..10
+    {.x = 316, .y = 77, .columns = 4, .field = 1, .lo = 0, .hi = 500, .scale = 12},  // CH A Delay Time, mS
+    {.x = 316, .y = 89, .columns = 4, .field = 2, .lo = -100, .hi = 100, .scale = 20,
+     .show = FxShow::Signed},  // CH A Feedback
+    {.x = 436, .y = 65, .columns = 5, .field = 3, .lo = 0, .hi = 100, .scale = 20,
+     .show = FxShow::DryWet},  // reverb Dry/Wet Mix
+    // Pre Delay, mS (further on effect 40)
+    {.x = 436, .y = 77, .columns = 5, .field = 4, .lo = 0, .hi = 150, .scale = 24},
+    {.x = 436, .y = 89, .columns = 5, .field = 5, .lo = 0, .hi = 99, .scale = 20},  // Decay Time
+    {.x = 436, .y = 101, .columns = 5, .field = 6, .lo = 0, .hi = 99, .scale = 20},  // HF Damping
 };
 static_assert(std::size(kRows) == CVPFxContainerDelayReverb::kControlCount);
 

@@ -7,13 +7,17 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Text(316, 65, 4, 0, 1, 11, 80, FxShow::Mix, FxParse::MixPosition, -1, 1),  // CH A Dry/Wet Mix, typed 0..10
-    Number(316, 77, 4, 1, 0, 500, 12),           // CH A Delay Time, mS
-    Signed(316, 89, 4, 2, -100, 100, 20),        // CH A Feedback
-    Number(448, 65, 3, 4, 1, 15, 70),            // Acceleration
-    Source(430, 101, 5, true),                   // Source of the rotor speed
-    Text(430, 77, 6, 6, 1, 100, 20, FxShow::LfoRate, FxParse::LfoRate, 0, 1),  // Slow, Hz
-    Text(430, 89, 6, 7, 1, 100, 20, FxShow::LfoRate, FxParse::LfoRate, 0, 1),  // Fast, Hz
+    {.x = 316, .y = 65, .columns = 4, .field = 0, .lo = 1, .hi = 11, .scale = 80,
+     .show = FxShow::Mix, .pad = 1, .offset = -1, .parse = FxParse::MixPosition},  // CH A Dry/Wet Mix, typed 0..10
+    {.x = 316, .y = 77, .columns = 4, .field = 1, .lo = 0, .hi = 500, .scale = 12},  // CH A Delay Time, mS
+    {.x = 316, .y = 89, .columns = 4, .field = 2, .lo = -100, .hi = 100, .scale = 20,
+     .show = FxShow::Signed},  // CH A Feedback
+    {.x = 448, .y = 65, .columns = 3, .field = 4, .lo = 1, .hi = 15, .scale = 70},  // Acceleration
+    Source({.x = 430, .y = 101, .field = 5, .show = FxShow::ModRight}),  // Source of the rotor speed
+    {.x = 430, .y = 77, .columns = 6, .field = 6, .lo = 1, .hi = 100, .scale = 20,
+     .show = FxShow::LfoRate, .pad = 1, .parse = FxParse::LfoRate},  // Slow, Hz
+    {.x = 430, .y = 89, .columns = 6, .field = 7, .lo = 1, .hi = 100, .scale = 20,
+     .show = FxShow::LfoRate, .pad = 1, .parse = FxParse::LfoRate},  // Fast, Hz
 };
 static_assert(std::size(kRows) == CVPFxContainerDelayRotarySpeaker::kControlCount);
 

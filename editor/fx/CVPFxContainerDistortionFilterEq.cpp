@@ -7,18 +7,23 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Text(316, 53, 4, 0, 0, 10, 80, FxShow::Mix, FxParse::MixPosition, 0, 1),  // Dry/Wet Mix
-    Toggle(436, 53, 1),                          // Footswitch
-    Number(316, 65, 4, 2, 1, 111, 20),           // Edge
-    Number(316, 77, 4, 3, 0, 100, 20),           // Hot Spot
-    Source(388, 77, 4),                          // Src of the Hot Spot
-    Signed(460, 77, 3, 5, -15, 15, 70),          // Amt of the Hot Spot
-    Number(316, 89, 4, 6, 0, 100, 20),           // Resonance
-    Number(316, 101, 4, 9, 0, 100, 20),          // Level
-    Source(388, 101, 10),                        // Src of the Level
-    Signed(460, 101, 3, 11, -15, 15, 70),        // Amt of the Level
-    Signed(292, 113, 8, 7, -12, 12, 80),         // Low EQ, dB
-    Signed(418, 113, 8, 8, -12, 12, 80),         // High EQ, dB
+    {.x = 316, .y = 53, .columns = 4, .field = 0, .lo = 0, .hi = 10, .scale = 80,
+     .show = FxShow::Mix, .pad = 1, .parse = FxParse::MixPosition},  // Dry/Wet Mix
+    Toggle({.x = 436, .y = 53, .field = 1}),  // Footswitch
+    {.x = 316, .y = 65, .columns = 4, .field = 2, .lo = 1, .hi = 111, .scale = 20},  // Edge
+    {.x = 316, .y = 77, .columns = 4, .field = 3, .lo = 0, .hi = 100, .scale = 20},  // Hot Spot
+    Source({.x = 388, .y = 77, .field = 4}),  // Src of the Hot Spot
+    {.x = 460, .y = 77, .columns = 3, .field = 5, .lo = -15, .hi = 15, .scale = 70,
+     .show = FxShow::Signed},  // Amt of the Hot Spot
+    {.x = 316, .y = 89, .columns = 4, .field = 6, .lo = 0, .hi = 100, .scale = 20},  // Resonance
+    {.x = 316, .y = 101, .columns = 4, .field = 9, .lo = 0, .hi = 100, .scale = 20},  // Level
+    Source({.x = 388, .y = 101, .field = 10}),  // Src of the Level
+    {.x = 460, .y = 101, .columns = 3, .field = 11, .lo = -15, .hi = 15, .scale = 70,
+     .show = FxShow::Signed},  // Amt of the Level
+    {.x = 292, .y = 113, .columns = 8, .field = 7, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // Low EQ, dB
+    {.x = 418, .y = 113, .columns = 8, .field = 8, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // High EQ, dB
 };
 static_assert(std::size(kRows) == CVPFxContainerDistortionFilterEq::kControlCount);
 

@@ -7,13 +7,16 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Text(310, 53, 5, 0, 0, 100, 20, FxShow::DryWet),  // Dry/Wet Mix
-    Source(388, 53, 1),                          // Src of the Dry/Wet Mix
-    Signed(460, 53, 3, 2, -15, 15, 70),          // Amt
-    Number(310, 65, 5, 3, 0, 200, 16),           // Pre Delay, mS
-    Number(310, 77, 5, 4, 1, 80, 30),            // Decay Time, 10 mS
-    Signed(292, 89, 8, 5, -12, 12, 80),          // Low EQ, dB
-    Signed(418, 89, 8, 6, -12, 12, 80),          // High EQ, dB
+    {.x = 310, .y = 53, .columns = 5, .field = 0, .lo = 0, .hi = 100, .scale = 20,
+     .show = FxShow::DryWet},  // Dry/Wet Mix
+    Source({.x = 388, .y = 53, .field = 1}),  // Src of the Dry/Wet Mix
+    {.x = 460, .y = 53, .columns = 3, .field = 2, .lo = -15, .hi = 15, .scale = 70, .show = FxShow::Signed},  // Amt
+    {.x = 310, .y = 65, .columns = 5, .field = 3, .lo = 0, .hi = 200, .scale = 16},  // Pre Delay, mS
+    {.x = 310, .y = 77, .columns = 5, .field = 4, .lo = 1, .hi = 80, .scale = 30},  // Decay Time, 10 mS
+    {.x = 292, .y = 89, .columns = 8, .field = 5, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // Low EQ, dB
+    {.x = 418, .y = 89, .columns = 8, .field = 6, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // High EQ, dB
 };
 static_assert(std::size(kRows) == CVPFxContainerEarlyRef::kControlCount);
 

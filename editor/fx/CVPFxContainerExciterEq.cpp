@@ -7,13 +7,16 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Text(334, 53, 3, 0, 1, 11, 80, FxShow::Mix, FxParse::MixPosition, -1),  // Dry/Wet Mix, typed 0..10
-    Number(334, 65, 3, 1, 0, 100, 20),           // Harmonic Density
-    Number(334, 77, 3, 2, 1, 20, 60),            // Hot Spot
-    Number(334, 89, 3, 3, 0, 100, 20),           // Stereo Width
-    Number(334, 101, 3, 4, 0, 100, 21),          // Delay
-    Signed(292, 113, 8, 5, -12, 12, 80),         // Low EQ, dB
-    Signed(418, 113, 8, 6, -12, 12, 80),         // High EQ, dB
+    {.x = 334, .y = 53, .columns = 3, .field = 0, .lo = 1, .hi = 11, .scale = 80,
+     .show = FxShow::Mix, .offset = -1, .parse = FxParse::MixPosition},  // Dry/Wet Mix, typed 0..10
+    {.x = 334, .y = 65, .columns = 3, .field = 1, .lo = 0, .hi = 100, .scale = 20},  // Harmonic Density
+    {.x = 334, .y = 77, .columns = 3, .field = 2, .lo = 1, .hi = 20, .scale = 60},  // Hot Spot
+    {.x = 334, .y = 89, .columns = 3, .field = 3, .lo = 0, .hi = 100, .scale = 20},  // Stereo Width
+    {.x = 334, .y = 101, .columns = 3, .field = 4, .lo = 0, .hi = 100, .scale = 21},  // Delay
+    {.x = 292, .y = 113, .columns = 8, .field = 5, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // Low EQ, dB
+    {.x = 418, .y = 113, .columns = 8, .field = 6, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // High EQ, dB
 };
 static_assert(std::size(kRows) == CVPFxContainerExciterEq::kControlCount);
 

@@ -7,12 +7,13 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Text(322, 53, 6, 0, 0, 100, 20, FxShow::DryWet, FxParse::Integer, 0, 1),  // Dry/Wet Mix
-    Number(322, 65, 6, 4, 0, 200, 16),           // Pre Delay, mS
-    Number(322, 77, 6, 5, 1, 80, 30),            // Decay Time, 10 mS
-    Number(322, 89, 6, 1, 0, 80, 30),            // Gate Hold Time, 10 mS
-    Source(322, 101, 2, true),                   // Key Source
-    Number(322, 113, 6, 3, 0, 100, 20),          // Threshold
+    {.x = 322, .y = 53, .columns = 6, .field = 0, .lo = 0, .hi = 100, .scale = 20,
+     .show = FxShow::DryWet, .pad = 1},  // Dry/Wet Mix
+    {.x = 322, .y = 65, .columns = 6, .field = 4, .lo = 0, .hi = 200, .scale = 16},  // Pre Delay, mS
+    {.x = 322, .y = 77, .columns = 6, .field = 5, .lo = 1, .hi = 80, .scale = 30},  // Decay Time, 10 mS
+    {.x = 322, .y = 89, .columns = 6, .field = 1, .lo = 0, .hi = 80, .scale = 30},  // Gate Hold Time, 10 mS
+    Source({.x = 322, .y = 101, .field = 2, .show = FxShow::ModRight}),  // Key Source
+    {.x = 322, .y = 113, .columns = 6, .field = 3, .lo = 0, .hi = 100, .scale = 20},  // Threshold
 };
 static_assert(std::size(kRows) == CVPFxContainerGateRev::kControlCount);
 

@@ -7,16 +7,20 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Text(316, 53, 4, 0, 0, 10, 80, FxShow::Mix, FxParse::MixPosition, 0, 1),  // Dry/Wet Mix
-    Source(388, 53, 1),                          // Src of the Dry/Wet Mix
-    Signed(460, 53, 3, 2, -15, 15, 70),          // Amt of the Dry/Wet Mix
-    Number(316, 65, 4, 8, 0, 490, 12),           // Delay Left, mS
-    Number(316, 77, 4, 7, 0, 490, 12),           // Delay Right, mS
-    Signed(316, 89, 4, 9, 0, 100, 20),           // Feedback
-    Signed(316, 101, 4, 3, -12, 12, 80),         // Max Shift, steps
-    Number(316, 113, 4, 4, 1, 100, 20),          // Shift Scaler, %
-    Source(388, 113, 5),                         // Src of the Shift Scaler
-    Signed(460, 113, 3, 6, -15, 15, 70),         // Amt of the Shift Scaler
+    {.x = 316, .y = 53, .columns = 4, .field = 0, .lo = 0, .hi = 10, .scale = 80,
+     .show = FxShow::Mix, .pad = 1, .parse = FxParse::MixPosition},  // Dry/Wet Mix
+    Source({.x = 388, .y = 53, .field = 1}),  // Src of the Dry/Wet Mix
+    {.x = 460, .y = 53, .columns = 3, .field = 2, .lo = -15, .hi = 15, .scale = 70,
+     .show = FxShow::Signed},  // Amt of the Dry/Wet Mix
+    {.x = 316, .y = 65, .columns = 4, .field = 8, .lo = 0, .hi = 490, .scale = 12},  // Delay Left, mS
+    {.x = 316, .y = 77, .columns = 4, .field = 7, .lo = 0, .hi = 490, .scale = 12},  // Delay Right, mS
+    {.x = 316, .y = 89, .columns = 4, .field = 9, .lo = 0, .hi = 100, .scale = 20, .show = FxShow::Signed},  // Feedback
+    {.x = 316, .y = 101, .columns = 4, .field = 3, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // Max Shift, steps
+    {.x = 316, .y = 113, .columns = 4, .field = 4, .lo = 1, .hi = 100, .scale = 20},  // Shift Scaler, %
+    Source({.x = 388, .y = 113, .field = 5}),  // Src of the Shift Scaler
+    {.x = 460, .y = 113, .columns = 3, .field = 6, .lo = -15, .hi = 15, .scale = 70,
+     .show = FxShow::Signed},  // Amt of the Shift Scaler
 };
 static_assert(std::size(kRows) == CVPFxContainerModPitchShiftDelay::kControlCount);
 

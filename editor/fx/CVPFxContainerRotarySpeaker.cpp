@@ -7,13 +7,16 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Always(Text(316, 53, 4, 0, 0, 10, 80, FxShow::Mix, FxParse::MixPosition, 0, 1)),  // Dry/Wet Mix
-    Toggle(436, 53, 1),                          // Footswitch
-    Always(Number(316, 65, 4, 2, 0, 15, 70)),    // Depth
-    Always(Number(316, 77, 4, 4, 1, 15, 70)),    // Acceleration
-    Source(442, 89, 5, true),                    // Rotor Speed Mod
-    Always(Text(304, 101, 6, 6, 1, 100, 20, FxShow::LfoRate, FxParse::LfoRate, 0, 1)),  // Slow Speed, Hz
-    Always(Text(442, 101, 6, 7, 1, 100, 20, FxShow::LfoRate, FxParse::LfoRate, 0, 1)),  // Fast Speed, Hz
+    Always({.x = 316, .y = 53, .columns = 4, .field = 0, .lo = 0, .hi = 10, .scale = 80,
+            .show = FxShow::Mix, .pad = 1, .parse = FxParse::MixPosition}),  // Dry/Wet Mix
+    Toggle({.x = 436, .y = 53, .field = 1}),  // Footswitch
+    Always({.x = 316, .y = 65, .columns = 4, .field = 2, .lo = 0, .hi = 15, .scale = 70}),  // Depth
+    Always({.x = 316, .y = 77, .columns = 4, .field = 4, .lo = 1, .hi = 15, .scale = 70}),  // Acceleration
+    Source({.x = 442, .y = 89, .field = 5, .show = FxShow::ModRight}),  // Rotor Speed Mod
+    Always({.x = 304, .y = 101, .columns = 6, .field = 6, .lo = 1, .hi = 100, .scale = 20,
+            .show = FxShow::LfoRate, .pad = 1, .parse = FxParse::LfoRate}),  // Slow Speed, Hz
+    Always({.x = 442, .y = 101, .columns = 6, .field = 7, .lo = 1, .hi = 100, .scale = 20,
+            .show = FxShow::LfoRate, .pad = 1, .parse = FxParse::LfoRate}),  // Fast Speed, Hz
 };
 static_assert(std::size(kRows) == CVPFxContainerRotarySpeaker::kControlCount);
 

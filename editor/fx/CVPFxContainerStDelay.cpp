@@ -7,16 +7,22 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Text(310, 53, 5, 0, 0, 100, 20, FxShow::DryWet),  // Dry/Wet Mix, typed as the wet share
-    Source(388, 53, 1),                          // Src of the Dry/Wet Mix
-    Signed(460, 53, 3, 2, -15, 15, 70),          // Amt of the Dry/Wet Mix
-    Source(388, 65, 10),                         // Src of the Input Level
-    Signed(460, 65, 3, 11, -15, 15, 70),         // Amt of the Input Level
-    Number(310, 77, 5, 6, 0, 500, 12),           // Delay Time, mS
-    Source(388, 77, 4),                          // Src of the Delay Time
-    Signed(460, 77, 3, 5, -15, 15, 70),          // Amt of the Delay Time
-    Text(334, 89, 3, 7, 0, 42, 40, FxShow::LrFactor),  // L/R Delay Factor, typed as the entry
-    Signed(328, 101, 4, 13, -100, 100, 20),      // Feedback
+    {.x = 310, .y = 53, .columns = 5, .field = 0, .lo = 0, .hi = 100, .scale = 20,
+     .show = FxShow::DryWet},  // Dry/Wet Mix, typed as the wet share
+    Source({.x = 388, .y = 53, .field = 1}),  // Src of the Dry/Wet Mix
+    {.x = 460, .y = 53, .columns = 3, .field = 2, .lo = -15, .hi = 15, .scale = 70,
+     .show = FxShow::Signed},  // Amt of the Dry/Wet Mix
+    Source({.x = 388, .y = 65, .field = 10}),  // Src of the Input Level
+    {.x = 460, .y = 65, .columns = 3, .field = 11, .lo = -15, .hi = 15, .scale = 70,
+     .show = FxShow::Signed},  // Amt of the Input Level
+    {.x = 310, .y = 77, .columns = 5, .field = 6, .lo = 0, .hi = 500, .scale = 12},  // Delay Time, mS
+    Source({.x = 388, .y = 77, .field = 4}),  // Src of the Delay Time
+    {.x = 460, .y = 77, .columns = 3, .field = 5, .lo = -15, .hi = 15, .scale = 70,
+     .show = FxShow::Signed},  // Amt of the Delay Time
+    {.x = 334, .y = 89, .columns = 3, .field = 7, .lo = 0, .hi = 42, .scale = 40,
+     .show = FxShow::LrFactor},  // L/R Delay Factor, typed as the entry
+    {.x = 328, .y = 101, .columns = 4, .field = 13, .lo = -100, .hi = 100, .scale = 20,
+     .show = FxShow::Signed},  // Feedback
 };
 static_assert(std::size(kRows) == CVPFxContainerStDelay::kControlCount);
 

@@ -9,12 +9,12 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    OwnMenu(298, 53, 7, 0, 0, 6),                // Ctrl Src
-    Number(454, 53, 4, 1, 0, 100, 20),           // Sensitivity
-    Number(316, 65, 4, 2, 0, 100, 20),           // Comp Ratio
-    Number(316, 77, 4, 3, 0, 100, 20),           // Comp Thresh
-    Number(316, 89, 4, 4, 0, 100, 20),           // Gate Thresh
-    Number(316, 101, 4, 5, 0, 100, 20),          // Output Level
+    OwnMenu({.x = 298, .y = 53, .columns = 7, .field = 0, .lo = 0, .hi = 6}),  // Ctrl Src
+    {.x = 454, .y = 53, .columns = 4, .field = 1, .lo = 0, .hi = 100, .scale = 20},  // Sensitivity
+    {.x = 316, .y = 65, .columns = 4, .field = 2, .lo = 0, .hi = 100, .scale = 20},  // Comp Ratio
+    {.x = 316, .y = 77, .columns = 4, .field = 3, .lo = 0, .hi = 100, .scale = 20},  // Comp Thresh
+    {.x = 316, .y = 89, .columns = 4, .field = 4, .lo = 0, .hi = 100, .scale = 20},  // Gate Thresh
+    {.x = 316, .y = 101, .columns = 4, .field = 5, .lo = 0, .hi = 100, .scale = 20},  // Output Level
 };
 static_assert(std::size(kRows) == CVPFxContainerStereoComp::kControlCount);
 

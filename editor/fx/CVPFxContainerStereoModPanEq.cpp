@@ -7,15 +7,21 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Text(310, 53, 5, 0, 1, 11, 80, FxShow::Mix, FxParse::MixPosition, -1, 2),  // Dry/Wet Mix, typed 0..10
-    Source(388, 53, 1),                          // Src of the Dry/Wet Mix
-    Signed(460, 53, 3, 2, -15, 15, 70),          // Amt of the Dry/Wet Mix
-    Text(310, 65, 5, 3, 1, 100, 20, FxShow::LfoRate, FxParse::LfoRate),  // Lfo Rate, Hz
-    Number(310, 77, 5, 4, 0, 10, 80),            // Lfo Depth
-    Source(388, 77, 5),                          // Src of the Lfo Depth
-    Signed(460, 77, 3, 6, -15, 15, 70),          // Amt of the Lfo Depth
-    Signed(292, 89, 8, 7, -12, 12, 80),          // Low EQ, dB
-    Signed(418, 89, 8, 8, -12, 12, 80),          // High EQ, dB
+    {.x = 310, .y = 53, .columns = 5, .field = 0, .lo = 1, .hi = 11, .scale = 80,
+     .show = FxShow::Mix, .pad = 2, .offset = -1, .parse = FxParse::MixPosition},  // Dry/Wet Mix, typed 0..10
+    Source({.x = 388, .y = 53, .field = 1}),  // Src of the Dry/Wet Mix
+    {.x = 460, .y = 53, .columns = 3, .field = 2, .lo = -15, .hi = 15, .scale = 70,
+     .show = FxShow::Signed},  // Amt of the Dry/Wet Mix
+    {.x = 310, .y = 65, .columns = 5, .field = 3, .lo = 1, .hi = 100, .scale = 20,
+     .show = FxShow::LfoRate, .parse = FxParse::LfoRate},  // Lfo Rate, Hz
+    {.x = 310, .y = 77, .columns = 5, .field = 4, .lo = 0, .hi = 10, .scale = 80},  // Lfo Depth
+    Source({.x = 388, .y = 77, .field = 5}),  // Src of the Lfo Depth
+    {.x = 460, .y = 77, .columns = 3, .field = 6, .lo = -15, .hi = 15, .scale = 70,
+     .show = FxShow::Signed},  // Amt of the Lfo Depth
+    {.x = 292, .y = 89, .columns = 8, .field = 7, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // Low EQ, dB
+    {.x = 418, .y = 89, .columns = 8, .field = 8, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // High EQ, dB
 };
 static_assert(std::size(kRows) == CVPFxContainerStereoModPanEq::kControlCount);
 

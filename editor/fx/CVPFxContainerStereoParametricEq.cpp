@@ -7,15 +7,21 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Text(304, 53, 6, 7, 0, 29, 40, FxShow::Frequency, FxParse::Frequency),  // High Freq
-    Signed(412, 53, 9, 8, -12, 12, 80),          // High band Level, dB
-    Number(304, 65, 6, 2, 0, 100, 20),           // Mid Freq
-    Source(388, 77, 3),                          // Src of the Mid Width
-    Signed(460, 77, 3, 4, -15, 15, 70),          // Amt of the Mid Width
-    Signed(412, 65, 9, 5, -12, 12, 80),          // Mid band Level, dB
-    Number(304, 77, 6, 6, 0, 100, 20),           // Mid Width
-    Text(304, 89, 6, 0, 0, 29, 40, FxShow::Frequency, FxParse::Frequency),  // Low Freq
-    Signed(412, 89, 9, 1, -12, 12, 80),          // Low band Level, dB
+    {.x = 304, .y = 53, .columns = 6, .field = 7, .lo = 0, .hi = 29, .scale = 40,
+     .show = FxShow::Frequency, .parse = FxParse::Frequency},  // High Freq
+    {.x = 412, .y = 53, .columns = 9, .field = 8, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // High band Level, dB
+    {.x = 304, .y = 65, .columns = 6, .field = 2, .lo = 0, .hi = 100, .scale = 20},  // Mid Freq
+    Source({.x = 388, .y = 77, .field = 3}),  // Src of the Mid Width
+    {.x = 460, .y = 77, .columns = 3, .field = 4, .lo = -15, .hi = 15, .scale = 70,
+     .show = FxShow::Signed},  // Amt of the Mid Width
+    {.x = 412, .y = 65, .columns = 9, .field = 5, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // Mid band Level, dB
+    {.x = 304, .y = 77, .columns = 6, .field = 6, .lo = 0, .hi = 100, .scale = 20},  // Mid Width
+    {.x = 304, .y = 89, .columns = 6, .field = 0, .lo = 0, .hi = 29, .scale = 40,
+     .show = FxShow::Frequency, .parse = FxParse::Frequency},  // Low Freq
+    {.x = 412, .y = 89, .columns = 9, .field = 1, .lo = -12, .hi = 12, .scale = 80,
+     .show = FxShow::Signed},  // Low band Level, dB
 };
 static_assert(std::size(kRows) == CVPFxContainerStereoParametricEq::kControlCount);
 

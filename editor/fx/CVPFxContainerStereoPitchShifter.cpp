@@ -7,12 +7,14 @@ namespace {
 using namespace fxrow;
 
 constexpr FxRow kRows[] = {
-    Text(316, 53, 4, 0, 1, 11, 80, FxShow::Mix, FxParse::MixPosition, -1, 1),  // Dry/Wet Mix, typed 0..10
-    Source(388, 53, 1),                          // Src of the Dry/Wet Mix
-    Signed(460, 53, 3, 2, -15, 15, 70),          // Amt of the Dry/Wet Mix
-    Number(316, 65, 4, 4, 0, 500, 12),           // Delay Left, mS
-    Number(316, 77, 4, 5, 0, 500, 12),           // Delay Right, mS
-    Number(316, 89, 4, 3, 1, 100, 20),           // Shift
+    {.x = 316, .y = 53, .columns = 4, .field = 0, .lo = 1, .hi = 11, .scale = 80,
+     .show = FxShow::Mix, .pad = 1, .offset = -1, .parse = FxParse::MixPosition},  // Dry/Wet Mix, typed 0..10
+    Source({.x = 388, .y = 53, .field = 1}),  // Src of the Dry/Wet Mix
+    {.x = 460, .y = 53, .columns = 3, .field = 2, .lo = -15, .hi = 15, .scale = 70,
+     .show = FxShow::Signed},  // Amt of the Dry/Wet Mix
+    {.x = 316, .y = 65, .columns = 4, .field = 4, .lo = 0, .hi = 500, .scale = 12},  // Delay Left, mS
+    {.x = 316, .y = 77, .columns = 4, .field = 5, .lo = 0, .hi = 500, .scale = 12},  // Delay Right, mS
+    {.x = 316, .y = 89, .columns = 4, .field = 3, .lo = 1, .hi = 100, .scale = 20},  // Shift
 };
 static_assert(std::size(kRows) == CVPFxContainerStereoPitchShifter::kControlCount);
 

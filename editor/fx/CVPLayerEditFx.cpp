@@ -69,23 +69,34 @@ struct PageField {
     int scale;
 };
 
-constexpr ValueFieldRow Row(int x, int y, int columns, int min, int max, int step)
+constexpr ValueFieldRow Row(const LcdFieldSpec& f)
 {
-    return {x, y, 0, 0, nullptr, nullptr, x, y, 0, 0, 1, columns, min, max, step, nullptr, kColourWord, 0};
+    ValueFieldRow row = LcdFieldRow(f);
+    row.colour = kColourWord;
+    return row;
 }
 
 constexpr PageField kMainFields[CVPLayerEditFx::kMainCount] = {
-    {Row(70, 29, 8, 0, 1, 1), L::kLcdChar0WG, L::kLcdChar0Invert, 0, 1},      // Routing
-    {Row(70, 53, 8, 0, 599, 10), L::kLcdChar0WG, L::kLcdChar0Invert, 3, 50},  // Mix3
-    {Row(70, 65, 8, 0, 599, 10), L::kLcdChar0WG, L::kLcdChar0Invert, 4, 50},  // Mix4
-    {Row(70, 77, 8, 0, 1, 1), L::kLcdChar0WG, L::kLcdChar0Invert, 5, 1},      // MixMod3
-    {Row(70, 89, 8, 0, 1, 1), L::kLcdChar0WG, L::kLcdChar0Invert, 6, 1},      // MixMod4
-    {Row(286, 29, 27, 0, 1, 1), kLcdChar2, L::kLcdChar0Invert, 1, 1},         // EFFECT1
-    {Row(286, 137, 27, 0, 1, 1), kLcdChar2, L::kLcdChar0Invert, 2, 1},        // EFFECT2
+    {.row = Row({.x = 70, .y = 29, .columns = 8, .min = 0, .max = 1, .step = 1}), .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert, .common = 0, .scale = 1},  // Routing
+    {.row = Row({.x = 70, .y = 53, .columns = 8, .min = 0, .max = 599, .step = 10}), .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert, .common = 3, .scale = 50},  // Mix3
+    {.row = Row({.x = 70, .y = 65, .columns = 8, .min = 0, .max = 599, .step = 10}), .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert, .common = 4, .scale = 50},  // Mix4
+    {.row = Row({.x = 70, .y = 77, .columns = 8, .min = 0, .max = 1, .step = 1}), .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert, .common = 5, .scale = 1},  // MixMod3
+    {.row = Row({.x = 70, .y = 89, .columns = 8, .min = 0, .max = 1, .step = 1}), .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert, .common = 6, .scale = 1},  // MixMod4
+    {.row = Row({.x = 286, .y = 29, .columns = 27, .min = 0, .max = 1, .step = 1}), .font = kLcdChar2,
+     .editFont = L::kLcdChar0Invert, .common = 1, .scale = 1},  // EFFECT1
+    {.row = Row({.x = 286, .y = 137, .columns = 27, .min = 0, .max = 1, .step = 1}), .font = kLcdChar2,
+     .editFont = L::kLcdChar0Invert, .common = 2, .scale = 1},  // EFFECT2
 };
 constexpr PageField kAmountFields[CVPLayerEditFx::kAmountCount] = {
-    {Row(166, 77, 6, -639, 639, 10), L::kLcdChar0WG, L::kLcdChar0Invert, 7, 40},  // Amt3
-    {Row(166, 89, 6, -639, 639, 10), L::kLcdChar0WG, L::kLcdChar0Invert, 8, 40},  // Amt4
+    {.row = Row({.x = 166, .y = 77, .columns = 6, .min = -639, .max = 639, .step = 10}), .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert, .common = 7, .scale = 40},  // Amt3
+    {.row = Row({.x = 166, .y = 89, .columns = 6, .min = -639, .max = 639, .step = 10}), .font = L::kLcdChar0WG,
+     .editFont = L::kLcdChar0Invert, .common = 8, .scale = 40},  // Amt4
 };
 
 struct StaticLabel {

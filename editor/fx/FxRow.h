@@ -45,14 +45,15 @@ enum class FxParse : std::uint8_t {
     Frequency     // Hz or kHz as the field shows -> entry 0..29 of the whole table
 };
 
+// Rows name their members; a member left out takes the value given here.
 struct FxRow {
-    std::int16_t x, y;          // in the page, before the slot's offset
-    std::int8_t columns;
-    std::int8_t field;          // parameter field 0..13; -1 on labels
-    std::int16_t lo, hi;        // the values typed text is clamped to
-    std::int16_t scale;         // control value = value x scale
-    FxKind kind;
-    FxShow show;
+    std::int16_t x = 0, y = 0;  // in the page, before the slot's offset
+    std::int8_t columns = 0;
+    std::int8_t field = 0;      // parameter field 0..13; -1 on labels
+    std::int16_t lo = 0, hi = 0;  // the values typed text is clamped to
+    std::int16_t scale = 1;     // control value = value x scale
+    FxKind kind = FxKind::Value;
+    FxShow show = FxShow::Number;
     FxMenu menu = FxMenu::None;
     std::int8_t pad = 0;        // blanks put before the text
     std::int8_t offset = 0;     // shown table entry = value + offset
@@ -92,75 +93,75 @@ constexpr std::int32_t FxTag(const char (&s)[5])
                                      static_cast<std::uint32_t>(static_cast<unsigned char>(s[3])));
 }
 
-// Row builders for the panel tables (x, y before the slot offset).
+// Builders of the rows whose kind fixes most members; the row passed in
+// names the rest (x and y before the slot offset).
 namespace fxrow {
 
-// A number "%<columns>d".
-constexpr FxRow Number(int x, int y, int columns, int field, int lo, int hi, int scale)
+// A modulation source 0..14 chosen from the popup (x, y, field), left-aligned
+// unless the row shows FxShow::ModRight.
+constexpr FxRow Source(FxRow r)
 {
-    return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int8_t>(columns),
-            static_cast<std::int8_t>(field), static_cast<std::int16_t>(lo), static_cast<std::int16_t>(hi),
-            static_cast<std::int16_t>(scale), FxKind::Value, FxShow::Number};
-}
-// A signed number, "+" before positive values.
-constexpr FxRow Signed(int x, int y, int columns, int field, int lo, int hi, int scale)
-{
-    FxRow r = Number(x, y, columns, field, lo, hi, scale);
-    r.show = FxShow::Signed;
-    return r;
-}
-// A value shown from a text table (entry = value + offset, pad blanks before).
-constexpr FxRow Text(int x, int y, int columns, int field, int lo, int hi, int scale, FxShow show,
-                     FxParse parse = FxParse::Integer, int offset = 0, int pad = 0)
-{
-    FxRow r = Number(x, y, columns, field, lo, hi, scale);
-    r.show = show;
-    r.parse = parse;
-    r.offset = static_cast<std::int8_t>(offset);
-    r.pad = static_cast<std::int8_t>(pad);
-    return r;
-}
-// A modulation source 0..14 chosen from the popup.
-constexpr FxRow Source(int x, int y, int field, bool rightAligned = false)
-{
-    FxRow r = Number(x, y, 6, field, 0, 14, 1);
+    r.columns = 6;
+    r.lo = 0;
+    r.hi = 14;
+    r.scale = 1;
     r.kind = FxKind::Menu;
     r.menu = FxMenu::ModSource;
-    r.show = rightAligned ? FxShow::ModRight : FxShow::ModLeft;
+    r.show = r.show == FxShow::ModRight ? FxShow::ModRight : FxShow::ModLeft;
     return r;
 }
-// "DISABLE" / " ENABLE", flipped by a press.
-constexpr FxRow Toggle(int x, int y, int field)
+// "DISABLE" / " ENABLE", flipped by a press (x, y, field).
+constexpr FxRow Toggle(FxRow r)
 {
-    FxRow r = Number(x, y, 7, field, 0, 1, 1);
+    r.columns = 7;
+    r.lo = 0;
+    r.hi = 1;
+    r.scale = 1;
     r.kind = FxKind::Toggle;
     r.show = FxShow::Enable;
     return r;
 }
-// A label showing the panel's labelText hook; it edits nothing.
-constexpr FxRow Label(int x, int y, int columns)
+// A label showing the panel's labelText hook (x, y, columns); it edits nothing.
+constexpr FxRow Label(FxRow r)
 {
-    FxRow r = Number(x, y, columns, -1, 0, 0, 1);
+    r.field = -1;
+    r.lo = 0;
+    r.hi = 0;
+    r.scale = 1;
     r.kind = FxKind::Label;
     return r;
 }
-// A value chosen from the panel's own popup, shown from its own texts.
-constexpr FxRow OwnMenu(int x, int y, int columns, int field, int lo, int hi)
+constexpr FxRow Label(int x, int y, int columns)
 {
-    FxRow r = Number(x, y, columns, field, lo, hi, 1);
+    return Label(FxRow{.x = static_cast<std::int16_t>(x), .y = static_cast<std::int16_t>(y),
+                       .columns = static_cast<std::int8_t>(columns)});
+}
+// A value chosen from the panel's own popup, shown from its own texts (x, y,
+// columns, field, lo, hi).
+constexpr FxRow OwnMenu(FxRow r)
+{
+    r.scale = 1;
     r.kind = FxKind::Menu;
     r.menu = FxMenu::Own;
     r.show = FxShow::Own;
     return r;
 }
-// A vocoder bus 0..3 chosen from the bus popup, pad blanks before its name.
-constexpr FxRow Bus(int x, int y, int columns, int field, int pad)
+constexpr FxRow OwnMenu(int x, int y, int columns, int field, int lo, int hi)
 {
-    FxRow r = Number(x, y, columns, field, 0, 3, 1);
+    return OwnMenu(FxRow{.x = static_cast<std::int16_t>(x), .y = static_cast<std::int16_t>(y),
+                         .columns = static_cast<std::int8_t>(columns), .field = static_cast<std::int8_t>(field),
+                         .lo = static_cast<std::int16_t>(lo), .hi = static_cast<std::int16_t>(hi)});
+}
+// A vocoder bus 0..3 chosen from the bus popup (x, y, columns, field, pad
+// blanks before its name).
+constexpr FxRow Bus(FxRow r)
+{
+    r.lo = 0;
+    r.hi = 3;
+    r.scale = 1;
     r.kind = FxKind::Menu;
     r.menu = FxMenu::Bus;
     r.show = FxShow::Bus;
-    r.pad = static_cast<std::int8_t>(pad);
     return r;
 }
 // The same row writing every drag report.

@@ -1,6 +1,6 @@
 #include "plugin/CVPVst.h"
 
-#include "editor/CLYXInstallerInfo.h"
+#include "plugin/CLYXInstallerInfo.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnSeqPlayer.h"
 #include "plugin/CFsConverter.h"

@@ -1,7 +1,7 @@
 // The installer information file as the first plug-in instance reads it: the
 // name line and the version line, each within its own bounds, and the
 // process-wide sharing of what was read.
-#include "editor/CLYXInstallerInfo.h"
+#include "plugin/CLYXInstallerInfo.h"
 #include "WaveRomTestFolder.h"
 
 #include <gtest/gtest.h>
