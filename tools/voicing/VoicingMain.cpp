@@ -88,15 +88,6 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
     }
     double loudest = CVoicingAnalysis::Peak(c4);
 
-    // The same C4 soft and hard: how much louder and brighter the touch makes it.
-    for (const auto& [velocity, level, centroid] : {std::tuple{kTouchSoft, &r.softDb, &r.softCentroid},
-                                                     std::tuple{kTouchHard, &r.hardDb, &r.hardCentroid}}) {
-        wet.Silence();
-        const Stereo touch = wet.Hold({kC4}, velocity, 1.6);
-        *level = CVoicingAnalysis::LoudestSecondDb(touch);
-        *centroid = CVoicingAnalysis::CentroidHz(touch, 0.0, 0.5);
-    }
-
     // A soft C2 as well: the other side of a key or velocity split, which a
     // C4 at velocity 100 never reaches.
     wet.Silence();
@@ -114,13 +105,6 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
     r.kneeDb = -knee.distortionDb;
     r.clamps = knee.clamps;
     r.kneeRoomDb = CVoicingAnalysis::KneeRoomDb(chord, CVoicingReport::kKneeUnderDb);
-
-    wet.Silence();
-    const Stereo eight = wet.Hold(kEightNotes, 127, 1.5);
-    const CVoicingAnalysis::Knee knee8 = CVoicingAnalysis::KneeAt(eight, 0.0);
-    r.knee8Db = -knee8.distortionDb;
-    r.clamps8 = knee8.clamps;
-    r.knee8RoomDb = CVoicingAnalysis::KneeRoomDb(eight, CVoicingReport::kKnee8UnderDb);
 
     for (int key : {kC2, kC6}) {
         wet.Silence();
@@ -143,6 +127,24 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
             for (std::size_t j = i + 1; j < corners.size(); ++j)
                 r.joystickDb = std::max({r.joystickDb, CVoicingAnalysis::Distance(shapes[i], shapes[j]), std::fabs(levels[i] - levels[j])});
     }
+
+    // The same C4 soft and hard: how much louder and brighter the touch makes
+    // it; then an eight-note chord. After the figures above, so that their
+    // renders meet the instance as they always did.
+    for (const auto& [velocity, level, centroid] : {std::tuple{kTouchSoft, &r.softDb, &r.softCentroid},
+                                                     std::tuple{kTouchHard, &r.hardDb, &r.hardCentroid}}) {
+        wet.Silence();
+        const Stereo touch = wet.Hold({kC4}, velocity, 1.6);
+        *level = CVoicingAnalysis::LoudestSecondDb(touch);
+        *centroid = CVoicingAnalysis::CentroidHz(touch, 0.0, 0.5);
+    }
+
+    wet.Silence();
+    const Stereo eight = wet.Hold(kEightNotes, 127, 1.5);
+    const CVoicingAnalysis::Knee knee8 = CVoicingAnalysis::KneeAt(eight, 0.0);
+    r.knee8Db = -knee8.distortionDb;
+    r.clamps8 = knee8.clamps;
+    r.knee8RoomDb = CVoicingAnalysis::KneeRoomDb(eight, CVoicingReport::kKnee8UnderDb);
 
     // A C2, then a four-note chord over it: is the C2 still heard? Without
     // effects, what the C2 adds to the chord is the C2 itself while it holds
