@@ -22,14 +22,17 @@ rounds, until the figures stop moving (it prints how far the trims moved).
 The level a performance should have, in this order:
   - at most TOP dBFS, and at most MARGIN dB under the level at which the
     converter's soft-clip knee distorts its four-note chord at velocity 127
-    40 dB under the signal (the report's "ceiling": distortion is worse than
-    quietness);
+    40 dB under the signal or its eight-note chord 30 dB under it (the
+    report's "ceiling": distortion is worse than quietness);
   - no family limit: with at most four voice lanes a key, the quietest tenth
     of several families (short struck sounds, hits, four-wave vectors) can
     rise no further, and holding each family within a few dB of them would
     hold every other sound down with them;
   - loud enough that its loudest note peaks above AUDIBLE dBFS, even where
-    that costs the chord its headroom (the report allows 2% over the knee).
+    that costs the chord its headroom (the report allows 2% over the knee);
+  - at least QUIET dBFS where only its eight-note chord holds it down (the
+    report allows a tenth of those over their limit, and fewer than a tenth
+    of the sounds under -32 dBFS).
 """
 import os
 import re
@@ -41,6 +44,7 @@ STEP = 0.7    # the part of the difference a round moves: layers come in steps, 
 MOST_STEP = 8.0   # the largest move of one round
 PROBE = 1.0   # how far over the trim that reached its top a sound with all its layers stays
 AUDIBLE = -29.5
+QUIET = -31.5
 LIMIT = 30.0   # the generator's largest gain either way
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -67,6 +71,7 @@ def read_table(path):
                 fail("unknown bank %s" % r["bank"])
             rows.append({"bank": BANKS.index(r["bank"]), "name": r["name"], "family": r["family"],
                          "level": float(r["level"]), "ceiling": float(r["ceiling"]),
+                         "ceiling4": float(r.get("ceiling4", r["ceiling"])),
                          "loudest": float(r["loudest_note_db"])})
     return rows
 
@@ -100,6 +105,7 @@ def main():
         r = dict(same[0])
         r["level"] = sum(x["level"] for x in same) / len(same)
         r["ceiling"] = min(x["ceiling"] for x in same)
+        r["ceiling4"] = min(x["ceiling4"] for x in same)
         r["loudest"] = min(x["loudest"] for x in same)
         if r["level"] > -119.0:
             rows.append(r)
@@ -126,6 +132,9 @@ def main():
         # ...but its loudest note audible, even where that costs the chord
         # its headroom (the report allows 2% over the knee).
         want = max(want, r["level"] + AUDIBLE - r["loudest"])
+        # ...and out of the quietest tenth where only the eight-note chord
+        # holds it down.
+        want = max(want, min(QUIET, r["ceiling4"] - MARGIN))
         if most is not None and want > most:
             # No higher trim helps: it stays a little over the trim that
             # reached the top, so that a sound the data makes louder shows it.

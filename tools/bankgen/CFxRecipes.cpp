@@ -414,17 +414,17 @@ FxSetup CFxRecipes::ToneShowcase(int k)
         // and at more of it the sides turn against each other. The hot spot
         // high and broad: its all-passes turn the harmonics under it half
         // round, which would cancel the other side in a mono sum.
-        s.fx1 = DelayDrive(43, 3, 250, 40, 111, 99, 0, 5);
+        s.fx1 = DelayDrive(43, 3, 250, 40, 30, 99, 0, 5);
         s.fx2 = Reverb(2, 25, 50, 60, 5, 45, 0, -1);
         break;
     case 2:
-        // The edge saturates the drive, so its output holds one level
-        // whatever plays into it: the level slot alone sets how loud it is.
-        s.fx1 = Drive(29, 8, 90, 20, 60, 20, 2, -8);
+        // A gentle edge: driven into its flat top the shaper turns a high
+        // note into a square whose harmonics fold about the engine's rate.
+        s.fx1 = Drive(29, 8, 16, 20, 20, 20, 2, -8);
         s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
         break;
     case 3:
-        s.fx1 = DelayDrive(44, 2, 300, 30, 40, 99, 0, 10);
+        s.fx1 = DelayDrive(44, 2, 300, 30, 20, 99, 0, 10);
         s.fx2 = Reverb(6, 25, 25, 40, 8, 30, -1, -1);
         break;
     case 4:
@@ -510,7 +510,7 @@ FxSetup CFxRecipes::Style(FxStyle style)
         s.fx2 = Reverb(7, 25, 50, 60, 2, 30, -1, 1);
         break;
     case FxStyle::BassRoom:
-        s.fx1 = Drive(30, 4, 40, 30, 0, 30, 3, -4);
+        s.fx1 = Drive(30, 4, 25, 30, 0, 30, 3, -4);
         s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
         s.mix3Level = 8;
         break;

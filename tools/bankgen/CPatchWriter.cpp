@@ -25,7 +25,16 @@ constexpr unsigned char kWaveTemplate[kWaveSize] = {
 };
 
 // Modulation sources.
-constexpr int kLfo1 = 4, kLfo2 = 5, kEnv1 = 6, kAftertouch = 7, kWheel = 9;
+constexpr int kVelocity = 2, kLfo1 = 4, kLfo2 = 5, kEnv1 = 6, kAftertouch = 7, kWheel = 9;
+// The touch. Both amplitude slots on velocity add up past full scale, so the
+// level stays full from velocity 127 * 128 / (127 + kVelocityOver) (about 80)
+// up and falls under it as the square of the velocity: 12 dB down at 40, with
+// the amplifier's own velocity slope on top all the way up. A sound whose LFO
+// moves its level keeps that slot; a hard touch then swamps its tremolo.
+constexpr int kVelocityOver = 76, kTremolo = 30;
+// Struck, plucked and brass sounds open with the touch: envelope 1 sweeps the
+// cutoff in proportion to velocity, from a cutoff dark enough to be heard.
+constexpr int kOpeningEnv1Velocity = 127;
 // LFO shapes.
 constexpr int kTriangle = 0, kRandom = 4;
 constexpr int kUser = -1;   // macro value: set by hand
@@ -69,10 +78,10 @@ const Sound kSounds[static_cast<int>(Archetype::Count)] = {
     {{30, 40, 60, 42, 0, 99, 96, 92}, {35, 50, 60, 40, 0, 99, 85, 80, 0}, 74, -1, 15, 25, {70, 10, 40, 40},
      {0, 0, 0}, 0, 70, 10, {0, 100}, FxStyle::StringHall, 1, "Str"},
     // Keys: struck, dying away while held (the decay follows the name below)
-    {{0, 44, 70, 26, 0, 99, 50, 0}, {0, 40, 60, 30, 99, 99, 50, 30, 0}, 54, -1, 40, 35, {70, 0, 0, 0},
+    {{0, 44, 70, 26, 0, 99, 50, 0}, {0, 40, 60, 30, 99, 99, 50, 30, 0}, 15, -1, 95, 35, {70, 0, 0, 0},
      {0, 0, 0}, 0, 110, 30, {0, 100}, FxStyle::KeysRoom, 1, "Keys"},
     // Bell: struck, dying away while held (the decay follows the name below)
-    {{0, 44, 70, 60, 0, 99, 50, 0}, {0, 50, 70, 50, 99, 99, 60, 40, 0}, 84, -1, 10, 30, {70, 0, 0, 0},
+    {{0, 44, 70, 60, 0, 99, 50, 0}, {0, 50, 70, 50, 99, 99, 60, 40, 0}, 25, -1, 90, 30, {70, 0, 0, 0},
      {40, 20, 0}, 1, 90, 25, {0, 100}, FxStyle::BellSpace, 1, "Bell"},
     // Bass
     {{0, 45, 60, 14, 0, 99, 80, 72}, {0, 26, 40, 15, 99, 99, 30, 20, 0}, 34, 10, 45, 26, {70, 0, 0, 0},
@@ -84,7 +93,7 @@ const Sound kSounds[static_cast<int>(Archetype::Count)] = {
     {{0, 0, 0, 8, 99, 99, 99, 99}, {0, 0, 0, 0, 99, 99, 99, 99, 0}, 92, -1, 0, 0, {74, 0, 0, 0},
      {0, 0, 0}, 0, 0, 0, {0, 100}, FxStyle::OrganRotary, 1, "Organ"},
     // Pluck
-    {{0, 36, 56, 24, 0, 99, 60, 0}, {0, 25, 40, 20, 99, 99, 30, 10, 0}, 58, -1, 45, 35, {70, 0, 0, 0},
+    {{0, 36, 56, 24, 0, 99, 60, 0}, {0, 25, 40, 20, 99, 99, 30, 10, 0}, 20, -1, 95, 35, {70, 0, 0, 0},
      {0, 0, 0}, 0, 100, 30, {0, 100}, FxStyle::PluckPingPong, 1, "Pluck"},
     // Choir
     {{40, 40, 50, 50, 0, 99, 95, 92}, {40, 50, 60, 50, 0, 99, 85, 80, 0}, 76, -1, 12, 20, {64, 10, 30, 40},
@@ -96,7 +105,7 @@ const Sound kSounds[static_cast<int>(Archetype::Count)] = {
     {{0, 50, 60, 20, 0, 99, 99, 99}, {0, 40, 50, 20, 99, 99, 80, 70, 0}, 80, -1, 10, 10, {70, 0, 0, 0},
      {0, 0, 0}, 0, 60, 0, {0, 100}, FxStyle::RhythmEcho, 1, "Seq"},
     // Brass
-    {{12, 40, 60, 25, 0, 99, 88, 85}, {10, 35, 50, 25, 0, 99, 70, 60, 0}, 44, -1, 50, 30, {70, 8, 40, 30},
+    {{12, 40, 60, 25, 0, 99, 88, 85}, {10, 35, 50, 25, 0, 99, 70, 60, 0}, 15, -1, 90, 30, {70, 8, 40, 30},
      {0, 0, 0}, 0, 85, 15, {-8, 20}, FxStyle::BrassHall, 1, "Brass"},
     // Wind
     {{15, 35, 50, 20, 0, 99, 92, 90}, {15, 30, 40, 20, 0, 99, 80, 70, 0}, 60, -1, 25, 25, {68, 14, 25, 35},
@@ -180,7 +189,7 @@ void Put(unsigned char* w, int offset, int value)
     w[offset] = static_cast<unsigned char>(value);
 }
 
-void WriteWave(const Sound& s, const WaveSlot& slot, bool ownCard, int index, unsigned char* patch)
+void WriteWave(const Sound& s, Archetype arch, const WaveSlot& slot, bool ownCard, int index, unsigned char* patch)
 {
     unsigned char* w = patch + WaveOffset(index);
     std::memcpy(w, kWaveTemplate, kWaveSize);
@@ -225,10 +234,26 @@ void WriteWave(const Sound& s, const WaveSlot& slot, bool ownCard, int index, un
     Put(w, kWavePitchMod1Amount, 10);
     Put(w, kWavePitchMod2Source, kLfo2);
     Put(w, kWavePitchMod2Amount, s.lfo2Target == 2 ? 24 : 0);
-    Put(w, kWaveAmpMod1Source, kLfo2);
-    Put(w, kWaveAmpMod1Amount, s.lfo2Target == 1 ? 30 : 0);
-    Put(w, kWaveAmpMod2Source, kWheel);
-    Put(w, kWaveAmpMod2Amount, 0);
+    const bool tremolo = s.lfo2Target == 1 && s.lfo2[1] > 0;
+    if (s.velocity == 0) {
+        // Organs play at one level however they are struck.
+        Put(w, kWaveAmpMod1Source, kLfo2);
+        Put(w, kWaveAmpMod1Amount, 0);
+        Put(w, kWaveAmpMod2Source, kWheel);
+        Put(w, kWaveAmpMod2Amount, 0);
+    } else if (tremolo) {
+        Put(w, kWaveAmpMod1Source, kLfo2);
+        Put(w, kWaveAmpMod1Amount, kTremolo);
+        Put(w, kWaveAmpMod2Source, kVelocity);
+        Put(w, kWaveAmpMod2Amount, 127);
+    } else {
+        Put(w, kWaveAmpMod1Source, kVelocity);
+        Put(w, kWaveAmpMod1Amount, 127);
+        Put(w, kWaveAmpMod2Source, kVelocity);
+        Put(w, kWaveAmpMod2Amount, kVelocityOver);
+    }
+    if (CPatchWriter::StruckOf(arch) || arch == Archetype::Brass)
+        Put(w, kWaveEnv1Velocity, kOpeningEnv1Velocity);
     // Stepped random cutoffs: deep enough to be heard, shallow enough that a
     // step down does not cut a noisy sound off.
     if (s.lfo2Target == 3) {
@@ -287,7 +312,7 @@ void CPatchWriter::Write(const PatchDesc& d, unsigned char* p)
 
     const Sound s = SoundOf(d);
     for (int w = 0; w < kWavesPerPatch; ++w)
-        WriteWave(s, d.waves[w], d.ownCard, w, p);
+        WriteWave(s, d.arch, d.waves[w], d.ownCard, w, p);
     CVpDerivedFields::UpdateMixEnvAll(p);
 }
 

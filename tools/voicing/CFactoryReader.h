@@ -16,6 +16,7 @@ struct PerformanceFacts {
     int fx1Type = 0, fx2Type = 0;
     bool staticAtC7 = false;        // every wave sounding at C7 is a harmonic loop
     bool soundsAtC7 = false;
+    bool sequenceAtC7 = false;      // a wave sequence sounds at C7
     std::vector<double> c7Fundamentals;   // Hz, one per sounding wave at C7
     double c7From = 0.15;           // seconds: where the held C7 is judged, once every part has begun
     bool vectorAtC4 = false;        // a four-wave patch sounds at C4

@@ -224,17 +224,19 @@ std::vector<double> CVoicingAnalysis::BandShape(const Stereo& s, double from, do
     return bands;
 }
 
-CVoicingAnalysis::Lines CVoicingAnalysis::OffHarmonicLines(const Stereo& s, double from, const std::vector<double>& fundamentals)
+namespace {
+
+// The strongest line on a harmonic of the fundamentals (their half
+// frequencies count) and the strongest off them that `counts`, over the
+// power spectrum p of n samples.
+template <typename Counts>
+CVoicingAnalysis::Lines FindLines(const std::vector<double>& p, std::size_t n, double rate, const std::vector<double>& fundamentals,
+                                  Counts counts)
 {
-    constexpr std::size_t n = 16384;
-    Lines out;
-    const std::size_t start = static_cast<std::size_t>(from * s.rate);
-    if (start + n > s.left.size() || fundamentals.empty())
-        return out;
-    const std::vector<double> p = Power(s, start, n);
-    const double binHz = s.rate / n;
+    CVoicingAnalysis::Lines out;
+    const double binHz = rate / static_cast<double>(n);
     // The window's gain: a full-scale sine gives (n x 0.35875 / 2)^2.
-    const double unit = std::pow(n * 0.35875 / 2, 2);
+    const double unit = std::pow(static_cast<double>(n) * 0.35875 / 2, 2);
     auto onHarmonic = [&](double f) {
         for (double f0 : fundamentals) {
             const double half = f0 / 2;
@@ -256,12 +258,67 @@ CVoicingAnalysis::Lines CVoicingAnalysis::OffHarmonicLines(const Stereo& s, doub
             continue;
         if (onHarmonic(f))
             note = std::max(note, p[k]);
-        else if (p[k] > off)
+        else if (p[k] > off && counts(k))
             off = p[k], out.offHz = f;
     }
-    out.noteDb = Db(note / unit);
-    out.offDb = note > 0 && off > 0 ? 10 * std::log10(off / note) : kSilentDb;
+    out.noteDb = CVoicingAnalysis::Db(note / unit);
+    out.offDb = note > 0 && off > 0 ? 10 * std::log10(off / note) : CVoicingAnalysis::kSilentDb;
     return out;
+}
+
+}  // namespace
+
+CVoicingAnalysis::Lines CVoicingAnalysis::OffHarmonicLines(const Stereo& s, double from, const std::vector<double>& fundamentals)
+{
+    constexpr std::size_t n = 16384;
+    const std::size_t start = static_cast<std::size_t>(from * s.rate);
+    if (start + n > s.left.size() || fundamentals.empty())
+        return {};
+    return FindLines(Power(s, start, n), n, s.rate, fundamentals, [](std::size_t) { return true; });
+}
+
+CVoicingAnalysis::Lines CVoicingAnalysis::AddedLines(const Stereo& wet, const Stereo& dry, double from,
+                                                     const std::vector<double>& fundamentals, double overDb)
+{
+    constexpr std::size_t n = 16384;
+    const std::size_t start = static_cast<std::size_t>(from * wet.rate);
+    if (start + n > wet.left.size() || start + n > dry.left.size() || fundamentals.empty())
+        return {};
+    // What the dry note has anywhere in its render: a delay or a reverb
+    // brings back what an earlier moment had, which is no line of its own.
+    const std::vector<double> p = Power(wet, start, n);
+    std::vector<double> q(n / 2, 0.0);
+    for (std::size_t at = 0; at + n <= dry.left.size(); at += n / 4) {
+        const std::vector<double> d = Power(dry, at, n);
+        for (std::size_t k = 0; k < q.size(); ++k)
+            q[k] = std::max(q[k], d[k]);
+    }
+    // A chorus, flanger or rotor bends what it passes a little: near a line
+    // of the dry note is that line.
+    const double binHz = wet.rate / n, over = std::pow(10.0, overDb / 10);
+    return FindLines(p, n, wet.rate, fundamentals, [&](std::size_t k) {
+        const std::size_t reach = static_cast<std::size_t>((20.0 + 0.015 * static_cast<double>(k) * binHz) / binHz) + 1;
+        double near = 0;
+        for (std::size_t j = k > reach ? k - reach : 0; j <= k + reach && j < q.size(); ++j)
+            near = std::max(near, q[j]);
+        return p[k] > near * over;
+    });
+}
+
+double CVoicingAnalysis::CentroidHz(const Stereo& s, double from, double to)
+{
+    constexpr std::size_t n = 4096;
+    const std::size_t a = static_cast<std::size_t>(from * s.rate), b = static_cast<std::size_t>(to * s.rate);
+    double weighted = 0, total = 0;
+    for (std::size_t start = a; start + n <= b; start += n / 2) {
+        const std::vector<double> p = Power(s, start, n);
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            const double f = static_cast<double>(k) * s.rate / n;
+            if (f >= 50.0 && f < 16000.0)
+                weighted += f * p[k], total += p[k];
+        }
+    }
+    return total > 0 ? weighted / total : 0.0;
 }
 
 double CVoicingAnalysis::RangeDb(const Stereo& s, double from, double to)
@@ -293,27 +350,47 @@ Stereo CVoicingAnalysis::Difference(const Stereo& a, const Stereo& b)
     return d;
 }
 
-CVoicingAnalysis::Knee CVoicingAnalysis::KneeAt(const Stereo& s, double gainDb)
+namespace {
+
+// The converter's input, both channels one after the other.
+std::vector<double> Unclipped(const Stereo& s)
+{
+    std::vector<double> x;
+    x.reserve(s.left.size() + s.right.size());
+    for (const std::vector<float>* channel : {&s.left, &s.right})
+        for (float y : *channel)
+            x.push_back(Unclip(y));
+    return x;
+}
+
+CVoicingAnalysis::Knee KneeOf(const std::vector<double>& input, double gainDb)
 {
     const double g = std::pow(10.0, gainDb / 20);
     double signal = 0, error = 0;
-    Knee k;
-    for (const std::vector<float>* channel : {&s.left, &s.right})
-        for (float y : *channel) {
-            const double x = Unclip(y) * g;
-            const double clean = kKneeGain * x, out = Clip(x);
-            signal += clean * clean;
-            error += (out - clean) * (out - clean);
-            k.clamps = k.clamps || std::fabs(x) >= 0.99999;
-        }
-    k.distortionDb = signal > 0 && error > 0 ? 10 * std::log10(error / signal) : kSilentDb;
+    CVoicingAnalysis::Knee k;
+    for (double v : input) {
+        const double x = v * g;
+        const double clean = kKneeGain * x, out = Clip(x);
+        signal += clean * clean;
+        error += (out - clean) * (out - clean);
+        k.clamps = k.clamps || std::fabs(x) >= 0.99999;
+    }
+    k.distortionDb = signal > 0 && error > 0 ? 10 * std::log10(error / signal) : CVoicingAnalysis::kSilentDb;
     return k;
+}
+
+}  // namespace
+
+CVoicingAnalysis::Knee CVoicingAnalysis::KneeAt(const Stereo& s, double gainDb)
+{
+    return KneeOf(Unclipped(s), gainDb);
 }
 
 double CVoicingAnalysis::KneeRoomDb(const Stereo& s, double underDb)
 {
+    const std::vector<double> input = Unclipped(s);
     const auto fits = [&](double db) {
-        const Knee k = KneeAt(s, db);
+        const Knee k = KneeOf(input, db);
         return !k.clamps && k.distortionDb <= -underDb;
     };
     double lo = -60.0, hi = 40.0;

@@ -38,6 +38,14 @@ public:
         double offHz = 0.0;
     };
     static Lines OffHarmonicLines(const Stereo& s, double from, const std::vector<double>& fundamentals);
+    // The same for the lines the effects make: of `wet`, only the lines that
+    // stand at least `overDb` over anything `dry` (the same note without
+    // effects) has anywhere in its render within 20 Hz and 1.5% of them.
+    static Lines AddedLines(const Stereo& wet, const Stereo& dry, double from, const std::vector<double>& fundamentals,
+                            double overDb);
+    // Power-weighted mean frequency of the channel sum over [from, to)
+    // seconds, 50 Hz to 16 kHz.
+    static double CentroidHz(const Stereo& s, double from, double to);
     // Level over [from, to) seconds, both channels, dBFS RMS.
     static double RangeDb(const Stereo& s, double from, double to);
     // Level of the mono sum (L + R) / 2 over its stereo level, dB (0 for a

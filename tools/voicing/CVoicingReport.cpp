@@ -27,10 +27,26 @@ std::string Format(const char* fmt, double a, double b = 0, double c = 0)
 }
 
 // The C4 level a performance would have were it raised by a plain gain until
-// the knee's distortion of its velocity-127 chord reaches its limit.
+// the knee's distortion of one of its velocity-127 chords reaches its limit.
 double Ceiling(const PerformanceResult& r)
 {
-    return r.levelDb + r.kneeRoomDb;
+    return r.levelDb + std::min(r.kneeRoomDb, r.knee8RoomDb);
+}
+
+// The sounds that must come within kNearFamilyDb of their family's median
+// level: they sat far under it with room to spare under the knee.
+const char* const kHeldBack[] = {"Bright Clavinet", "Wide Clavinet", "Octave Bars", "Formant Morph"};
+constexpr double kNearFamilyDb = 6.0;
+// The touch: velocity 40 to 127 raises a held C4 at least this much...
+constexpr double kRiseDb = 6.0, kRiseMedianDb = 10.0;
+// ...and a struck, plucked, brass or key sound's onset opens: its spectral
+// centroid rises a semitone in the median and at least this far in 80%.
+constexpr double kOpensCents = 25.0, kOpensMedianCents = 100.0;
+
+double RiseDb(const PerformanceResult& r) { return r.hardDb - r.softDb; }
+double OpensCents(const PerformanceResult& r)
+{
+    return r.softCentroid > 0 && r.hardCentroid > 0 ? 1200.0 * std::log2(r.hardCentroid / r.softCentroid) : 0.0;
 }
 
 std::string Who(const PerformanceResult& r)
@@ -52,6 +68,14 @@ bool Swings(const PerformanceResult& r) { return r.facts.steady && r.swingDb > 6
 bool PitchStrays(const PerformanceResult& r) { return r.facts.steady && r.pitchMeasured && std::max(r.pitchUp, -r.pitchDown) > 15.0; }
 bool MonoLoses(const PerformanceResult& r) { return r.monoDb < -3.0; }
 bool KneeHeard(const PerformanceResult& r) { return r.kneeDb < CVoicingReport::kKneeUnderDb; }
+bool Knee8Heard(const PerformanceResult& r) { return r.knee8Db < CVoicingReport::kKnee8UnderDb; }
+bool Flat(const PerformanceResult& r) { return !CVoicingReport::VelocityFlat(r.facts) && RiseDb(r) < kRiseDb; }
+bool Dull(const PerformanceResult& r) { return CVoicingReport::VelocityOpens(r.facts) && OpensCents(r) < kOpensCents; }
+bool Aliases(const PerformanceResult& r) { return r.c7WetOffDb > -40.0; }
+bool HeldBack(const PerformanceResult& r)
+{
+    return std::any_of(std::begin(kHeldBack), std::end(kHeldBack), [&](const char* n) { return r.facts.name == n; });
+}
 
 }  // namespace
 
@@ -85,15 +109,38 @@ double CVoicingReport::Distance(const PerformanceResult& a, const PerformanceRes
     return std::max(at(a.bands, b.bands, a.envelope, b.envelope), at(a.lowBands, b.lowBands, a.lowEnvelope, b.lowEnvelope));
 }
 
+bool CVoicingReport::VelocityFlat(const PerformanceFacts& f) { return f.family == "Organ"; }
+
+bool CVoicingReport::VelocityOpens(const PerformanceFacts& f)
+{
+    static const char* const kOpening[] = {"Piano", "E.piano & keys", "Bell & mallet", "Pluck", "Brass"};
+    return f.struck || std::any_of(std::begin(kOpening), std::end(kOpening), [&](const char* n) { return f.family == n; });
+}
+
 void CVoicingReport::Judge()
 {
     std::vector<double> levels, correlations;
     std::map<std::string, std::vector<double>> families;
     int belowKnee = 0, falls = 0, pianos = 0, pianosFading = 0, statics = 0, c7 = 0, copies = 0, vectors = 0,
         quiet = 0, mono = 0, wideKeys = 0, firstAsked = 0, firstTaken = 0, struck = 0, holding = 0, growing = 0, steady = 0,
-        swinging = 0, pitched = 0, straying = 0, monoLoss = 0, kneeHeard = 0, clamping = 0, under32 = 0;
+        swinging = 0, pitched = 0, straying = 0, monoLoss = 0, kneeHeard = 0, clamping = 0, under32 = 0, knee8Heard = 0,
+        flat = 0, touched = 0, opening = 0, dull = 0, aliasing = 0, c7Wet = 0;
+    std::vector<double> rises, opens;
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const PerformanceResult& r = m_results[i];
+        if (!VelocityFlat(r.facts)) {
+            rises.push_back(RiseDb(r));
+            ++touched;
+        }
+        flat += Flat(r);
+        if (VelocityOpens(r.facts)) {
+            opens.push_back(OpensCents(r));
+            ++opening;
+        }
+        dull += Dull(r);
+        knee8Heard += Knee8Heard(r);
+        c7Wet += r.facts.soundsAtC7 && !r.facts.sequenceAtC7;
+        aliasing += Aliases(r);
         levels.push_back(r.levelDb);
         correlations.push_back(r.correlation);
         families[r.facts.family].push_back(r.levelDb);
@@ -141,6 +188,18 @@ void CVoicingReport::Judge()
         if (spread > worstSpread)
             worstSpread = spread, worstFamily = name;
     }
+    // The held-back sounds against their family's median.
+    double furthest = 0;
+    int heldBack = 0, found = 0;
+    std::string furthestName;
+    for (const PerformanceResult& r : m_results)
+        if (HeldBack(r)) {
+            ++found;
+            const double under = Percentile(families[r.facts.family], 0.5) - r.levelDb;
+            heldBack += under > kNearFamilyDb;
+            if (under > furthest || furthestName.empty())
+                furthest = under, furthestName = r.facts.name;
+        }
     const double n = static_cast<double>(m_results.size());
     const double median = Percentile(levels, 0.5), correlation = Percentile(correlations, 0.5);
     m_limits = {
@@ -149,8 +208,23 @@ void CVoicingReport::Judge()
                 *std::max_element(levels.begin(), levels.end()))},
         {"level-quiet", "fewer than 10% of the performances under -32 dBFS", under32 < 0.1 * n,
          Format("%.1f%% under", 100.0 * under32 / n)},
-        {"family-spread", "10th to 90th percentile of each family within 6 dB", worstSpread <= 6.0,
+        {"family-spread", "10th to 90th percentile of each family within 10 dB", worstSpread <= 10.0,
          Format("widest %.1f dB", worstSpread) + " (" + worstFamily + ")"},
+        {"held-back", "Bright and Wide Clavinet, Octave Bars and Formant Morph within 6 dB of their family's median",
+         heldBack == 0 && found > 0, Format("%.0f of %.0f further; ", heldBack, found) + furthestName + Format(" %.1f dB under", furthest)},
+        {"velocity-median", "velocity 40 to 127 raises a held C4 10 dB or more in the median (organs may stay flat)",
+         Percentile(rises, 0.5) >= kRiseMedianDb, Format("%.1f dB", Percentile(rises, 0.5))},
+        {"velocity-share", "velocity 40 to 127 raises a held C4 6 dB or more in 85% of the performances (organs may stay flat)",
+         flat <= 0.15 * touched, Format("%.1f%% rise 6 dB (%.0f under)", 100.0 * (touched - flat) / std::max(1, touched), flat)},
+        {"velocity-opens",
+         "struck, plucked, brass and key sounds: the onset's spectral centroid from velocity 40 to 127 rises 100 cents in the median, "
+         "25 in 80%",
+         Percentile(opens, 0.5) >= kOpensMedianCents && dull <= 0.2 * opening,
+         Format("median %.0f cents; %.0f of %.0f under 25", Percentile(opens, 0.5), dull, opening)},
+        {"knee8-distortion", "eight-note chord at velocity 127: the knee's distortion 30 dB under the signal in 90% of performances",
+         knee8Heard <= 0.1 * n, Format("%.1f%% within 30 dB", 100.0 * knee8Heard / n)},
+        {"c7-alias", "at C7 through the effects no line the effects add off the note's harmonics within 40 dB of it (sequences aside)", aliasing == 0,
+         Format("%.0f of %.0f over -40 dB", aliasing, c7Wet)},
         {"knee-distortion", "four-note chord at velocity 127: the knee's distortion 40 dB under the signal in 90% of performances",
          kneeHeard <= 0.1 * n, Format("%.1f%% within 40 dB", 100.0 * kneeHeard / n, belowKnee)},
         {"clamp", "four-note chord at velocity 127 reaches the output's clamp in at most 2% of performances",
@@ -224,20 +298,27 @@ void CVoicingReport::Print(std::FILE* out) const
                       " correlation; mono: effect performances exactly mono; near: closer than %.1f dB to another\n"
                       " performance; quiet: loudest note under -30 dBFS)\n\n", kDistinctDb);
 
-    std::map<std::string, std::vector<double>> families, ceilings;
+    std::map<std::string, std::vector<double>> families, ceilings, rises, opens, knee8;
     std::vector<double> allCeilings;
     for (const PerformanceResult& r : m_results) {
         families[r.facts.family].push_back(r.levelDb);
         ceilings[r.facts.family].push_back(Ceiling(r));
         allCeilings.push_back(Ceiling(r));
+        rises[r.facts.family].push_back(RiseDb(r));
+        opens[r.facts.family].push_back(OpensCents(r));
+        knee8[r.facts.family].push_back(r.knee8Db);
     }
-    std::fprintf(out, "%-15s %4s %6s %6s %6s %6s %7s\n", "family", "n", "p10", "median", "p90", "spread", "ceiling");
+    std::fprintf(out, "%-15s %4s %6s %6s %6s %6s %7s %6s %6s %6s\n", "family", "n", "p10", "median", "p90", "spread", "ceiling",
+                 "rise", "opens", "knee8");
     for (const auto& [name, v] : families)
-        std::fprintf(out, "%-15s %4zu %6.1f %6.1f %6.1f %6.1f %7.1f\n", name.c_str(), v.size(), Percentile(v, 0.1),
+        std::fprintf(out, "%-15s %4zu %6.1f %6.1f %6.1f %6.1f %7.1f %6.1f %6.0f %6.1f\n", name.c_str(), v.size(), Percentile(v, 0.1),
                      Percentile(v, 0.5), Percentile(v, 0.9), Percentile(v, 0.9) - Percentile(v, 0.1),
-                     Percentile(ceilings[name], 0.5));
-    std::fprintf(out, "(ceiling: median C4 level were each performance raised until the knee distorts its chord 40 dB under it;\n"
-                      " overall %.1f dBFS)\n", Percentile(allCeilings, 0.5));
+                     Percentile(ceilings[name], 0.5), Percentile(rises[name], 0.5), Percentile(opens[name], 0.5),
+                     Percentile(knee8[name], 0.5));
+    std::fprintf(out, "(ceiling: median C4 level were each performance raised until the knee distorts its four-note chord 40 dB\n"
+                      " or its eight-note chord 30 dB under it; overall %.1f dBFS. rise: median dB a held C4 gains from velocity\n"
+                      " 40 to 127; opens: median rise of its onset's spectral centroid, cents; knee8: median dB the knee's\n"
+                      " distortion of an eight-note velocity-127 chord stays under it)\n", Percentile(allCeilings, 0.5));
 
     std::fprintf(out, "\nLimits:\n");
     for (const Limit& l : m_limits)
@@ -277,6 +358,12 @@ void CVoicingReport::Print(std::FILE* out) const
     list("Fading pianos", PianoFades, [](const PerformanceResult& r) { return -r.at3sDb; });
     list("Off-harmonic lines at C7, dB under the note (at Hz)", C7Fails, [](const PerformanceResult& r) { return r.c7OffDb; },
          [](const PerformanceResult& r) { return r.c7OffHz; });
+    list("Flat under the touch, dB from velocity 40 to 127", Flat, [](const PerformanceResult& r) { return -RiseDb(r); });
+    list("Struck, plucked, brass and key sounds that stay dull, cents", Dull, [](const PerformanceResult& r) { return -OpensCents(r); });
+    list("Held-back sounds, dB level", HeldBack, [](const PerformanceResult& r) { return -r.levelDb; });
+    list("Eight-note chords the knee distorts within 30 dB", Knee8Heard, [](const PerformanceResult& r) { return -r.knee8Db; });
+    list("Alias lines at C7 through the effects, dB under the note (at Hz)", Aliases, [](const PerformanceResult& r) { return r.c7WetOffDb; },
+         [](const PerformanceResult& r) { return r.c7WetOffHz; });
     list("Inaudible", [](const PerformanceResult& r) { return r.loudestNotePeak <= -30.0; },
          [](const PerformanceResult& r) { return -r.loudestNotePeak; });
     list("Mono effect performances", [](const PerformanceResult& r) { return r.facts.effects && r.exactlyMono; },
@@ -287,17 +374,21 @@ void CVoicingReport::Print(std::FILE* out) const
 void CVoicingReport::PrintTable(std::FILE* out) const
 {
     std::fprintf(out, "bank\tprogram\tname\tfamily\tlevel\tchord_peak_db\tceiling\tloudest_note_db\tworst_fall\tat_3s\tc7_off_db\tcorrelation\tnearest\tnearest_to\tjoystick"
-                      "\tlanes\tfirst_heard\tstruck\tfall_db\tgrow_db\tfall20_s\tknee_db\tclamps\tmono_db\tswing_db\tdry_swing_db\tsteady\tpitch_up\tpitch_down\tfx1\tfx2\n");
+                      "\tlanes\tfirst_heard\tstruck\tfall_db\tgrow_db\tfall20_s\tknee_db\tclamps\tmono_db\tswing_db\tdry_swing_db\tsteady\tpitch_up\tpitch_down\tfx1\tfx2"
+                      "\tsoft_db\thard_db\trise_db\topens_cents\tknee8_db\tclamps8\tc7_wet_off_db\tc7_wet_off_hz\tstatic_c7\tceiling4\n");
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const PerformanceResult& r = m_results[i];
         const int k = m_nearestIndex[i];
         std::fprintf(out, "%s\t%d\t%s\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.3f\t%.2f\t%s\t%.1f"
-                          "\t%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%d\t%d\n",
+                          "\t%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%d\t%d"
+                          "\t%.1f\t%.1f\t%.1f\t%.0f\t%.1f\t%d\t%.1f\t%.0f\t%d\t%.1f\n",
                      CFactoryReader::BankName(r.facts.bank).c_str(), r.facts.program, r.facts.name.c_str(), r.facts.family.c_str(),
                      r.levelDb, r.chordPeak > 0 ? 20 * std::log10(r.chordPeak) : CVoicingAnalysis::kSilentDb, Ceiling(r),
                      r.loudestNotePeak, r.worstFall, r.at3sDb, r.c7OffDb, r.correlation, m_nearest[i],
                      k < 0 ? "" : Who(m_results[static_cast<std::size_t>(k)]).c_str(), r.joystickDb, r.facts.lanesPerKey,
                      r.firstHeard, r.facts.struck ? 1 : 0, r.fallDb, r.growDb, r.fall20s, r.kneeDb, r.clamps ? 1 : 0, r.monoDb,
-                     r.swingDb, r.drySwingDb, r.facts.steady ? 1 : 0, r.pitchUp, r.pitchDown, r.facts.fx1Type, r.facts.fx2Type);
+                     r.swingDb, r.drySwingDb, r.facts.steady ? 1 : 0, r.pitchUp, r.pitchDown, r.facts.fx1Type, r.facts.fx2Type,
+                     r.softDb, r.hardDb, RiseDb(r), OpensCents(r), r.knee8Db, r.clamps8 ? 1 : 0, r.c7WetOffDb, r.c7WetOffHz,
+                     r.facts.staticAtC7 ? 1 : 0, r.levelDb + r.kneeRoomDb);
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CFactoryReader.h"
+#include "CVoicingAnalysis.h"
 
 #include <cstdio>
 #include <string>
@@ -27,6 +28,15 @@ struct PerformanceResult {
     double kneeDb = 0;           // distortion the knee adds to the velocity-127 chord, dB under it
     bool clamps = false;         // the chord reaches the output's clamp
     double kneeRoomDb = 0;       // gain the chord takes before the knee's distortion reaches -40 dB
+    double knee8Db = 0;          // the same for an eight-note chord at velocity 127
+    bool clamps8 = false;
+    double knee8RoomDb = 0;      // gain the eight-note chord takes before the knee's distortion reaches -30 dB
+    double softDb = 0;           // C4 at velocity 40, loudest second, dBFS RMS
+    double hardDb = 0;           // C4 at velocity 127, loudest second, dBFS RMS
+    double softCentroid = 0;     // spectral centroid of the C4's onset at velocity 40 and 127, Hz
+    double hardCentroid = 0;
+    double c7WetOffDb = CVoicingAnalysis::kSilentDb;   // strongest alias line at C7 with the effects in place, dB under the note
+    double c7WetOffHz = 0;
     double monoDb = 0;           // mono sum of the held chord against its stereo level
     double swingDb = 0;          // held C4 from 1 s on: 50 ms frame levels about their straight line, peak to peak
     double drySwingDb = 0;       // the same without effects (steady sounds)
@@ -59,8 +69,14 @@ public:
     static constexpr double kSameDb = 0.5;
     // Lanes one key may start: eight notes then hold within the default 32.
     static constexpr int kLanesPerKey = 4;
-    // The knee's distortion must stay this far under the signal.
+    // The knee's distortion must stay this far under the signal: a four-note
+    // chord, an eight-note one.
     static constexpr double kKneeUnderDb = 40.0;
+    static constexpr double kKnee8UnderDb = 30.0;
+    // The sounds the velocity figures leave out (they may stay flat), and
+    // those that must open up as well as grow louder.
+    static bool VelocityFlat(const PerformanceFacts& f);
+    static bool VelocityOpens(const PerformanceFacts& f);
     static constexpr double kKneePeak = 0.42264974 * 1.23831275;   // the converter's soft-clip knee at its output
 
 private:

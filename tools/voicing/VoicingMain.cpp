@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <sched.h>
@@ -37,6 +38,13 @@ constexpr int kC2 = 36, kC4 = 60, kC5 = 72, kC7 = 96, kE4 = 64, kG4 = 67, kC6 = 
 double Dbfs(double peak) { return peak > 0 ? 20 * std::log10(peak) : CVoicingAnalysis::kSilentDb; }
 
 constexpr int kSoftVelocity = 64;
+// The touch: a held C4 played softly and as hard as can be.
+constexpr int kTouchSoft = 40, kTouchHard = 127;
+// An eight-note chord over three octaves, as two hands play it.
+const std::vector<int> kEightNotes = {48, 52, 55, 60, 64, 67, 72, 76};
+// A line the effects make counts when it stands this far over anything the
+// dry note has near it.
+constexpr double kAddedOverDb = 10.0;
 
 // The first `count` frame levels relative to their loudest, floored 60 dB
 // under it: the envelope's shape without its level.
@@ -120,6 +128,24 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
                 r.joystickDb = std::max({r.joystickDb, CVoicingAnalysis::Distance(shapes[i], shapes[j]), std::fabs(levels[i] - levels[j])});
     }
 
+    // The same C4 soft and hard: how much louder and brighter the touch makes
+    // it; then an eight-note chord. After the figures above, so that their
+    // renders meet the instance as they always did.
+    for (const auto& [velocity, level, centroid] : {std::tuple{kTouchSoft, &r.softDb, &r.softCentroid},
+                                                     std::tuple{kTouchHard, &r.hardDb, &r.hardCentroid}}) {
+        wet.Silence();
+        const Stereo touch = wet.Hold({kC4}, velocity, 1.6);
+        *level = CVoicingAnalysis::LoudestSecondDb(touch);
+        *centroid = CVoicingAnalysis::CentroidHz(touch, 0.0, 0.5);
+    }
+
+    wet.Silence();
+    const Stereo eight = wet.Hold(kEightNotes, 127, 1.5);
+    const CVoicingAnalysis::Knee knee8 = CVoicingAnalysis::KneeAt(eight, 0.0);
+    r.knee8Db = -knee8.distortionDb;
+    r.clamps8 = knee8.clamps;
+    r.knee8RoomDb = CVoicingAnalysis::KneeRoomDb(eight, CVoicingReport::kKnee8UnderDb);
+
     // A C2, then a four-note chord over it: is the C2 still heard? Without
     // effects, what the C2 adds to the chord is the C2 itself while it holds
     // its lanes, and nearly nothing once the chord has taken them.
@@ -150,11 +176,22 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
     }
 
     if (facts.soundsAtC7) {
-        const CVoicingAnalysis::Lines lines =
-            CVoicingAnalysis::OffHarmonicLines(dry.Hold({kC7}, 100, facts.c7From + 0.45), facts.c7From, facts.c7Fundamentals);
+        const Stereo plain = dry.Hold({kC7}, 100, facts.c7From + 0.45);
+        const CVoicingAnalysis::Lines lines = CVoicingAnalysis::OffHarmonicLines(plain, facts.c7From, facts.c7Fundamentals);
         r.c7NoteDb = lines.noteDb;
         r.c7OffDb = lines.offDb;
         r.c7OffHz = lines.offHz;
+        // Through the effects: the note must gain no line off its harmonics
+        // (a distortion folding them about the engine's rate). A sequence's
+        // steps follow the host's clock, so its two renders play other steps.
+        if (!facts.sequenceAtC7) {
+            wet.Silence();
+            const Stereo through = wet.Hold({kC7}, 100, facts.c7From + 0.45);
+            const CVoicingAnalysis::Lines wetLines =
+                CVoicingAnalysis::AddedLines(through, plain, facts.c7From, facts.c7Fundamentals, kAddedOverDb);
+            if (wetLines.noteDb > -80.0)
+                r.c7WetOffDb = wetLines.offDb, r.c7WetOffHz = wetLines.offHz;
+        }
     }
     return r;
 }
