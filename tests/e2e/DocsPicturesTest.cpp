@@ -185,12 +185,16 @@ TEST_P(DocsPicture, IsWhatItsSceneDraws)
     ASSERT_TRUE(drawn.LoadPNGFromFile(shot.c_str(), nullptr, 0)) << shot;
     const bool have = kept.LoadPNGFromFile(picture.string().c_str(), nullptr, 0);
     long differing = 0;
+    int firstX = 0, firstY = 0;
     int left = drawn.GetWidth(), top = drawn.GetHeight(), right = -1, bottom = -1;
     const bool sameSize = have && kept.GetWidth() == drawn.GetWidth() && kept.GetHeight() == drawn.GetHeight();
     for (int y = 0; sameSize && y < drawn.GetHeight(); ++y)
         for (int x = 0; x < drawn.GetWidth(); ++x)
             if (((drawn.GetPixel(x, y) ^ kept.GetPixel(x, y)) & 0x00FFFFFFu) != 0) {
-                ++differing;
+                if (differing++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
                 left = std::min(left, x);
                 top = std::min(top, y);
                 right = std::max(right, x);
@@ -213,8 +217,8 @@ TEST_P(DocsPicture, IsWhatItsSceneDraws)
             << drawn.GetWidth() << "x" << drawn.GetHeight();
     else
         why << differing << " pixels differ, within x " << left << ".." << right << ", y " << top << ".." << bottom
-            << " (first: the picture 0x" << std::hex << kept.GetPixel(left, top) << ", drawn 0x"
-            << drawn.GetPixel(left, top) << std::dec << ")";
+            << " (the first at (" << firstX << ", " << firstY << "): the picture 0x" << std::hex
+            << kept.GetPixel(firstX, firstY) << ", drawn 0x" << drawn.GetPixel(firstX, firstY) << std::dec << ")";
     why << ". What the scene draws is " << shot
         << "; if the change is meant, retake it: scripts/retake-docs-pictures.sh " << name;
     ADD_FAILURE() << why.str();
