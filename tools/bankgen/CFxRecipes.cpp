@@ -420,7 +420,10 @@ FxSetup CFxRecipes::ToneShowcase(int k)
     case 2:
         // A gentle edge: driven into its flat top the shaper turns a high
         // note into a square whose harmonics fold about the engine's rate.
-        s.fx1 = Drive(29, 8, 16, 20, 20, 20, 2, -8);
+        // No feedback: below its top nothing holds the feedback's ring down
+        // while the effect starts. Its level slot keeps it as loud as the
+        // dry sound, so a program change into it never steps up.
+        s.fx1 = Drive(29, 8, 16, 20, 0, 30, 2, -8);
         s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
         break;
     case 3:

@@ -178,6 +178,12 @@ void CPerformanceLevels::Apply(PerformanceDesc& d, const std::vector<PatchDesc>&
             worst->done = true;
         }
     }
+    // A pair the recipe placed to the two sides stays a pair: each side
+    // keeps as many copies as the other.
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            if (d.parts[i].pan == kPanLeft && d.parts[j].pan == kPanRight && d.parts[i].patch == d.parts[j].patch)
+                lay[i].copies = lay[j].copies = std::min(lay[i].copies, lay[j].copies);
     // A wide part still under its level with no room left plays its copies in
     // the middle instead: the same parts and lanes give twice a pair's level.
     // Not for strings, whose width is their nature, nor where another part
