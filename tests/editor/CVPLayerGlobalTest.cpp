@@ -620,7 +620,12 @@ TEST(CVPLayerGlobal, ChunkLoadsWhileAnotherThreadReadsChunksAndThePageRefreshes)
     vst::AEffect* effect = panel.vst->getAeffect();
     constexpr int kLoads = 60;
     std::atomic<bool> stop{false};
+    // The loads start once the page has refreshed at least once, so a busy
+    // machine cannot let the loader finish before the page ever ran.
+    std::atomic<bool> pageRefreshed{false};
     std::thread loader([&] {
+        while (!pageRefreshed.load())
+            std::this_thread::yield();
         for (int n = 0; n < kLoads; ++n) {
             std::vector<unsigned char>& chunk = chunks[n % 2];
             effect->dispatcher(effect, vst::effSetChunk, 0, static_cast<vst::intptr>(chunk.size()), chunk.data(), 0.0f);
@@ -643,6 +648,7 @@ TEST(CVPLayerGlobal, ChunkLoadsWhileAnotherThreadReadsChunksAndThePageRefreshes)
         if (CVPLayerGlobal* shown = page.Page()) {
             shown->Redraw(false);
             ++refreshes;
+            pageRefreshed.store(true);
         } else {
             page.OpenGlobalPage();
         }
