@@ -6,11 +6,19 @@
 // and the wave list with audition. A group page derives it and fills the
 // rows below the group buttons; a final page class adds the navigation.
 //
+// The page keeps the buttons, the frame and the reads and writes of the
+// instrument, and hands its parts the events of their controls: the header
+// (CVPEditPatchHeader), the oscillator rows (CVPEditPatchOscRows) and the wave
+// list (CVPEditPatchWaveList).
+//
 // Everything shown is read from the instrument on each redisplay and every
 // change is written straight into its edit buffers, under the engine lock,
 // with the field then showing what the instrument holds.
 #pragma once
 
+#include "CVPEditPatchHeader.h"
+#include "CVPEditPatchOscRows.h"
+#include "CVPEditPatchWaveList.h"
 #include "CVPLayerEditBase.h"
 #include "CVPLayerListListener.h"
 #include "CVPPatchMacro.h"
@@ -22,29 +30,34 @@ class CBrnCtrlButton;
 class CBrnCtrlCharEditText;
 class CBrnCtrlSwitch;
 class CVPLayerList;
+struct ValueFieldRow;
 
 class CVPLayerEditPatch : public CVPLayerEditBase, public CVPLayerListListener {
     // The panels of the two views read and write through the page's services.
     friend class CVPEditPatchMixEnvBase;
     friend class CVPEditPatchMixEnvModBase;
+    // So do the page's own parts.
+    friend class CVPEditPatchHeader;
+    friend class CVPEditPatchOscRows;
+    friend class CVPEditPatchWaveList;
 
 public:
     static constexpr std::int32_t kViewButtonId = 0x6D657662;   // 'mevb'
     static constexpr std::int32_t kGroupButtonId = 0x65706274;  // 'epbt'
-    static constexpr std::int32_t kSpeakerId = 0x7377734F;      // 'swsO'
-    static constexpr std::int32_t kHeaderId = 0x74706170;       // 'tpap'
-    static constexpr std::array<std::int32_t, 7> kRowIds = {
-        0x7470616F /*'tpao'*/, 0x74706162 /*'tpab'*/, 0x7470616E /*'tpan'*/, 0x74706161 /*'tpaa'*/,
-        0x74706177 /*'tpaw'*/, 0x7470616D /*'tpam'*/, 0x7470616C /*'tpal'*/};
-    enum HeaderField { kPartField, kBankField, kNumberField, kNameField, kStructureField, kHardSyncField, kEditedMark,
-                       kHeaderFields };
-    enum RowColumn { kLetter, kWaveBank, kWaveNumber, kSeqMark, kWaveName, kSeqEdited, kLevel, kRowColumns };
+    // The fields, ids and speaker states of the header and the rows, named as the page's.
+    static constexpr std::int32_t kSpeakerId = CVPEditPatchOscRows::kSpeakerId;
+    static constexpr std::int32_t kHeaderId = CVPEditPatchHeader::kHeaderId;
+    static constexpr std::array<std::int32_t, 7> kRowIds = CVPEditPatchOscRows::kRowIds;
+    using HeaderField = CVPEditPatchHeader::HeaderField;
+    using enum CVPEditPatchHeader::HeaderField;
+    using RowColumn = CVPEditPatchOscRows::RowColumn;
+    using enum CVPEditPatchOscRows::RowColumn;
     enum Group { kPitch, kFilter, kAmp, kPan, kEnv1, kLfo1, kLfo2, kGroupCount };
     static constexpr int kListButton = 7;
-    static constexpr int kRows = 4;
+    static constexpr int kRows = CVPEditPatchOscRows::kRows;
     static constexpr int kLastPatch = 34;
-    // Speaker states: muted, sounding, muted and current, sounding and current, row not in use.
-    enum Speaker { kMuted, kSounding, kMutedCurrent, kSoundingCurrent, kUnused };
+    using Speaker = CVPEditPatchOscRows::Speaker;
+    using enum CVPEditPatchOscRows::Speaker;
 
     CVPLayerEditPatch();
     ~CVPLayerEditPatch() override;
@@ -112,7 +125,7 @@ public:
     bool PartHasPatch() { return HasPatch(GetPartPatch(nullptr, nullptr)); }
     void AuditionWave(int bank, int entry);
     void StopAudition();
-    bool IsAuditioning() const { return auditioning_; }
+    bool IsAuditioning() const { return waveList_.IsAuditioning(); }
 
     // --- What the page shows (tests and the panels) ------------------------------------
     CBrnCtrlCharEditText* GetHeaderField(int i) const;
@@ -120,13 +133,13 @@ public:
     CBrnCtrlSwitch* GetSpeaker(int row) const;
     CBrnCtrlButton* GetGroupButton(int k) const;
     CBrnCtrlButton* GetViewButton(int i) const;
-    int GetCurrentRow() const { return currentRow_; }
-    int GetStructure() const { return structure_; }
-    bool IsRowHidden(int row) const { return row < 0 || row >= kRows || hiddenRows_[row]; }
+    int GetCurrentRow() const { return oscRows_.GetCurrentRow(); }
+    int GetStructure() const { return oscRows_.GetStructure(); }
+    bool IsRowHidden(int row) const { return oscRows_.IsRowHidden(row); }
     // Whether mix-modulation bar (0 X1, 1 X2, 2 Y1, 3 Y2) lies under the
     // layer point. The X bands do not look at the structure; callers do.
     bool HitTestModBar(int bar, int x, int y) const;
-    bool IsModRowEnabled(int row) const { return row >= 0 && row < kRows && modRowEnabled_[row]; }
+    bool IsModRowEnabled(int row) const { return oscRows_.IsModRowEnabled(row); }
 
 protected:
     void ApplyProgramChanged(int program) override;
@@ -142,25 +155,23 @@ protected:
 private:
     bool CreateControls();
     void DestroyControls();
-    void ShowHeader(int patchBank, int patch);
-    void ShowRows(int patchBank, int patch);
-    void ShowRow(int row, int patchBank, int patch, int mask);
-    void ShowSpeakers(int mask);
-    void DrawHighlight();
+    // A value field of the page from its creation row, moved down by yOffset.
+    bool CreateField(CBrnCtrlCharEditText** slot, const ValueFieldRow& row, int font, int editFont, std::int32_t id,
+                     int index, int yOffset);
+    // Takes a control off the page and deletes it.
+    template <typename Control>
+    void DropControl(Control*& control)
+    {
+        if (control == nullptr)
+            return;
+        RemoveControl(control);
+        control->Destroy();
+        delete control;
+        control = nullptr;
+    }
     void DrawStatics();
-    void SelectOscRow(int row, bool fromPress);
-    void ApplyStructure(int structure, int patch);
-    void FollowStructure(int structure, int patch);
     void UpdateModeButton(int button);
-    void ShowOscRowWave(int row);
-    void ShowPendingPartParam(int flag);
-    void RefreshAfterPatchChoice();
-    void RefreshWaveList();
-    void RequestWaveList(int bank, int entry);
-    void SetWaveListApplyState();
-    void SetOscWave(int osc, int bank, int entry);
-    CVPLayerList* OpenList() const;
-    void ClearListRequest();
+    void RefreshWaveList() { waveList_.RefreshWaveList(); }
     // Writes a wave parameter of the current part's patch and answers what the instrument holds.
     int WriteWave(int osc, int param, int value);
     int WritePatch(int param, int value);
@@ -169,36 +180,9 @@ private:
     int ReadPatch(int param, bool stored);
     int ReadPart(int param, bool stored);
 
-    bool PressSpeaker(int row, int modifiers);
-    bool PressWaveBank(int row);
-    bool PressPart();
-    bool PressPatchBank();
-    bool PressStructure();
-    bool PressHardSync();
-    bool RevertRowField(int column, int row);
-    bool RevertHeaderField(int index);
-    void DragRowField(int column, int row, int value);
-    void MoveRowToRom11IfSequenceBank(int row);
-    bool DoubleClickRow(int row);
-
     std::array<CBrnCtrlButton*, 2> viewButtons_{};
     std::array<CBrnCtrlButton*, 8> groupButtons_{};
-    std::array<CBrnCtrlSwitch*, kRows> speakers_{};
-    std::array<CBrnCtrlCharEditText*, kHeaderFields> header_{};
-    std::array<std::array<CBrnCtrlCharEditText*, kRows>, kRowColumns> rows_{};
-    CBrnPopupMenu* partMenu_ = nullptr;
-
-    std::array<bool, kRows> modRowEnabled_{};
-    int currentRow_ = 0;
-    int previousRow_ = 3;
-    int structure_ = 0;
-    bool rowChanged_ = true;
-    bool noPatch_ = false;
-    std::array<bool, kRows> hiddenRows_{};
-    // Patch number (0) and bank (1) of the current part changed from outside,
-    // each with its own value, shown on the next tick.
-    std::array<bool, 2> pending_{};
-    std::array<int, 2> pendingValue_{};
-    int pendingPart_ = 0;
-    bool auditioning_ = false;
+    CVPEditPatchHeader patchHeader_;
+    CVPEditPatchOscRows oscRows_;
+    CVPEditPatchWaveList waveList_;
 };

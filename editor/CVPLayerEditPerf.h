@@ -9,14 +9,24 @@
 // instrument holds, read back after each write. Notes played while a zone
 // field is typed arrive on the audio thread and are only recorded there; the
 // tick shows them.
+//
+// The page keeps the current part, the reads and writes of the instrument and
+// the page switches, and hands its parts the events of their controls: the
+// part grid (CVPEditPerfPartGrid), the fields of the current part
+// (CVPEditPerfFields), the zone graphic (CVPEditPerfZones) and the patch list
+// (CVPEditPerfPatchList).
 #pragma once
 
+#include "CVPEditPerfFields.h"
+#include "CVPEditPerfPartGrid.h"
+#include "CVPEditPerfPatchList.h"
+#include "CVPEditPerfZones.h"
 #include "CVPLayerEditBase.h"
 #include "CVPLayerListListener.h"
 #include "PerfEditFields.h"
+#include "PerfEditParams.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 class CBrnCtrlButton;
@@ -26,10 +36,16 @@ class CBrnPopupMenu;
 class CVPLayerList;
 
 class CVPLayerEditPerf : public CVPLayerEditBase, public CVPLayerListListener {
-public:
-    static constexpr int kParts = 8;
+    // The page's parts read and write through its services.
+    friend class CVPEditPerfFields;
+    friend class CVPEditPerfPartGrid;
+    friend class CVPEditPerfPatchList;
+    friend class CVPEditPerfZones;
 
-    CVPLayerEditPerf() = default;
+public:
+    static constexpr int kParts = perfedit::kParts;
+
+    CVPLayerEditPerf();
     ~CVPLayerEditPerf() override;
 
     // --- Page --------------------------------------------------------------------------
@@ -92,9 +108,9 @@ public:
     CBrnCtrlCharEditText* GetField(int row) const;
     CBrnCtrlCharEditText* GetGridField(int column, int part) const;
     CBrnCtrlSwitch* GetSpeaker(int part) const;
-    CBrnCtrlButton* GetListButton() const { return listButton_; }
-    int GetZoneRedraw() const { return zoneRedraw_; }
-    bool IsAuditioning() const { return auditioning_; }
+    CBrnCtrlButton* GetListButton() const { return patchList_.GetListButton(); }
+    int GetZoneRedraw() const { return zones_.GetRedraw(); }
+    bool IsAuditioning() const { return patchList_.IsAuditioning(); }
 
 protected:
     void ApplyProgramChanged(int program) override;
@@ -110,55 +126,31 @@ private:
 
     bool CreateControls();
     void DestroyControls();
+    // Adds a control to the page, shown, with the page as its listener.
+    void AddPageControl(CBrnControl* control);
+    // Takes a control off the page and deletes it; a typing ended by its
+    // destruction reports nothing back to the page.
+    template <typename Control>
+    void DropControl(Control*& control)
+    {
+        if (control == nullptr)
+            return;
+        control->SetListener(nullptr);
+        RemoveControl(control);
+        control->Destroy();
+        delete control;
+        control = nullptr;
+    }
 
-    // Field rows (PerfEditFields.h).
-    int RowOf(const CBrnControl* control) const;
-    int FieldValue(int row, int param) const;  // the row's setting within its parameter
-    void ShowField(int row, int value, bool dirty);
-    // The row's setting as the instrument holds it, for the current part.
-    void ShowFieldFromInstrument(int row, bool dirty);
-    bool WriteRow(int row, int part, int value);
-    void DragRow(int row, int proposal);
-    void TypeRow(int row, const char* text);
-    bool PressRow(int row);
-    bool RevertRow(int row, int part);
-
-    // The grid.
-    bool GridCell(const CBrnControl* control, int* column, int* part) const;
-    void ShowGridRow(int part, bool dirty);
-    void ApplyRowFonts();
-    int SpeakerState(int part, int mask) const;
-    void PressSpeaker(int part, int modifiers);
-    void DragPatchNumber(int part, int value);
-    void TypePatchNumber(int part, const char* text);
-    void ShowBankMenu(int part);
     void UpdateModeButtons(bool all);
     void RequestPatchPage();
-
-    // Zones.
-    void DragZone(float position, int target);
-    void SetZoneValue(int value, int row, bool write, bool skipIfEqual);
-    void PushOppositeEnd(int value, int row, int part, bool skipIfEqual);
-    void ResetWindow(int target);
-    void RevertWindow(int target);
-    void DrawBar(int target);
-    void ApplyLearnedNote();
-    void StopLearning();
-
     // Pending NRPN changes, one value per field.
     void ApplyPendingChanges();
 
-    // Auditions.
-    void StartAudition(int bank, int patch);
-    void StopAudition();
-    CVPLayerList* OpenPatchList() const;
-
-    CBrnCtrlButton* listButton_ = nullptr;
-    std::array<CBrnCtrlSwitch*, kParts> speakers_{};
-    std::array<std::array<CBrnCtrlCharEditText*, kParts>, perfedit::kGridColumns> grid_{};
-    std::array<CBrnCtrlCharEditText*, perfedit::kRowCount> fields_{};
-    CBrnPopupMenu* scaleMenu_ = nullptr;
-    CBrnPopupMenu* rootKeyMenu_ = nullptr;
+    CVPEditPerfPatchList patchList_;
+    CVPEditPerfPartGrid grid_;
+    CVPEditPerfFields fields_;
+    CVPEditPerfZones zones_;
 
     int currentPart_ = 0;
     int previousPart_ = 7;
@@ -172,20 +164,4 @@ private:
     std::array<Pending, perfedit::kDetailRows> pendingDetail_{};
     std::array<Pending, kParts> pendingPatch_{};
     std::array<Pending, kParts> pendingBank_{};
-
-    // Zone state.
-    int zoneRedraw_ = -2;
-    bool lowEndGrabbed_ = true;
-    bool keyLearn_ = false;
-    bool velocityLearn_ = false;
-    int dragTarget_ = -2;
-    int lastDragX_ = 0, lastDragY_ = 0;
-    std::array<float, kParts> keyDragPosition_{};
-    std::array<float, kParts> velocityDragPosition_{};
-    // What the audio thread may record (kLearnKey / kLearnVelocity / none) and
-    // the last note it recorded: bit 31 set, key << 8 | velocity.
-    std::atomic<int> learnArmed_{perfedit::kNoLearn};
-    std::atomic<std::uint32_t> learnedNote_{0};
-
-    bool auditioning_ = false;
 };

@@ -12,24 +12,35 @@
 // Write mode stores the edited performance, patch or wave sequence into a RAM
 // slot: the performance write page chooses a performance's slot, a write list
 // (of which this layer is the client) a patch's or a wave sequence's.
+//
+// The layer keeps the title and the mode buttons with what they do, and
+// hands its parts their work: the performance's fields and the bank menu
+// (CVPUpperLcdPerformance), the write of a patch or wave sequence and the
+// write lists (CVPUpperLcdWrite).
 #pragma once
 
 #include "CVPLayerBase.h"
 #include "CVPLayerListListener.h"
+#include "CVPUpperLcdPerformance.h"
+#include "CVPUpperLcdWrite.h"
 #include "framework/CBrnCtrlButton.h"
 #include "framework/CBrnCtrlCharEditText.h"
 #include "framework/CBrnCtrlCharStaticText.h"
 #include "framework/CBrnPopupMenu.h"
 
 #include <array>
-#include <atomic>
 
 class CVPLayerUpperLcd : public CVPLayerBase, public CVPLayerListListener {
+    // The layer's parts read and write through its services.
+    friend class CVPUpperLcdPerformance;
+    friend class CVPUpperLcdWrite;
+
 public:
     enum ModeButton { kSelect, kEdit, kGlobal, kWrite, kFile, kPreview, kLoad, kSave, kImport, kOk, kCancel, kModeButtons };
-    enum Field { kBankField, kNumberField, kNameField, kVolumeField, kEditedMark, kFields };
+    using Field = CVPUpperLcdPerformance::Field;
+    using enum CVPUpperLcdPerformance::Field;
     static constexpr std::int32_t kModeButtonId = 0x6D646274;  // 'mdbt'
-    static constexpr std::int32_t kFieldId = 0x75636574;       // 'ucet'
+    static constexpr std::int32_t kFieldId = CVPUpperLcdPerformance::kFieldId;
     static constexpr std::int32_t kTitleId = 0x73747874;       // 'stxt'
 
     CVPLayerUpperLcd();
@@ -78,10 +89,10 @@ public:
     // false, with nothing changed, when the store failed.
     bool WritePatch(int bank, int number);
     bool WriteWaveSeq(int bank, int number);
-    int GetPatchWriteBank() const { return patchWriteBank_; }
-    int GetPatchWriteNumber() const { return patchWriteNumber_; }
-    int GetWaveSeqWriteBank() const { return waveSeqWriteBank_; }
-    int GetWaveSeqWriteNumber() const { return waveSeqWriteNumber_; }
+    int GetPatchWriteBank() const { return write_.GetPatchWriteBank(); }
+    int GetPatchWriteNumber() const { return write_.GetPatchWriteNumber(); }
+    int GetWaveSeqWriteBank() const { return write_.GetWaveSeqWriteBank(); }
+    int GetWaveSeqWriteNumber() const { return write_.GetWaveSeqWriteNumber(); }
 
     // The write lists' client (patch write and wave-sequence write only).
     void OnBankSelected(CVPLayerList* list, int bank) override;
@@ -113,12 +124,12 @@ public:
     void OnParameterChanged(CBrnAudioPlugin* plugin, int group, int index, float value, int offset) override;
 
     CBrnCtrlButton* GetModeButton(int index) { return &buttons_[static_cast<std::size_t>(index)]; }
-    CBrnCtrlCharEditText* GetField(int index) { return &fields_[static_cast<std::size_t>(index)]; }
+    CBrnCtrlCharEditText* GetField(int index) { return performance_.GetField(index); }
     CBrnCtrlCharStaticText* GetTitleControl() { return &title_; }
-    CBrnPopupMenu* GetBankMenu() { return &bankMenu_; }
+    CBrnPopupMenu* GetBankMenu() { return performance_.GetBankMenu(); }
     bool IsWriteMode() const { return writeMode_; }
-    int GetShownNumber() const { return shownNumber_; }
-    const char* GetName() const { return name_; }
+    int GetShownNumber() const { return performance_.GetShownNumber(); }
+    const char* GetName() const { return performance_.GetName(); }
 
 protected:
     void ApplyProgramChanged(int program) override;
@@ -126,38 +137,20 @@ protected:
     void ApplyBankChanged(int bank) override;
 
 private:
-    // The write list of a kind over the RAM banks, `slots` entries, `number` selected.
-    void RequestWriteList(int kind, int bank, int slots, int number);
     bool ShowPhraseMenu();
-    void RefreshPerformanceFields();
-    void ReadPerformanceFields(int bank, int number);
-    void ShowVolume(int volume);
-    void DropTextFocus();
     void GetOscWave(int* bank, int* number);
-    bool ReadName(int bank, int number, char* name, int stored);
-    float MasterLevel();
     void LeaveWriteModeForPage();
     void EndWrite();
-    // Confirms the target of an open write list; false when the store failed.
-    bool ConfirmListTarget(CVPLayerList* list, int bank, int entry);
-    void ReportStoreFailure(const char* what, int bank, int number);
-    static bool IsWriteList(const CVPLayerList* list);
     int Mode() { return GetPageMode(); }
 
     CBrnCtrlCharStaticText title_;
     std::array<CBrnCtrlButton, kModeButtons> buttons_;
-    std::array<CBrnCtrlCharEditText, kFields> fields_;
-    CBrnPopupMenu bankMenu_;
+    CVPUpperLcdPerformance performance_;
     CBrnPopupMenu phraseMenu_;
-    int shownNumber_ = 0;
     bool writeMode_ = false;
     bool cameFromPerfEdit_ = false;
-    bool showRam1Pending_ = false;
-    char name_[16] = {};
-    int patchWriteBank_ = 0, patchWriteNumber_ = 0;
-    int waveSeqWriteBank_ = 0, waveSeqWriteNumber_ = 0;
+    CVPUpperLcdWrite write_;
     CBrnPopupMenu loadMenu_;
     CBrnPopupMenu saveMenu_;
     bool registered_ = false;
-    std::atomic<int> hostVolume_{-1};  // volume 0..99 the host set, -1 none
 };
