@@ -9,6 +9,14 @@
 
 CVPPluginEditor* CreatePluginEditor(CVPVst* vst) { return new CVPVstEditor(vst); }
 
+namespace {
+
+// Programs that build the VST object themselves (tests, benchmarks) get the
+// same editor as the plug-in's entry hands it.
+const bool kDefaultFactorySet = (CVPVst::SetDefaultEditorFactory(&CreatePluginEditor), true);
+
+}  // namespace
+
 CVPVstEditor::CVPVstEditor(CVPVst* vst) : CBrnVstEditor(vst), vst_(vst)
 {
     if (vst_ != nullptr)

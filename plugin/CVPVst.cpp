@@ -18,10 +18,13 @@ const char* const kCanDo[] = {"sendVstEvents",       "sendVstMidiEvent",    "sen
 const char* const kPinLabels[4] = {"VP Main", "VP Main", "VP Sub", "VP Sub"};
 const char* const kPinShortLabels[4] = {"VPMainL", "VPMainR", "VPSubL", "VPSubR"};
 
+constinit CVPEditorFactory g_defaultEditorFactory = nullptr;
+
 }  // namespace
 
 CVPVst::CVPVst(vst::HostCallback hostCallback, CVPCore* core, CVPEditorFactory makeEditor)
-    : CBrnVstPlugin(hostCallback, core), makeEditor_(makeEditor), core_(core)
+    : CBrnVstPlugin(hostCallback, core), makeEditor_(makeEditor != nullptr ? makeEditor : g_defaultEditorFactory),
+      core_(core)
 {
     converter_ = new CFsConverter(this);
     setUniqueID(core->getUniqueID());
@@ -47,6 +50,8 @@ CVPVst::~CVPVst()
     delete core_;
     core_ = nullptr;
 }
+
+void CVPVst::SetDefaultEditorFactory(CVPEditorFactory makeEditor) { g_defaultEditorFactory = makeEditor; }
 
 bool CVPVst::Setup()
 {

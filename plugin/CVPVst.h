@@ -12,10 +12,14 @@ class CLYXInstallerInfo;
 
 class CVPVst : public CBrnVstPlugin, public CFsConvListener {
 public:
-    // Without `makeEditor` the instance makes no editor of its own (tests
-    // attach the editor objects themselves).
+    // Without `makeEditor` the instance uses the default factory, if any.
     CVPVst(vst::HostCallback hostCallback, CVPCore* core, CVPEditorFactory makeEditor = nullptr);
     ~CVPVst() override;
+
+    // The factory of instances made without one: the editor library sets it
+    // when it is linked, so a program that builds the VST object itself gets
+    // the editor the library's entry would hand it.
+    static void SetDefaultEditorFactory(CVPEditorFactory makeEditor);
 
     virtual bool Setup();
     virtual bool CreateEditor();
