@@ -360,6 +360,9 @@ TEST(CBrnPopupMenu, PathsToItemsNoUserCanChooseAreRefused)
         {{7}, 0, ""},
         {{2, 5}, 0, ""},
     };
+#ifndef _WIN32
+    platform::TakeMenuPathRefusals();  // what earlier tests of this process left
+#endif
     auto run = [&](const Case& c) {
         std::string refusal;
 #ifdef _WIN32

@@ -588,14 +588,16 @@ int CHostProgram::Execute(const Command& c)
                  std::to_string(host.Position()) + " (frames count from the start of the first render)");
             return kExitUsage;
         }
-        if (c.kind == Kind::Midi)
+        if (c.kind == Kind::Midi) {
             host.ScheduleMidi(c.integer, c.bytes, c.byteCount);
-        else if (c.index >= e->numParams) {
+            return kExitOk;
+        }
+        if (c.index >= e->numParams) {
             Fail(c.text + ": parameter " + std::to_string(c.index) + " out of range (the plug-in has " +
                  std::to_string(e->numParams) + ")");
             return kExitUsage;
-        } else
-            host.ScheduleParameter(c.integer, static_cast<vst::int32>(c.index), static_cast<float>(c.number));
+        }
+        host.ScheduleParameter(c.integer, static_cast<vst::int32>(c.index), static_cast<float>(c.number));
         return kExitOk;
     case Kind::Smf: {
         CMidiFileReader reader;
