@@ -12,11 +12,29 @@
 // shows what the instrument holds. Reads take the engine lock too (ReadLocked):
 // MIDI program changes and host chunk loads change the instrument on other
 // threads.
+//
+// The page keeps the frame, the scroll bars and buttons, the menus, the reads
+// and writes of the instrument and the dispatch of events, and owns the parts
+// that do the rest: the step rows (CVPEditWaveSeqStepRows), the header and
+// sequence settings (CVPEditWaveSeqSettings), the selection
+// (CVPEditWaveSeqSelection), the graph (CVPEditWaveSeqGraph) and its drags
+// (CVPEditWaveSeqGraphDrag), inserting and deleting steps
+// (CVPEditWaveSeqStepMenu) and the wave list with auditions
+// (CVPEditWaveSeqWaveList).
 #pragma once
 
+#include "CVPEditWaveSeqFieldText.h"
+#include "CVPEditWaveSeqGraph.h"
+#include "CVPEditWaveSeqGraphDrag.h"
+#include "CVPEditWaveSeqSelection.h"
+#include "CVPEditWaveSeqSettings.h"
+#include "CVPEditWaveSeqStepMenu.h"
+#include "CVPEditWaveSeqStepRows.h"
+#include "CVPEditWaveSeqWaveList.h"
 #include "CVPLayerEditBase.h"
 #include "CVPLayerListListener.h"
 #include "CVPWaveSeqGraphGeometry.h"
+#include "WaveSeqEditParams.h"
 #include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnCtrlCharEditText.h"
 #include "framework/CBrnMouseListener.h"
@@ -26,19 +44,27 @@
 
 class CBrnCtrlButton;
 class CBrnCtrlScrollBar;
-class CBrnCtrlSwitch;
 class CVPLayerList;
 
 class CVPLayerEditWaveSeq : public CVPLayerEditBase, public CVPLayerListListener {
+    // The page's parts read and write through its services.
+    friend class CVPEditWaveSeqGraph;
+    friend class CVPEditWaveSeqGraphDrag;
+    friend class CVPEditWaveSeqSelection;
+    friend class CVPEditWaveSeqSettings;
+    friend class CVPEditWaveSeqStepMenu;
+    friend class CVPEditWaveSeqStepRows;
+    friend class CVPEditWaveSeqWaveList;
+
 public:
-    static constexpr int kRows = 4;
-    static constexpr int kMaxSteps = 255;
-    static constexpr int kHeaderFields = 5;
-    static constexpr int kSeqFields = 9;
-    static constexpr int kStepColumns = 9;
-    static constexpr int kNone = 0xFFFF;  // the instrument's answer for nothing there
-    static constexpr std::uint32_t kFrameColour = 0xFF3345A3u;
-    static constexpr int kSnapCount = 16;
+    static constexpr int kRows = waveseqedit::kRows;
+    static constexpr int kMaxSteps = waveseqedit::kMaxSteps;
+    static constexpr int kHeaderFields = waveseqedit::kHeaderFields;
+    static constexpr int kSeqFields = waveseqedit::kSeqFields;
+    static constexpr int kStepColumns = waveseqedit::kStepColumns;
+    static constexpr int kNone = waveseqedit::kNone;  // the instrument's answer for nothing there
+    static constexpr std::uint32_t kFrameColour = waveseqedit::kFrameColour;
+    static constexpr int kSnapCount = waveseqedit::kSnapCount;
 
     CVPLayerEditWaveSeq();
     ~CVPLayerEditWaveSeq() override;
@@ -50,8 +76,9 @@ public:
     void OnTimer(std::uint32_t elapsedMs) override;
     void OnWaveSeqChanged(int bank, int number, bool edited) override;
     void OnPartParamChanged(int field, int part, int value) override;
-    bool ApplyPendingChange() override;
-    void OnWaveListModeChanged() override;
+    // Ends a step audition; true when one sounded.
+    bool ApplyPendingChange() override { return waveList_.EndStepAudition(); }
+    void OnWaveListModeChanged() override { waveList_.OnWaveListModeChanged(); }
     bool RevertControl(CBrnControl* control, int modifiers) override;
     void GotoPerfEdit(int value) override;
     void GotoPatchEdit(int value) override;
@@ -76,15 +103,21 @@ public:
     bool OnRButtonDown(CBrnControl* control, int x, int y, int modifiers) override;
     bool OnCaptureReleased(CBrnControl* control) override;
 
-    // --- Wave list client ----------------------------------------------------------------
-    void OnBankSelected(CVPLayerList* list, int bank) override;
-    void OnItemPressed(CVPLayerList* list, int bank, int entry) override;
-    void OnItemReleased(CVPLayerList* list, int bank, int entry) override;
-    void OnListCancelled(CVPLayerList* list) override;
-    void OnListButton(CVPLayerList* list, int button, int bank, int entry) override;
-    void FillItems(CVPLayerList* list, int bank) override;
-    void OnListOpened(CVPLayerList* list) override;
-    void OnListClosed(CVPLayerList* list) override;
+    // --- Wave list client (handed to the wave list part) ---------------------------------
+    void OnBankSelected(CVPLayerList* list, int bank) override { waveList_.OnBankSelected(list, bank); }
+    void OnItemPressed(CVPLayerList* list, int bank, int entry) override
+    {
+        waveList_.OnItemPressed(list, bank, entry);
+    }
+    void OnItemReleased(CVPLayerList*, int, int) override { waveList_.OnItemReleased(); }
+    void OnListCancelled(CVPLayerList*) override { waveList_.CloseWaveList(); }
+    void OnListButton(CVPLayerList*, int button, int bank, int entry) override
+    {
+        waveList_.OnListButton(button, bank, entry);
+    }
+    void FillItems(CVPLayerList* list, int bank) override { waveList_.FillItems(list, bank); }
+    void OnListOpened(CVPLayerList*) override { waveList_.OnListOpened(); }
+    void OnListClosed(CVPLayerList*) override { waveList_.OnListClosed(); }
 
     // --- Operations (also what the tests drive) -------------------------------------
     // Bank and number of the edited sequence (the snapshot while a step audition runs).
@@ -92,24 +125,27 @@ public:
     // Steps of the edited sequence; -1 without a sequence.
     int GetStepCount() const;
     int GetStepParam(int step, int param, bool stored = false) const;
-    bool SelectRow(int row, int modifiers, bool fromGraph);
-    void SelectAllSteps();
-    bool IsSelected(int step) const { return step >= 0 && step <= kMaxSteps && selected_[step] != 0; }
-    bool GetMark(int row) const { return row >= 0 && row <= kRows && marks_[row] != 0; }
-    int GetFirstStep() const { return firstStep_; }
+    bool SelectRow(int row, int modifiers, bool fromGraph) { return selection_.SelectRow(row, modifiers, fromGraph); }
+    void SelectAllSteps() { selection_.SelectAllSteps(); }
+    bool IsSelected(int step) const { return selection_.IsSelected(step); }
+    bool GetMark(int row) const { return selection_.GetMark(row); }
+    int GetFirstStep() const { return selection_.GetFirstStep(); }
     bool HasWaveSeq() const { return hasWaveSeq_; }
-    bool IsAuditioning() const { return auditioning_; }
-    int GetZoom() const { return zoom_; }
-    bool InsertStep(int position, int wave, bool useWave, bool redraw, int bank);
+    bool IsAuditioning() const { return waveList_.IsAuditioning(); }
+    int GetZoom() const { return graph_.GetZoom(); }
+    bool InsertStep(int position, int wave, bool useWave, bool redraw, int bank)
+    {
+        return steps_.InsertStep(position, wave, useWave, redraw, bank);
+    }
     // The new step's values: bank, wave, duration, crossfade, level, coarse, fine.
-    std::array<int, 7> GetInsertDefaults(int position) const;
+    std::array<int, 7> GetInsertDefaults(int position) const { return steps_.GetInsertDefaults(position); }
     // Deletes every selected step ("DELETE" of the step menu).
-    void DeleteSelectedSteps();
-    void OpenWaveListForSteps();
-    void CloseWaveList();
-    bool IsWaveListInsertMode() const;
-    bool IsWaveListReplaceMode() const;
-    void UpdateListApplyButtons();
+    void DeleteSelectedSteps() { steps_.DeleteSelectedSteps(); }
+    void OpenWaveListForSteps() { waveList_.OpenWaveListForSteps(); }
+    void CloseWaveList() { waveList_.CloseWaveList(); }
+    bool IsWaveListInsertMode() const { return waveList_.IsInsertMode(); }
+    bool IsWaveListReplaceMode() const { return waveList_.IsReplaceMode(); }
+    void UpdateListApplyButtons() { waveList_.UpdateListApplyButtons(); }
     int SnapDuration(int duration) const;
     void ResetView(int bank, int number, int count);
     void OnScrollBar(int bar, int position);
@@ -123,16 +159,16 @@ public:
     // --- The graph --------------------------------------------------------------------
     using Geometry = CVPWaveSeqGraphGeometry;
     // Draws the graph into the page's offscreen and sets the graph scroll bar's range.
-    void DrawGraph();
+    void DrawGraph() { graph_.DrawGraph(); }
     // One zoom level in (out false: twice as wide) or out, keeping the scroll fraction.
-    void Zoom(bool out);
+    void Zoom(bool out) { graph_.Zoom(out); }
     // The graph scroll position that shows step s, or -1 when it is in the window.
-    int GetGraphScrollForStep(int s) const;
-    const Geometry& GetGraphGeometry() const { return geometry_; }
-    Geometry::VisibleRange GetGraphRange() const { return range_; }
-    int GetGraphScrollMax() const { return graphScrollMax_; }
-    int GetDragStep() const { return dragStep_; }
-    int GetDragMode() const { return dragMode_; }
+    int GetGraphScrollForStep(int s) const { return graph_.GetGraphScrollForStep(s); }
+    const Geometry& GetGraphGeometry() const { return graph_.GetGeometry(); }
+    Geometry::VisibleRange GetGraphRange() const { return graph_.GetRange(); }
+    int GetGraphScrollMax() const { return graph_.GetScrollMax(); }
+    int GetDragStep() const { return drag_.GetStep(); }
+    int GetDragMode() const { return drag_.GetMode(); }
 
 protected:
     void ApplyProgramChanged(int program) override;
@@ -140,10 +176,13 @@ protected:
 private:
     using Field = CBrnCtrlCharEditText;
 
-    CVPLayerList* OpenList() const;
+    CVPLayerList* OpenList() const { return waveList_.OpenList(); }
     bool ListOpen() const { return OpenList() != nullptr; }
     bool CreateControls();
     void DestroyControls();
+    // A value field of the page at place, moved down by yOffset.
+    bool MakeField(Field* field, const waveseqedit::FieldPlace& place, int index, int yOffset);
+    void DropField(Field& field);
     void RedrawLater() { redrawPending_ = true; }
 
     // Instrument access.
@@ -169,138 +208,34 @@ private:
     void WaveName(int bank, int wave, char* out) const;
 
     // Fields.
-    int RowOf(const CBrnControl* control) const;
-    int StepOfRow(int row) const { return firstStep_ + row; }
-    bool RowShowsStep(int row) const;
-    void FormatField(CBrnControl* control, int value);
-    void SetFieldValue(CBrnControl* control, int value);
-    void ShowStepRow(int row, int step);
-    void BlankRow(int row, bool end);
-    void ShowWaveName(int row, int bank, int wave);
-    void RefreshXFadeFields(bool dirty);
-    bool SetStepXFade(int value, int step, bool onlyIfChanged);
-    bool ClampLoopField(int index, int value, int* out) const;
-    void DrawLabels();
-    void DrawRowMarks();
-    void SetEditedMark(bool edited);
-    void UpdateModeButtons();
-
-    // Selection.
-    void SetSelected(int step, bool on);
-    void SetRowMark(int row, bool on);
-    void ClearRowMarks();
-    void ClearSelection(int count);
-    void MarkRowsFromSelection();
-    bool IsInsertionRow(int row) const;
-    bool HasSeveralSelectedSteps() const;
-    bool AnySelected() const;
-    void AdjustSelectionAfterInsertMode();
-    void KeepCurrentStepVisible();
-    void SetScrollBarPos(int bar, int position);
-    void SyncRowsToScroll();
-    void ToggleHighlightedStep(int row);
-
-    // Editing: one loop over the selection, one writer per column.
-    template <typename Writer>
-    void ForEachTarget(int row, Writer&& write);
-    void ApplyTyped(CBrnControl* control, const char* text);
-    void ApplyTypedSeq(CBrnControl* control, const char* text);
-    void Rename(const char* text);
-    bool RevertSelectedSteps(CBrnControl* control);
+    void SetFieldValue(CBrnControl* control, int value) { CVPEditWaveSeqFieldText::Show(control, value); }
     bool RevertField(CBrnControl* control, int step);
-    void DragStepField(CBrnControl* control, int value);
-    void DragSeqField(CBrnControl* control, int value);
-    void ChooseBank(CBrnControl* control);
-    void TrackFieldMenu(int kind, CBrnPopupMenu* menu, CBrnControl* control);
-    void UpdateStepMenu(int row);
-    void OpenStepMenu(int row, int x, int y);
+    void DrawLabels();
+    void UpdateModeButtons();
+    void SetScrollBarPos(int bar, int position);
     void EndAllTextEdits();
 
-    // Wave list and auditions.
-    void RefreshWaveList();
-    void SetListApplyButtons(bool enabled);
-    void StartAudition(int bank, int wave);
-    void StopAudition();
-    void AuditionStep(int step);
-
-    // The graph.
-    void LoadGraphScale();
-    void StoreGraphScrollFraction();
-    // The steps' values and places from x = 11 less scroll; count takes the
-    // number of steps laid out.
-    int LayoutSteps(int* count, int scroll);
-    std::uint32_t StepColour(int step, int highlighted) const;
-    void DrawStepShape(const Geometry::StepPlace& p, std::uint32_t colour);
-    void DrawStepNumber(int step, int x, int highlighted);
-    void DrawHandle(int x, int y, std::uint32_t colour, bool solid);
-    void DrawInsertCursor(int x);
-    void DrawGraphEdges(bool left, bool right);
-    void UpdateGraphScrollBar(int rightEdge);
-    void ClearGraphScrollBar();
-    bool PressGraph(CBrnMouse* mouse, int x, int y, int modifiers, bool* answer);
-    void ShowDragStep(int modifiers);
-    void CaptureGraphDragStart();
-    void SetDragReference(int x, int y);
-    void AccumulateDrag(int x, int y, int modifiers);
-    void ApplyGraphDrag();
-    void DragSingleDuration();
-    void SetXFadeFromX(float x);
-    static int LevelFromGraph(float value);
-    bool SetStepLevelFromGraph(float value, int step);
-    bool SetStepDurationFromGraph(int value, int step);
-    bool RevertStepToStored(int step);
-    void ShowStepValue(int step, int column, int value);
-
-    std::array<CBrnCtrlSwitch*, kRows> switches_{};
-    std::array<Field, kHeaderFields> header_;
-    std::array<std::array<Field, kRows>, kStepColumns> columns_;
-    std::array<Field, kSeqFields> seq_;
     std::array<CBrnCtrlScrollBar*, 2> scrollBars_{};
     std::array<CBrnCtrlButton*, 4> buttons_{};
+    // The menus the parts track: a step's bank (rows), insert and delete
+    // (step menu), loop direction and snap (settings).
     CBrnPopupMenu* bankMenu_ = nullptr;
     CBrnPopupMenu* stepMenu_ = nullptr;
     CBrnPopupMenu* loopDirMenu_ = nullptr;
     CBrnPopupMenu* snapMenu_ = nullptr;
     bool built_ = false;
 
-    // Audition snapshot.
-    int savedPatchBank_ = 0, savedPatchNo_ = 0, savedSeqBank_ = 0, savedSeqNo_ = 0, savedStepCount_ = 0;
-    bool auditioning_ = false;
-    bool listAuditioning_ = false;
-
     bool firstRefreshDone_ = false;
     bool redrawPending_ = true;
     bool hasWaveSeq_ = false;
-    int firstStep_ = 0;
-    int anchorStep_ = 0;
-    std::array<unsigned char, kMaxSteps + 1> selected_{};
-    std::array<unsigned char, kRows + 1> marks_{};
-    bool insertRowChosen_ = false;
     bool patchChanged_ = false;
     int patchNo_ = 0, patchBank_ = 0;
-    bool graphDirty_ = false;
-    bool graphDirtyToo_ = false;
-    bool graphRescaled_ = false;
-    bool drawGraphAgain_ = false;
-    int zoom_ = 0;
-    float graphScroll_ = 0.0f;
-    bool ctrlPress_ = false;
 
-    // Graph layout of the last drawing or press.
-    Geometry geometry_;
-    std::array<Geometry::StepValues, kMaxSteps + 1> stepValues_{};
-    std::array<int, kMaxSteps + 1> durations_{};
-    std::array<Geometry::StepPlace, kMaxSteps + 1> places_{};
-    Geometry::VisibleRange range_;
-    int graphScrollMax_ = 0;
-    // Graph drag.
-    int dragStep_ = -1;
-    int dragMode_ = Geometry::kNone;
-    int dragLastX_ = 0, dragLastY_ = 0;
-    float dragX_ = 0.0f, dragY_ = 0.0f;
-    int dragCount_ = 0, dragRef_ = 0, dragOrigin_ = 0, dragTotal_ = 0;
-    // Values of the selected steps when a field drag started (duration, level: scaled).
-    std::array<int, kMaxSteps + 1> dragStart_{};
-    int dragRowStep_ = -1;
-    std::int32_t dragId_ = 0;
+    CVPEditWaveSeqSelection selection_{*this};
+    CVPEditWaveSeqStepRows rows_{*this};
+    CVPEditWaveSeqSettings settings_{*this};
+    CVPEditWaveSeqGraph graph_{*this};
+    CVPEditWaveSeqGraphDrag drag_{*this};
+    CVPEditWaveSeqStepMenu steps_{*this};
+    CVPEditWaveSeqWaveList waveList_{*this};
 };

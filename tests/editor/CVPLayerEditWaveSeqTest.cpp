@@ -346,7 +346,7 @@ TEST(WaveSeqPage, RenameWritesSevenCharactersAndKeepsTheEighth)
     EXPECT_EQ(rig.Text("teww", 2), "XY");
 }
 
-// For a person to look at (docs/edit-waveseq.png): six steps, two selected,
+// For a person to look at (edit-waveseq.png among the screenshots): six steps, two selected,
 // then the wave list opened beside the page in Insert mode.
 TEST(WaveSeqPage, ScreenshotWithTheListOpenInInsertMode)
 {

@@ -592,7 +592,7 @@ TEST(WaveSeqGraph, ZoomButtonsAndScrollBarsShowWhatIsThereToZoomAndScroll)
     Shoot(rig, "waveseq-zoom-no-patch");
 }
 
-// For a person to look at (docs/edit-waveseq-graph.png): twelve steps of mixed
+// For a person to look at (edit-waveseq-graph.png among the screenshots): twelve steps of mixed
 // durations and crossfades at zoom 1, scrolled, steps 4 and 5 selected, step 7
 // highlighted.
 TEST(WaveSeqGraph, Screenshot)
