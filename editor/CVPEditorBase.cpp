@@ -1,14 +1,11 @@
 #include "CVPEditorBase.h"
 
 #include "CVPEditorFiles.h"
-#include "CVPLayerAbout.h"
-#include "CVPLayerBack.h"
-#include "CVPLayerListPatchWrite.h"
-#include "CVPLayerListWave.h"
-#include "CVPLayerListWaveSeqWrite.h"
-#include "CVPLayerUpperLcd.h"
+#include "CVPLayerFactory.h"
+#include "CVPLayerList.h"
+#include "CVPLayerLowerLcd.h"
+#include "CVPLayerUpperLcdBase.h"
 #include "CVPPanelLayout.h"
-#include "CVPPlaceholderPages.h"
 #include "CVPWaveDataNotice.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
@@ -29,41 +26,30 @@ int g_instances = 0;
 CBrnBmp* g_bitmaps[CVPEditorBase::kBitmapCount] = {};
 bool g_bitmapsLoaded = false;
 
-template <class Page>
-CVPLayerLowerLcd* New()
-{
-    return new (std::nothrow) Page();
-}
-
-struct PageKind {
-    const char* title;
-    CVPLayerLowerLcd* (*create)();
-};
-
-// The page each mode creates and the title the upper LCD shows for it.
-const PageKind kPages[CVPEditorBase::kPageModeCount] = {
-    {"", &New<CVPLayerLowerLcd>},
-    {"Performance Select", &New<CVPLayerSelectPerf>},
-    {"Performance Select (Write Mode)", &New<CVPLayerSelectPerfWrite>},
-    {"Performance Edit", &New<CVPLayerEditPerf>},
-    {"", &New<CVPLayerLowerLcd>},
-    {"Patch Edit MixEnv Pitch", &New<CVPLayerEditPatchMixEnvPitch>},
-    {"Patch Edit MixEnv Filter", &New<CVPLayerEditPatchMixEnvFilter>},
-    {"Patch Edit MixEnv Amp", &New<CVPLayerEditPatchMixEnvAmp>},
-    {"Patch Edit MixEnv Pan", &New<CVPLayerEditPatchMixEnvPan>},
-    {"Patch Edit MixEnv Env1", &New<CVPLayerEditPatchMixEnvEnv1>},
-    {"Patch Edit MixEnv Lfo1", &New<CVPLayerEditPatchMixEnvLfo1>},
-    {"Patch Edit MixEnv Lfo2", &New<CVPLayerEditPatchMixEnvLfo2>},
-    {"Patch Edit MixEnvMod Pitch", &New<CVPLayerEditPatchMixEnvModPitch>},
-    {"Patch Edit MixEnvMod Filter", &New<CVPLayerEditPatchMixEnvModFilter>},
-    {"Patch Edit MixEnvMod Amp", &New<CVPLayerEditPatchMixEnvModAmp>},
-    {"Patch Edit MixEnvMod Pan", &New<CVPLayerEditPatchMixEnvModPan>},
-    {"Patch Edit MixEnvMod Env1", &New<CVPLayerEditPatchMixEnvModEnv1>},
-    {"Patch Edit MixEnvMod Lfo1", &New<CVPLayerEditPatchMixEnvModLfo1>},
-    {"Patch Edit MixEnvMod Lfo2", &New<CVPLayerEditPatchMixEnvModLfo2>},
-    {"Effect Edit", &New<CVPLayerEditFx>},
-    {"WaveSeq Edit", &New<CVPLayerEditWaveSeq>},
-    {"Global", &New<CVPLayerGlobal>},
+// The title the upper LCD shows for each page mode (the layer factory makes its page).
+const char* const kPageTitles[CVPEditorBase::kPageModeCount] = {
+    "",
+    "Performance Select",
+    "Performance Select (Write Mode)",
+    "Performance Edit",
+    "",
+    "Patch Edit MixEnv Pitch",
+    "Patch Edit MixEnv Filter",
+    "Patch Edit MixEnv Amp",
+    "Patch Edit MixEnv Pan",
+    "Patch Edit MixEnv Env1",
+    "Patch Edit MixEnv Lfo1",
+    "Patch Edit MixEnv Lfo2",
+    "Patch Edit MixEnvMod Pitch",
+    "Patch Edit MixEnvMod Filter",
+    "Patch Edit MixEnvMod Amp",
+    "Patch Edit MixEnvMod Pan",
+    "Patch Edit MixEnvMod Env1",
+    "Patch Edit MixEnvMod Lfo1",
+    "Patch Edit MixEnvMod Lfo2",
+    "Effect Edit",
+    "WaveSeq Edit",
+    "Global",
 };
 
 // The bitmap names in fields of 64 characters, in index order.
@@ -161,7 +147,7 @@ const char* CVPEditorBase::GetBitmapNameTable(int* count, int* size)
 
 const char* CVPEditorBase::GetPageTitle(int mode)
 {
-    return mode >= 0 && mode < kPageModeCount ? kPages[mode].title : "";
+    return mode >= 0 && mode < kPageModeCount ? kPageTitles[mode] : "";
 }
 
 // --- Opening and closing ------------------------------------------------------------------
@@ -223,7 +209,7 @@ void CVPEditorBase::Close()
 
 bool CVPEditorBase::CreateBackPanel()
 {
-    CVPLayerBack* back = NewBackPanel();
+    CVPLayerBase* back = layers_ != nullptr ? layers_->NewBackPanel() : nullptr;
     if (back == nullptr)
         return false;
     back->SetEditor(this);
@@ -240,7 +226,7 @@ bool CVPEditorBase::CreateBackPanel()
 
 bool CVPEditorBase::CreateUpperLcd()
 {
-    CVPLayerUpperLcd* upper = NewUpperLcd();
+    CVPLayerUpperLcdBase* upper = layers_ != nullptr ? layers_->NewUpperLcd() : nullptr;
     if (upper == nullptr)
         return false;
     upper->SetEditor(this);
@@ -257,34 +243,9 @@ bool CVPEditorBase::CreateUpperLcd()
     return true;
 }
 
-CVPLayerBack* CVPEditorBase::NewBackPanel() { return new (std::nothrow) CVPLayerBack(); }
-CVPLayerUpperLcd* CVPEditorBase::NewUpperLcd() { return new (std::nothrow) CVPLayerUpperLcd(); }
-
-CVPLayerLowerLcd* CVPEditorBase::NewPage(int mode)
-{
-    if (mode >= 0 && mode < kPageModeCount)
-        return kPages[mode].create();
-    return New<CVPLayerLowerLcd>();
-}
-
-CVPLayerBase* CVPEditorBase::NewAboutOverlay() { return new (std::nothrow) CVPLayerAbout(); }
-
-
-CVPLayerBase* CVPEditorBase::NewList(int kind)
-{
-    switch (kind) {
-    case CVPLayerList::kPatch: return new (std::nothrow) CVPLayerListPatch();
-    case CVPLayerList::kPatchWrite: return new (std::nothrow) CVPLayerListPatchWrite();
-    case CVPLayerList::kWave: return new (std::nothrow) CVPLayerListWave();
-    case CVPLayerList::kWaveSeq: return new (std::nothrow) CVPLayerListWaveSeq();
-    case CVPLayerList::kWaveSeqWrite: return new (std::nothrow) CVPLayerListWaveSeqWrite();
-    default: return nullptr;
-    }
-}
-
 bool CVPEditorBase::CreatePage(int mode)
 {
-    CVPLayerLowerLcd* page = NewPage(mode);
+    CVPLayerLowerLcd* page = layers_ != nullptr ? layers_->NewPage(mode) : nullptr;
     if (page == nullptr)
         return false;
     page->SetEditor(this);
@@ -398,7 +359,7 @@ void CVPEditorBase::CloseStaleList()
 
 void CVPEditorBase::OpenList(int kind)
 {
-    CVPLayerBase* layer = NewList(kind);
+    CVPLayerBase* layer = layers_ != nullptr ? layers_->NewList(kind) : nullptr;
     if (layer == nullptr)
         return;
     layer->SetEditor(this);
@@ -435,7 +396,7 @@ void CVPEditorBase::UpdateAboutOverlay()
         if (CBrnWindow* window = GetWindowIfAny(); window != nullptr)
             window->ComposeRect(area, false);
     } else if (about_ == nullptr && aboutRequested) {
-        CVPLayerBase* about = NewAboutOverlay();
+        CVPLayerBase* about = layers_ != nullptr ? layers_->NewAboutOverlay() : nullptr;
         if (about == nullptr)
             return;
         about->SetEditor(this);

@@ -1,5 +1,6 @@
 // The editor proper: owns the panel's layers (back panel, upper LCD, the page
-// of the lower LCD, the list window and the About overlay), keeps the editing
+// of the lower LCD, the list window and the About overlay), which the
+// CVPLayerFactory it is handed makes, knowing them by their bases; keeps the editing
 // state every page shares, switches the lower page by page mode on the GUI
 // tick, holds the 99 shared bitmaps and turns the joystick into host
 // parameters. It knows nothing of VST; CVPVstEditor joins it to the window.
@@ -25,12 +26,11 @@ class CBrnFileDialog;
 class CBrnWindow;
 class CVPCore;
 class CVpHost;
-class CVPLayerAbout;
-class CVPLayerBack;
 class CVPLayerBase;
+class CVPLayerFactory;
 class CVPLayerListListener;
 class CVPLayerLowerLcd;
-class CVPLayerUpperLcd;
+class CVPLayerUpperLcdBase;
 struct BrnRect;
 
 class CVPEditorBase : public CVPLayerListener, public CBrnFileDialogListener, public CVPPluginEditor {
@@ -139,8 +139,8 @@ public:
     // --- The editing state (GUI thread and window input) --------------------------
     CVPCore* GetCore() const { return core_; }
     CVpHost* GetEngine() const { return engine_; }
-    CVPLayerBack* GetBackPanel() const { return backPanel_; }
-    CVPLayerUpperLcd* GetUpperLcd() const { return upperLcd_; }
+    CVPLayerBase* GetBackPanel() const { return backPanel_; }
+    CVPLayerUpperLcdBase* GetUpperLcd() const { return upperLcd_; }
     CVPLayerLowerLcd* GetPage() const { return page_; }
     CVPLayerBase* GetList() const { return list_; }
     CVPLayerBase* GetAbout() const { return about_; }
@@ -213,14 +213,9 @@ public:
     ListRequest listRequest;
 
 protected:
-    // The layers the editor creates; null when one cannot be made. NewPage
-    // reads the page table.
-    virtual CVPLayerBack* NewBackPanel();
-    virtual CVPLayerUpperLcd* NewUpperLcd();
-    virtual CVPLayerLowerLcd* NewPage(int mode);
-    // The About overlay and the list window of a kind 0..4; null when none can be made.
-    virtual CVPLayerBase* NewAboutOverlay();
-    virtual CVPLayerBase* NewList(int kind);
+    // The layers come from the factory (the top of the editor); without one
+    // the editor opens no panel.
+    void SetLayerFactory(CVPLayerFactory* layers) { layers_ = layers; }
 
     bool CreatePage(int mode);
     bool CreateBackPanel();
@@ -239,8 +234,9 @@ protected:
 
     CVPCore* core_ = nullptr;
     CVpHost* engine_ = nullptr;
-    CVPLayerBack* backPanel_ = nullptr;
-    CVPLayerUpperLcd* upperLcd_ = nullptr;
+    CVPLayerFactory* layers_ = nullptr;
+    CVPLayerBase* backPanel_ = nullptr;
+    CVPLayerUpperLcdBase* upperLcd_ = nullptr;
     CVPLayerLowerLcd* page_ = nullptr;
     int pageMode_ = 1;
     int previousPageMode_ = 1;

@@ -2,7 +2,7 @@
 
 #include "CVPEditorBase.h"
 #include "CVPLayerLowerLcd.h"
-#include "CVPLayerUpperLcd.h"
+#include "CVPLayerUpperLcdBase.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnFile.h"
@@ -52,7 +52,7 @@ void ResetPageEditState(CVPEditorBase& editor)
 {
     if (CVPLayerLowerLcd* page = editor.GetPage())
         page->ResetEditState();
-    else if (CVPLayerUpperLcd* upper = editor.GetUpperLcd())
+    else if (CVPLayerUpperLcdBase* upper = editor.GetUpperLcd())
         upper->ResetEditState();
 }
 

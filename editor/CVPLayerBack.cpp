@@ -74,17 +74,6 @@ int CVPLayerBack::UpwardComponent(int value)
                             : L::kJoystickRange - ((127 - value) * L::kJoystickRange) / 63);
 }
 
-bool CVPLayerBack::AttachAndShow(int x, int y, CBrnWindow* window, CVPCore* core, CBrnBmp** bitmaps)
-{
-    if (!Attach(x, y, window, core, bitmaps))
-        return false;
-    // Drawn and shown at once: the ticks start only once the host has resumed
-    // the plug-in, and the panel is there before that.
-    Redraw(true);
-    Show(true);
-    return true;
-}
-
 int CVPLayerBack::GetPageWidth()
 {
     const CBrnBmp* back = GetBitmap(L::kVpBack);

@@ -30,9 +30,6 @@ public:
     CVPLayerBack();
     ~CVPLayerBack() override;
 
-    // Attaches at (x, y), draws the panel and shows it at once.
-    bool AttachAndShow(int x, int y, CBrnWindow* window, CVPCore* core, CBrnBmp** bitmaps);
-
     bool OnCreate() override;
     bool OnDestroy() override;
     int GetPageWidth() override;

@@ -43,6 +43,17 @@ bool CVPLayerBase::Attach(int x, int y, CBrnWindow* window, CVPCore* core, CBrnB
     return true;
 }
 
+bool CVPLayerBase::AttachAndShow(int x, int y, CBrnWindow* window, CVPCore* core, CBrnBmp** bitmaps)
+{
+    if (!Attach(x, y, window, core, bitmaps))
+        return false;
+    // Drawn and shown at once: the ticks start only once the host has resumed
+    // the plug-in, and the panel is there before that.
+    Redraw(true);
+    Show(true);
+    return true;
+}
+
 void CVPLayerBase::Tick()
 {
     const std::uint32_t now = GetTimeMs();

@@ -78,6 +78,8 @@ public:
     // layer taken out of the window again) without bitmaps or when creation or
     // OnCreate fails; on success the layer is dirty, so the first Tick draws it.
     bool Attach(int x, int y, CBrnWindow* window, CVPCore* core, CBrnBmp** bitmaps);
+    // Attaches at (x, y), draws the layer and shows it at once (the back panel).
+    bool AttachAndShow(int x, int y, CBrnWindow* window, CVPCore* core, CBrnBmp** bitmaps);
     // Once per GUI tick (the editor only): recorded broadcasts, then the drawing
     // of a dirty layer, then OnTimer.
     void Tick();

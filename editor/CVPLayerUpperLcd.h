@@ -19,8 +19,8 @@
 // write lists (CVPUpperLcdWrite).
 #pragma once
 
-#include "CVPLayerBase.h"
 #include "CVPLayerListListener.h"
+#include "CVPLayerUpperLcdBase.h"
 #include "CVPUpperLcdPerformance.h"
 #include "CVPUpperLcdWrite.h"
 #include "framework/CBrnCtrlButton.h"
@@ -30,7 +30,7 @@
 
 #include <array>
 
-class CVPLayerUpperLcd : public CVPLayerBase, public CVPLayerListListener {
+class CVPLayerUpperLcd : public CVPLayerUpperLcdBase, public CVPLayerListListener {
     // The layer's parts read and write through its services.
     friend class CVPUpperLcdPerformance;
     friend class CVPUpperLcdWrite;
@@ -54,14 +54,14 @@ public:
     void UpdateValues() override;
 
     // Title and lamps of a page mode; the editor calls it on every page switch.
-    virtual void SetMode(int mode);
+    void SetMode(int mode) override;
     // Mode button 0..10 set to value, with a redraw.
-    virtual void SetModeButtonValue(int button, int value);
+    void SetModeButtonValue(int button, int value) override;
 
-    virtual void ShowProgramNumber(int number);
-    virtual void ShowBank(int bank);
-    virtual void OnModeButton(int button, int value);
-    virtual bool RevertControl(CBrnControl* control);
+    void ShowProgramNumber(int number) override;
+    void ShowBank(int bank) override;
+    void OnModeButton(int button, int value) override;
+    bool RevertControl(CBrnControl* control) override;
     virtual void ModeButtonSelectProc(int value);
     virtual void ModeButtonEditProc(int value);
     virtual void ModeButtonGlobalProc(int value);

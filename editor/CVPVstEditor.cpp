@@ -1,11 +1,18 @@
 #include "CVPVstEditor.h"
 
+#include "CVPLayerAbout.h"
+#include "CVPLayerListPatchWrite.h"
+#include "CVPLayerListWave.h"
+#include "CVPLayerListWaveSeqWrite.h"
 #include "CVPPanelLayout.h"
+#include "CVPPlaceholderPages.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnUiLock.h"
 #include "framework/SystemServices.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"
+
+#include <new>
 
 CVPPluginEditor* CreatePluginEditor(CVPVst* vst) { return new CVPVstEditor(vst); }
 
@@ -15,10 +22,43 @@ namespace {
 // same editor as the plug-in's entry hands it.
 const bool kDefaultFactorySet = (CVPVst::SetDefaultEditorFactory(&CreatePluginEditor), true);
 
+template <class Page>
+CVPLayerLowerLcd* New()
+{
+    return new (std::nothrow) Page();
+}
+
+// The page each mode creates (CVPEditorBase::GetPageTitle has their titles).
+CVPLayerLowerLcd* (*const kPages[CVPEditorBase::kPageModeCount])() = {
+    &New<CVPLayerLowerLcd>,
+    &New<CVPLayerSelectPerf>,
+    &New<CVPLayerSelectPerfWrite>,
+    &New<CVPLayerEditPerf>,
+    &New<CVPLayerLowerLcd>,
+    &New<CVPLayerEditPatchMixEnvPitch>,
+    &New<CVPLayerEditPatchMixEnvFilter>,
+    &New<CVPLayerEditPatchMixEnvAmp>,
+    &New<CVPLayerEditPatchMixEnvPan>,
+    &New<CVPLayerEditPatchMixEnvEnv1>,
+    &New<CVPLayerEditPatchMixEnvLfo1>,
+    &New<CVPLayerEditPatchMixEnvLfo2>,
+    &New<CVPLayerEditPatchMixEnvModPitch>,
+    &New<CVPLayerEditPatchMixEnvModFilter>,
+    &New<CVPLayerEditPatchMixEnvModAmp>,
+    &New<CVPLayerEditPatchMixEnvModPan>,
+    &New<CVPLayerEditPatchMixEnvModEnv1>,
+    &New<CVPLayerEditPatchMixEnvModLfo1>,
+    &New<CVPLayerEditPatchMixEnvModLfo2>,
+    &New<CVPLayerEditFx>,
+    &New<CVPLayerEditWaveSeq>,
+    &New<CVPLayerGlobal>,
+};
+
 }  // namespace
 
 CVPVstEditor::CVPVstEditor(CVPVst* vst) : CBrnVstEditor(vst), vst_(vst)
 {
+    SetLayerFactory(this);
     if (vst_ != nullptr)
         SetCore(vst_->Core());
     // The panel picture gives the size; without it, the panel's size from the layout.
@@ -76,4 +116,30 @@ void CVPVstEditor::OnHostUpdate()
         return;
     if (vst_->TakeDisplayUpdate())
         vst_->updateDisplay();
+}
+
+// --- The layer factory ------------------------------------------------------------------------
+
+CVPLayerBack* CVPVstEditor::NewBackPanel() { return new (std::nothrow) CVPLayerBack(); }
+CVPLayerUpperLcd* CVPVstEditor::NewUpperLcd() { return new (std::nothrow) CVPLayerUpperLcd(); }
+
+CVPLayerLowerLcd* CVPVstEditor::NewPage(int mode)
+{
+    if (mode >= 0 && mode < kPageModeCount)
+        return kPages[mode]();
+    return New<CVPLayerLowerLcd>();
+}
+
+CVPLayerBase* CVPVstEditor::NewAboutOverlay() { return new (std::nothrow) CVPLayerAbout(); }
+
+CVPLayerBase* CVPVstEditor::NewList(int kind)
+{
+    switch (kind) {
+    case CVPLayerList::kPatch: return new (std::nothrow) CVPLayerListPatch();
+    case CVPLayerList::kPatchWrite: return new (std::nothrow) CVPLayerListPatchWrite();
+    case CVPLayerList::kWave: return new (std::nothrow) CVPLayerListWave();
+    case CVPLayerList::kWaveSeq: return new (std::nothrow) CVPLayerListWaveSeq();
+    case CVPLayerList::kWaveSeqWrite: return new (std::nothrow) CVPLayerListWaveSeqWrite();
+    default: return nullptr;
+    }
 }
