@@ -163,9 +163,13 @@ def main():
             # Where a trim moved the level more than itself (a layer added or
             # dropped on the way) the step shrinks by as much, so that a sound
             # on such a step closes in on its level instead of jumping over it.
+            # Where a cut moved it far less than itself (a part that plays
+            # the key held at full level until its gain falls under it), the
+            # next cut grows by as much, up to MOST_STEP.
             slope = 1.0
             if before is not None and gave is not None and abs(trim - before) >= 0.3:
-                slope = min(3.0, max(1.0, (r["level"] - gave) / (trim - before)))
+                least = 0.25 if want < r["level"] and trim < before else 1.0
+                slope = min(3.0, max(least, (r["level"] - gave) / (trim - before)))
             db = trim + max(-MOST_STEP, min(MOST_STEP, STEP * (want - r["level"]) / slope))
         new[key] = (max(-LIMIT, min(LIMIT, db)), want, trim, r["level"], most, full)
     with open(out, "w", encoding="utf-8") as f:
