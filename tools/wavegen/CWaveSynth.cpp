@@ -578,7 +578,12 @@ ZoneSound RenderPluck(const Recipe& r, int root, int top)
     // A damped string (shape 1) falls three times as fast: its attack part is
     // a third as long, so that its loop keeps as much of the pluck as other
     // strings' loops do, and the patch's envelope, not the sample, ends it.
-    const double len = r.seconds * std::clamp(std::exp2(-(root - 48) / 36.0), 0.35, 1.4) / (r.shape == 1 ? 3.0 : 1.0);
+    // It still outlasts the loop by half (a loop holds 8 periods, or 50 ms
+    // and a period's rounding), so that the loop carries on from a settled
+    // sound.
+    double len = r.seconds * std::clamp(std::exp2(-(root - 48) / 36.0), 0.35, 1.4);
+    if (r.shape == 1)
+        len = std::max(len / 3.0, 1.5 * std::max(8.0, 0.05 * f + 2.0) / f);
     std::vector<Mode> modes;
     for (int k = 1; k <= 160; ++k) {
         const double fk = k * f * std::sqrt(1 + B * k * k) / std::sqrt(1 + B);
