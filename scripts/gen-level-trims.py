@@ -14,8 +14,8 @@ level, so full moves overshoot). The generator realises the trim with part
 levels and layers (CPerformanceLevels); a sound whose raise did nothing has
 all the layers it may have, is marked "at most" and keeps a trim PROBE over
 the one that reached its top, so its trim stops moving, and a sound that
-later turns out louder than its mark loses the mark. Only the knee caps a
-level. Run it again after the wave data, the patches or the effects change:
+later turns out louder than its mark loses the mark. The knee and the
+family's quiet end cap a level. Run it again after the wave data, the patches or the effects change:
 build, report with --table, this script, build again, for four or five
 rounds, until the figures stop moving (it prints how far the trims moved).
 
@@ -24,15 +24,17 @@ The level a performance should have, in this order:
     converter's soft-clip knee distorts its four-note chord at velocity 127
     40 dB under the signal or its eight-note chord 30 dB under it (the
     report's "ceiling": distortion is worse than quietness);
-  - no family limit: with at most four voice lanes a key, the quietest tenth
-    of several families (short struck sounds, hits, four-wave vectors) can
-    rise no further, and holding each family within a few dB of them would
-    hold every other sound down with them;
-  - loud enough that its loudest note peaks above AUDIBLE dBFS, even where
-    that costs the chord its headroom (the report allows 2% over the knee);
   - at least QUIET dBFS where only its eight-note chord holds it down (the
     report allows a tenth of those over their limit, and fewer than a tenth
-    of the sounds under -32 dBFS).
+    of the sounds under -32 dBFS);
+  - at most SPAN dB over the quietest tenth of its family (the tenth
+    percentile of the levels the family has now): a family is one kind of
+    sound, and a player moving through it should not meet 15 dB steps. The
+    quiet end is what the data under it allows (a sound with all its layers
+    rises only when its waves or patch levels do), so the loud end follows it
+    down, not the other way round;
+  - loud enough that its loudest note peaks above AUDIBLE dBFS, even where
+    that costs the chord its headroom (the report allows 2% over the knee).
 """
 import os
 import re
@@ -46,6 +48,7 @@ PROBE = 1.0   # how far over the trim that reached its top a sound with all its 
 AUDIBLE = -29.5
 QUIET = -31.5
 LIMIT = 30.0   # the generator's largest gain either way
+SPAN = 9.0    # how far over its family's quietest tenth a sound may sit (the report allows 10 dB)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.join(HERE, "..", "tools", "bankgen", "LevelTrims.inc")
@@ -74,6 +77,15 @@ def read_table(path):
                          "ceiling4": float(r.get("ceiling4", r["ceiling"])),
                          "loudest": float(r["loudest_note_db"])})
     return rows
+
+
+def percentile(values, p):
+    """The report's percentile: linear between the two nearest ranks."""
+    v = sorted(values)
+    pos = p * (len(v) - 1)
+    i = int(pos)
+    f = pos - i
+    return v[i] * (1 - f) + v[i + 1] * f if i + 1 < len(v) else v[i]
 
 
 def read_trims(path):
@@ -110,6 +122,10 @@ def main():
         if r["level"] > -119.0:
             rows.append(r)
     trims = read_trims(out)
+    families = {}
+    for r in rows:
+        families.setdefault(r["family"], []).append(r["level"])
+    quietest = {f: percentile(v, 0.1) for f, v in families.items()}
     new = {}
     for r in rows:
         key = (r["bank"], r["name"])
@@ -126,15 +142,18 @@ def main():
                 # The raise did (almost) nothing: the sound has all the
                 # layers it may have from this trim on.
                 most, full = r["level"], before + max(0.0, r["level"] - gave)
-        # Only the knee holds a sound down: at most TOP, and MARGIN under the
-        # level at which the knee distorts its loud chord 40 dB under it...
+        # The knee and the family hold a sound down: at most TOP, and MARGIN
+        # under the level at which the knee distorts its loud chord 40 dB
+        # under it...
         want = min(TOP, r["ceiling"] - MARGIN)
+        # ...out of the quietest tenth where only the eight-note chord holds
+        # it down...
+        want = max(want, min(QUIET, r["ceiling4"] - MARGIN))
+        # ...within SPAN of its family's quiet end...
+        want = min(want, quietest[r["family"]] + SPAN)
         # ...but its loudest note audible, even where that costs the chord
         # its headroom (the report allows 2% over the knee).
         want = max(want, r["level"] + AUDIBLE - r["loudest"])
-        # ...and out of the quietest tenth where only the eight-note chord
-        # holds it down.
-        want = max(want, min(QUIET, r["ceiling4"] - MARGIN))
         if most is not None and want > most:
             # No higher trim helps: it stays a little over the trim that
             # reached the top, so that a sound the data makes louder shows it.
@@ -144,9 +163,13 @@ def main():
             # Where a trim moved the level more than itself (a layer added or
             # dropped on the way) the step shrinks by as much, so that a sound
             # on such a step closes in on its level instead of jumping over it.
+            # Where a cut moved it far less than itself (a part that plays
+            # the key held at full level until its gain falls under it), the
+            # next cut grows by as much, up to MOST_STEP.
             slope = 1.0
             if before is not None and gave is not None and abs(trim - before) >= 0.3:
-                slope = min(3.0, max(1.0, (r["level"] - gave) / (trim - before)))
+                least = 0.25 if want < r["level"] and trim < before else 1.0
+                slope = min(3.0, max(least, (r["level"] - gave) / (trim - before)))
             db = trim + max(-MOST_STEP, min(MOST_STEP, STEP * (want - r["level"]) / slope))
         new[key] = (max(-LIMIT, min(LIMIT, db)), want, trim, r["level"], most, full)
     with open(out, "w", encoding="utf-8") as f:

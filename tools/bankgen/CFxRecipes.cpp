@@ -422,8 +422,10 @@ FxSetup CFxRecipes::ToneShowcase(int k)
         // note into a square whose harmonics fold about the engine's rate.
         // No feedback: below its top nothing holds the feedback's ring down
         // while the effect starts. Its level slot keeps it as loud as the
-        // dry sound, so a program change into it never steps up.
-        s.fx1 = Drive(29, 8, 16, 20, 0, 30, 2, -8);
+        // dry sound, so a program change into it never steps up. Even so a
+        // bright lead's upper harmonics fold within 40 dB of a high note when
+        // the drive is most of the mix: half of it keeps the folds 49 dB down.
+        s.fx1 = Drive(29, 5, 16, 20, 0, 30, 2, -8);
         s.fx2 = Reverb(4, 15, 10, 12, 7, 20, 0, -2);
         break;
     case 3:

@@ -420,7 +420,12 @@ std::string VariantName(const std::string& name, int variant, int turn)
 }
 
 // A recipe as a patch. Variants of a recipe without wave families add its
-// waves an octave up (odd variants) or down (even ones).
+// waves an octave up (odd variants) or down (even ones); a struck or plucked
+// sound of one wave that dies away plays it there instead. Its octave layer
+// would take half the lanes a key may start and half the mix, about 9 dB,
+// and a short sound has no sustain to make up for it. (A long ring keeps
+// its layer: it has the sustain, and alone an octave up it rings on through
+// its effects louder than it struck.)
 PatchDesc MakePatch(const Recipe& r, int variant, WaveDealer& dealer, int waveBank)
 {
     PatchDesc d;
@@ -433,7 +438,9 @@ PatchDesc MakePatch(const Recipe& r, int variant, WaveDealer& dealer, int waveBa
     int used = count;
     if (variant > 0 && !HasFamily(r)) {
         const int shift = variant % 2 ? 12 : -12;
-        if (count == 1) {
+        if (count == 1 && CPatchWriter::StruckOf(r.arch) && !CPatchWriter::RingsLong(d)) {
+            coarse[0] += shift;
+        } else if (count == 1) {
             waves[1] = waves[0];
             coarse[1] = coarse[0] + shift;
             used = 2;

@@ -350,6 +350,17 @@ bool CPatchWriter::ResonantOf(Archetype a)
     return kSounds[static_cast<int>(a)].resonance >= 0;
 }
 
+bool CPatchWriter::RingsLong(const PatchDesc& d)
+{
+    if (!StruckOf(d.arch))
+        return false;
+    for (const Ring& r : kRings)
+        for (const char* w : r.words)
+            if (w != nullptr && d.name.find(w) != std::string::npos)
+                return &r == &kRings[std::size(kRings) - 1];
+    return false;
+}
+
 bool CPatchWriter::StruckOf(Archetype a) { return a == Archetype::Keys || a == Archetype::Bell || a == Archetype::Pluck; }
 
 const char* CPatchWriter::Word(Archetype a)

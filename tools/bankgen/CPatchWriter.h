@@ -19,6 +19,9 @@ public:
     static bool ResonantOf(Archetype a);
     // True when the archetype is struck or plucked: it rings and dies away.
     static bool StruckOf(Archetype a);
+    // True when the patch is struck or plucked and rings on in one long decay
+    // while held (pianos, tubes, long bells).
+    static bool RingsLong(const PatchDesc& d);
     // A held pad, string, choir or organ whose name asks for no movement:
     // it should stay level and in tune. `archetypes` are the sounds it plays.
     static bool Steady(const std::string& name, const std::vector<Archetype>& archetypes);

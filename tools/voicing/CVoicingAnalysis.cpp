@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 
 namespace {
 
@@ -62,13 +63,15 @@ void Fft(std::vector<std::complex<double>>& a)
 }
 
 // Power spectrum of the channel sum over n samples from `start`, under a
-// four-term Blackman-Harris window (side lobes 92 dB down).
-std::vector<double> Power(const Stereo& s, std::size_t start, std::size_t n)
+// four-term Blackman-Harris window (side lobes 92 dB down). Samples past the
+// render are silence.
+std::vector<double> Power(const Stereo& s, std::ptrdiff_t start, std::size_t n)
 {
     std::vector<std::complex<double>> a(n);
+    const auto size = static_cast<std::ptrdiff_t>(s.left.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t k = start + i;
-        const double x = k < s.left.size() ? 0.5 * (static_cast<double>(s.left[k]) + s.right[k]) : 0.0;
+        const std::ptrdiff_t k = start + static_cast<std::ptrdiff_t>(i);
+        const double x = k >= 0 && k < size ? 0.5 * (static_cast<double>(s.left[static_cast<std::size_t>(k)]) + s.right[static_cast<std::size_t>(k)]) : 0.0;
         const double t = 2 * kPi * static_cast<double>(i) / static_cast<double>(n);
         const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
         a[i] = x * w;
@@ -202,7 +205,7 @@ std::vector<double> CVoicingAnalysis::BandShape(const Stereo& s, double from, do
     const std::size_t a = static_cast<std::size_t>(from * s.rate), b = static_cast<std::size_t>(to * s.rate);
     std::vector<double> sum(n / 2, 0.0);
     for (std::size_t start = a; start + n <= b; start += n / 2) {
-        const std::vector<double> p = Power(s, start, n);
+        const std::vector<double> p = Power(s, static_cast<std::ptrdiff_t>(start), n);
         for (std::size_t k = 0; k < p.size(); ++k)
             sum[k] += p[k];
     }
@@ -274,7 +277,7 @@ CVoicingAnalysis::Lines CVoicingAnalysis::OffHarmonicLines(const Stereo& s, doub
     const std::size_t start = static_cast<std::size_t>(from * s.rate);
     if (start + n > s.left.size() || fundamentals.empty())
         return {};
-    return FindLines(Power(s, start, n), n, s.rate, fundamentals, [](std::size_t) { return true; });
+    return FindLines(Power(s, static_cast<std::ptrdiff_t>(start), n), n, s.rate, fundamentals, [](std::size_t) { return true; });
 }
 
 CVoicingAnalysis::Lines CVoicingAnalysis::AddedLines(const Stereo& wet, const Stereo& dry, double from,
@@ -286,22 +289,62 @@ CVoicingAnalysis::Lines CVoicingAnalysis::AddedLines(const Stereo& wet, const St
         return {};
     // What the dry note has anywhere in its render: a delay or a reverb
     // brings back what an earlier moment had, which is no line of its own.
-    const std::vector<double> p = Power(wet, start, n);
+    const std::vector<double> p = Power(wet, static_cast<std::ptrdiff_t>(start), n);
     std::vector<double> q(n / 2, 0.0);
     for (std::size_t at = 0; at + n <= dry.left.size(); at += n / 4) {
-        const std::vector<double> d = Power(dry, at, n);
+        const std::vector<double> d = Power(dry, static_cast<std::ptrdiff_t>(at), n);
         for (std::size_t k = 0; k < q.size(); ++k)
             q[k] = std::max(q[k], d[k]);
     }
-    // A chorus, flanger or rotor bends what it passes a little: near a line
-    // of the dry note is that line.
     const double binHz = wet.rate / n, over = std::pow(10.0, overDb / 10);
+    const double strongest = *std::max_element(p.begin(), p.end());
+    const auto bin = [&](double hz) { return static_cast<std::ptrdiff_t>(std::lround(hz / binHz)); };
+    const auto peakWithin = [&](double lo, double hi) {
+        double m = 0;
+        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(1, bin(lo)); j <= bin(hi) && j < static_cast<std::ptrdiff_t>(p.size()); ++j)
+            m = std::max(m, p[static_cast<std::size_t>(j)]);
+        return m;
+    };
+    const auto reach = [](double hz) { return 20.0 + 0.015 * hz; };
+    // A modulated delay bends the whole note by one ratio at a time (its
+    // Doppler shift): a line at r times harmonic k is that harmonic bent when
+    // another harmonic j of the note, itself a line of it, holds as much of
+    // its level at r times j, within 6 dB (the delay's comb colours them
+    // apart). A fold lies a fixed distance from the harmonics, not at one
+    // ratio of them all, and a still harmonic has nothing off it.
+    const double kBendSlack = std::pow(10.0, 6.0 / 10);
+    const auto bent = [&](double f, double level) {
+        for (double f0 : fundamentals)
+            for (double base : {f0, f0 / 2}) {
+                const double k = std::round(f / base);
+                if (k < 1)
+                    continue;
+                const double r = f / (k * base), spread = std::fabs(f - k * base);
+                const double ownPeak = peakWithin(k * base - spread - reach(k * base), k * base + spread + reach(k * base));
+                for (double j = 1; j <= 4; ++j) {
+                    if (j == k || j * base * r > 15000.0)
+                        continue;
+                    const double other = j * base, otherSpread = other * std::fabs(r - 1);
+                    const double otherPeak = peakWithin(other - otherSpread - reach(other), other + otherSpread + reach(other));
+                    if (otherPeak < strongest * 1e-4 || ownPeak <= 0)
+                        continue;
+                    const double atBend = peakWithin(other * r - binHz, other * r + binHz);
+                    if (atBend / otherPeak * kBendSlack >= level / ownPeak)
+                        return true;
+                }
+            }
+        return false;
+    };
+    // Within 20 Hz of a line of the dry note (the window's main lobe, a
+    // detuned layer) is that line; what a modulated delay bends further is
+    // judged by its ratio above, which a fold beside a harmonic does not share.
     return FindLines(p, n, wet.rate, fundamentals, [&](std::size_t k) {
-        const std::size_t reach = static_cast<std::size_t>((20.0 + 0.015 * static_cast<double>(k) * binHz) / binHz) + 1;
-        double near = 0;
-        for (std::size_t j = k > reach ? k - reach : 0; j <= k + reach && j < q.size(); ++j)
-            near = std::max(near, q[j]);
-        return p[k] > near * over;
+        const double f = static_cast<double>(k) * binHz;
+        const std::size_t near = static_cast<std::size_t>(20.0 / binHz) + 1;
+        double dryNear = 0;
+        for (std::size_t j = k > near ? k - near : 0; j <= k + near && j < q.size(); ++j)
+            dryNear = std::max(dryNear, q[j]);
+        return p[k] > dryNear * over && !bent(f, p[k]);
     });
 }
 
@@ -311,7 +354,7 @@ double CVoicingAnalysis::CentroidHz(const Stereo& s, double from, double to)
     const std::size_t a = static_cast<std::size_t>(from * s.rate), b = static_cast<std::size_t>(to * s.rate);
     double weighted = 0, total = 0;
     for (std::size_t start = a; start + n <= b; start += n / 2) {
-        const std::vector<double> p = Power(s, start, n);
+        const std::vector<double> p = Power(s, static_cast<std::ptrdiff_t>(start), n);
         for (std::size_t k = 0; k < p.size(); ++k) {
             const double f = static_cast<double>(k) * s.rate / n;
             if (f >= 50.0 && f < 16000.0)

@@ -40,7 +40,9 @@ public:
     static Lines OffHarmonicLines(const Stereo& s, double from, const std::vector<double>& fundamentals);
     // The same for the lines the effects make: of `wet`, only the lines that
     // stand at least `overDb` over anything `dry` (the same note without
-    // effects) has anywhere in its render within 20 Hz and 1.5% of them.
+    // effects) has anywhere in its render within 20 Hz of them, and that are
+    // no harmonic bent by the ratio the note's other harmonics show bent too
+    // (a modulated delay's Doppler shift).
     static Lines AddedLines(const Stereo& wet, const Stereo& dry, double from, const std::vector<double>& fundamentals,
                             double overDb);
     // Power-weighted mean frequency of the channel sum over [from, to)

@@ -522,14 +522,41 @@ ZoneSound RenderDecaying(const std::vector<Mode>& modes, double f, int root, int
     std::vector<double> table(static_cast<std::size_t>(L));
     for (int i = 0; i < L; ++i)
         table[static_cast<std::size_t>(i)] = std::sin(2 * kPi * i / L);
-    std::vector<double> x(static_cast<std::size_t>(n), 0.0);
-    for (const Partial& p : partials) {
-        // Sine phase: every partial starts at 0, so the onset needs no window.
-        long long phase = 0;
-        for (int i = 0; i < n; ++i) {
-            const double t = std::min(i, attack) / CWaveSynth::kRate;
-            x[static_cast<std::size_t>(i)] += p.amp * std::exp(-p.decay * t) * table[static_cast<std::size_t>(phase)];
-            phase = (phase + p.step) % L;
+    // Sine phase: every partial starts at 0, so the onset needs no window.
+    // All upright, a flat spectrum (a string plucked near its end) piles up
+    // into a spike at the onset, and normalised to it the sound carries
+    // little level: as for loops, a Rudin-Shapiro sign pattern takes over
+    // where it gives a clearly lower peak.
+    std::vector<int> a{1}, b{1};
+    while (a.size() < partials.size()) {
+        std::vector<int> na = a, nb = a;
+        na.insert(na.end(), b.begin(), b.end());
+        for (int v : b)
+            nb.push_back(-v);
+        a = std::move(na);
+        b = std::move(nb);
+    }
+    std::vector<int> upright(std::max<std::size_t>(partials.size(), 1), 1);
+    std::vector<double> x;
+    double bestPeak = 0;
+    for (const std::vector<int>* signs : {&upright, &a, &b}) {
+        std::vector<double> y(static_cast<std::size_t>(n), 0.0);
+        for (std::size_t k = 0; k < partials.size(); ++k) {
+            const Partial& p = partials[k];
+            const double g = p.amp * (*signs)[k];
+            long long phase = 0;
+            for (int i = 0; i < n; ++i) {
+                const double t = std::min(i, attack) / CWaveSynth::kRate;
+                y[static_cast<std::size_t>(i)] += g * std::exp(-p.decay * t) * table[static_cast<std::size_t>(phase)];
+                phase = (phase + p.step) % L;
+            }
+        }
+        double peak = 0;
+        for (double v : y)
+            peak = std::max(peak, std::fabs(v));
+        if (x.empty() || peak < 0.9 * bestPeak) {
+            x = std::move(y);
+            bestPeak = peak;
         }
     }
     z.samples = Quantise(x);
@@ -548,7 +575,15 @@ ZoneSound RenderPluck(const Recipe& r, int root, int top)
     const double pos = r.p1 > 0 ? r.p1 : 0.18;          // pluck position
     const double bright = r.p2 > 0 ? r.p2 : 2.0;        // excitation roll-off exponent
     const double damp = r.p3 > 0 ? r.p3 : 1.0;
-    const double len = r.seconds * std::clamp(std::exp2(-(root - 48) / 36.0), 0.35, 1.4);
+    // A damped string (shape 1) falls three times as fast: its attack part is
+    // a third as long, so that its loop keeps as much of the pluck as other
+    // strings' loops do, and the patch's envelope, not the sample, ends it.
+    // It still outlasts the loop by half (a loop holds 8 periods, or 50 ms
+    // and a period's rounding), so that the loop carries on from a settled
+    // sound.
+    double len = r.seconds * std::clamp(std::exp2(-(root - 48) / 36.0), 0.35, 1.4);
+    if (r.shape == 1)
+        len = std::max(len / 3.0, 1.5 * std::max(8.0, 0.05 * f + 2.0) / f);
     std::vector<Mode> modes;
     for (int k = 1; k <= 160; ++k) {
         const double fk = k * f * std::sqrt(1 + B * k * k) / std::sqrt(1 + B);
