@@ -4,8 +4,8 @@
 // mirror, which only records.
 #include <benchmark/benchmark.h>
 
-#include "editor/CVPLayerBack.h"
 #include "editor/CVPVstEditor.h"
+#include "editor/panel/CVPLayerBack.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"

@@ -4,11 +4,11 @@
 // platform.
 #include <benchmark/benchmark.h>
 
-#include "editor/CVPEditorBase.h"
-#include "editor/CVPLayerEditPerf.h"
-#include "editor/CVPLayerGlobal.h"
-#include "editor/CVPLayerList.h"
 #include "editor/CVPVstEditor.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/core/CVPLayerList.h"
+#include "editor/global/CVPLayerGlobal.h"
+#include "editor/perf/CVPLayerEditPerf.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"

@@ -3,11 +3,11 @@
 // moves between two ticks (100 writes, then the tick's one graph drawing).
 #include <benchmark/benchmark.h>
 
-#include "editor/CVPLayerEditPatchEnv.h"
-#include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
-#include "editor/PatchEnvGraph.h"
-#include "editor/PatchRampGraph.h"
+#include "editor/core/CVPPanelLayout.h"
+#include "editor/patch/CVPLayerEditPatchEnv.h"
+#include "editor/patch/PatchEnvGraph.h"
+#include "editor/patch/PatchRampGraph.h"
 #include "framework/CBrnOffscreenContext.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"

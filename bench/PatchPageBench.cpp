@@ -4,11 +4,11 @@
 // mix-envelope pages.
 #include <benchmark/benchmark.h>
 
-#include "editor/CVPEditorBase.h"
-#include "editor/CVPLayerEditPatch.h"
-#include "editor/CVPLayerList.h"
-#include "editor/CVPPatchPages.h"
 #include "editor/CVPVstEditor.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/core/CVPLayerList.h"
+#include "editor/patch/CVPLayerEditPatch.h"
+#include "editor/patch/CVPPatchPages.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"

@@ -3,14 +3,14 @@
 // steps.
 #include <benchmark/benchmark.h>
 
-#include "editor/CVPEditorBase.h"
-#include "editor/CVPLayerEditWaveSeq.h"
-#include "editor/CVPLayerList.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/waveseq/CVPLayerEditWaveSeq.h"
+#include "editor/core/CVPLayerList.h"
 #include "editor/CVPVstEditor.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnCtrlCharEditText.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"

@@ -3,11 +3,11 @@
 // their group pages in the mix-envelope or mix-modulation view.
 #pragma once
 
-#include "CVPLayerEditPerf.h"
-#include "CVPPatchPages.h"
-#include "CVPLayerEditWaveSeq.h"
-#include "CVPLayerGlobal.h"
-#include "CVPLayerLowerLcd.h"
-#include "CVPLayerSelectPerf.h"
-#include "CVPLayerSelectPerfWrite.h"
-#include "fx/CVPLayerEditFx.h"
+#include "editor/perf/CVPLayerEditPerf.h"
+#include "editor/patch/CVPPatchPages.h"
+#include "editor/waveseq/CVPLayerEditWaveSeq.h"
+#include "editor/global/CVPLayerGlobal.h"
+#include "editor/core/CVPLayerLowerLcd.h"
+#include "editor/panel/CVPLayerSelectPerf.h"
+#include "editor/panel/CVPLayerSelectPerfWrite.h"
+#include "editor/fx/CVPLayerEditFx.h"

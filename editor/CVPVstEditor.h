@@ -5,10 +5,10 @@
 // and the lists depend on the editor's core and not the other way round.
 #pragma once
 
-#include "CVPEditorBase.h"
-#include "CVPLayerBack.h"
-#include "CVPLayerFactory.h"
-#include "CVPLayerUpperLcd.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/core/CVPLayerFactory.h"
+#include "editor/panel/CVPLayerBack.h"
+#include "editor/panel/CVPLayerUpperLcd.h"
 #include "framework/CBrnVstEditor.h"
 
 class CVPVst;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes editor/GlobalPageLabels.h, the fixed labels of the global page.
+"""Writes editor/global/GlobalPageLabels.h, the fixed labels of the global page.
 
-usage: gen-global-labels.py [output .h]     (default: editor/GlobalPageLabels.h)
+usage: gen-global-labels.py [output .h]     (default: editor/global/GlobalPageLabels.h)
 
 Each label is (row, column, font, text) on the lower LCD's grid; font 0 is the
 items' font, 7 the headings'. The script checks the count, the widths the
@@ -45,7 +45,7 @@ def fail(msg):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "editor", "GlobalPageLabels.h")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "editor", "global", "GlobalPageLabels.h")
     if len(LABELS) != 21:
         fail("expected 21 labels, found %d" % len(LABELS))
     widths = {(1, 3): 52, (2, 3): 52}

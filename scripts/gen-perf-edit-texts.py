@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes editor/PerfEditTexts.h from scripts/perf-edit-texts.tables.
+"""Writes editor/perf/PerfEditTexts.h from scripts/perf-edit-texts.tables.
 
-usage: gen-perf-edit-texts.py [output .h]   (default: editor/PerfEditTexts.h)
+usage: gen-perf-edit-texts.py [output .h]   (default: editor/perf/PerfEditTexts.h)
 
 Every text of the performance edit page comes from the data file; the script
 checks each table's count and each text's length before it writes anything.
@@ -38,7 +38,7 @@ def strings(name, texts, count, width=None):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "editor", "PerfEditTexts.h")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "editor", "perf", "PerfEditTexts.h")
     with open(DATA, encoding="utf-8") as f:
         d = ast.literal_eval(f.read())
 

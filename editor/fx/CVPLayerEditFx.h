@@ -11,7 +11,7 @@
 #pragma once
 
 #include "CVPFxContainer.h"
-#include "editor/CVPLayerEditBase.h"
+#include "editor/core/CVPLayerEditBase.h"
 #include "framework/CBrnCtrlCharEditText.h"
 
 #include <array>

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/platform/PlatformDialogs.h"
 #include "framework/platform/PlatformWindow.h"
 

@@ -8,7 +8,7 @@
 #include "CWavReader.h"
 #include "TestPaths.h"
 #include "WaveRomTestFolder.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/CBrnBmp.h"
 #include "tests/editor/LcdReader.h"
 

@@ -7,7 +7,7 @@
 #include "CHostRun.h"
 #include "TestPaths.h"
 #include "WaveRomTestFolder.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/CBrnBmp.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "CHostRun.h"
 #include "CWavReader.h"
 #include "TestPaths.h"
-#include "editor/CVPLayerLowerLcd.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPLayerLowerLcd.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "plugin/CVPCore.h"
 #include "tests/plugin/SinePatchRig.h"
 

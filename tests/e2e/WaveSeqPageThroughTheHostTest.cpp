@@ -6,7 +6,7 @@
 #include "CWavReader.h"
 #include "TestPaths.h"
 #include "WaveRomTestFolder.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "engine/CVpParamTables.h"
 #include "engine/CVpHost.h"
 #include "engine/CVpStateChunk.h"

@@ -1,9 +1,9 @@
 // The vector joystick control on its own: what a press, a drag (coarse, fine,
 // limited to its travel circle) and Ctrl propose, how it brackets a gesture,
 // and where it draws its knob and the knob's shadow.
-#include "editor/CVPCtrlJoystick.h"
-#include "editor/CVPLayerBack.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
+#include "editor/panel/CVPCtrlJoystick.h"
+#include "editor/panel/CVPLayerBack.h"
 #include "tests/framework/StripControlRig.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "SysexTestMessage.h"
 #include "WaveRomTestFolder.h"
-#include "editor/CVPEditorFiles.h"
+#include "editor/core/CVPEditorFiles.h"
 #include "engine/CVpHost.h"
 #include "engine/FactoryImage.h"
 #include "framework/CBrnFile.h"

@@ -3,14 +3,14 @@
 // the edit pages by the Back and edit-mode rules, the bank popup
 // asks what it should, and every value writer writes through the instrument
 // and shows what the instrument then holds.
-#include "editor/CVPLayerEditBase.h"
-#include "editor/CVPLayerEditBlank.h"
-#include "editor/CVPLayerEditPerf.h"
-#include "editor/CVPLayerEditPatch.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPLayerEditBase.h"
+#include "editor/panel/CVPLayerEditBlank.h"
+#include "editor/perf/CVPLayerEditPerf.h"
+#include "editor/patch/CVPLayerEditPatch.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
 #include "editor/fx/CVPLayerEditFx.h"
-#include "editor/LcdText.h"
+#include "editor/core/LcdText.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnCriticalSection.h"

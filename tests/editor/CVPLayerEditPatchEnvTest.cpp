@@ -1,7 +1,7 @@
 // The Amp and Envelope 1 pages through the plug-in's open editor: macros,
 // typed values, the graph read back by pixels at coordinates computed here,
 // point drags and reverts, and a drag heard in the render and kept in the chunk.
-#include "editor/CVPLayerEditPatchEnv.h"
+#include "editor/patch/CVPLayerEditPatchEnv.h"
 #include "framework/CBrnMouse.h"
 #include "framework/vst/VstAbi.h"
 #include "tests/editor/PatchGraphPageRig.h"

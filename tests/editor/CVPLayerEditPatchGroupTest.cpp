@@ -3,9 +3,9 @@
 // menu choices, clicks, typing and Ctrl+click reverts in the editor window,
 // the parameters read back from the instrument and the text read back from
 // the page as drawn.
-#include "editor/CVPLayerEditPatchFilter.h"
-#include "editor/CVPLayerEditPatchLfo.h"
-#include "editor/CVPLayerEditPatchPan.h"
+#include "editor/patch/CVPLayerEditPatchFilter.h"
+#include "editor/patch/CVPLayerEditPatchLfo.h"
+#include "editor/patch/CVPLayerEditPatchPan.h"
 #include "framework/CBrnCtrlButton.h"
 #include "framework/CBrnCtrlCharEditText.h"
 #include "framework/platform/PlatformDialogs.h"

@@ -1,7 +1,7 @@
 // The Pitch page through the plug-in's open editor: the pitch macros and their
 // USER rule, the slope's decimal text, ramp time's "ON", the bend range, and
 // the ramp graph read back by pixels with its two handles dragged.
-#include "editor/CVPLayerEditPatchPitch.h"
+#include "editor/patch/CVPLayerEditPatchPitch.h"
 #include "tests/editor/PatchGraphPageRig.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // headless platform: clicks, double-clicks, typing and popup answers in the
 // editor window; values read back from the instrument and the LCD text read
 // back from the page as drawn.
-#include "editor/CVPLayerEditPatch.h"
-#include "editor/CVPLayerList.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/patch/CVPLayerEditPatch.h"
+#include "editor/core/CVPLayerList.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnCtrlButton.h"
 #include "framework/CBrnCtrlCharEditText.h"

@@ -2,13 +2,13 @@
 // the headless platform: clicks, drags and typing in the window, popup menus
 // answered by script, host notes into the core, and what the instrument then
 // holds, what the page shows and what the plug-in renders.
-#include "editor/CVPEditorBase.h"
-#include "editor/CVPLayerEditPerf.h"
-#include "editor/CVPLayerList.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/perf/CVPLayerEditPerf.h"
+#include "editor/core/CVPLayerList.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
-#include "editor/PerfEditFields.h"
-#include "editor/PerfEditFormat.h"
+#include "editor/perf/PerfEditFields.h"
+#include "editor/perf/PerfEditFormat.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnCtrlButton.h"

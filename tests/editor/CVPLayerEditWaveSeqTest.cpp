@@ -2,12 +2,12 @@
 // headless platform: what the rows and header show, the step selection by
 // clicks, typed and reverted values, inserting and deleting steps, the wave
 // list as the page's client, and the auditions.
-#include "editor/CVPLayerEditWaveSeq.h"
-#include "editor/CVPEditorBase.h"
-#include "editor/CVPLayerList.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/waveseq/CVPLayerEditWaveSeq.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/core/CVPLayerList.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
-#include "editor/WaveBankCounts.h"
+#include "editor/lists/WaveBankCounts.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnCtrlButton.h"

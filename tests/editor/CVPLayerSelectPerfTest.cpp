@@ -5,8 +5,8 @@
 #include "FrontPanelRig.h"
 
 #include "WaveRomTestFolder.h"
-#include "editor/CVPLayerSelectPerf.h"
-#include "editor/CVPLayerSelectPerfWrite.h"
+#include "editor/panel/CVPLayerSelectPerf.h"
+#include "editor/panel/CVPLayerSelectPerfWrite.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnPngWriter.h"
 #include "tests/framework/PixelTestSupport.h"

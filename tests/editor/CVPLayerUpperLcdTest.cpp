@@ -8,7 +8,7 @@
 
 #include "CAudioMeasure.h"
 #include "WaveRomTestFolder.h"
-#include "editor/CVPLayerSelectPerf.h"
+#include "editor/panel/CVPLayerSelectPerf.h"
 #include "effects/ValueScaling.h"
 #include "engine/CVpHost.h"
 #include "framework/platform/Platform.h"

@@ -6,9 +6,9 @@
 // held off while a write is pending; a failed store is told and changes nothing.
 #include "FrontPanelRig.h"
 
-#include "editor/CVPLayerList.h"
-#include "editor/CVPLayerListPatchWrite.h"
-#include "editor/CVPLayerListWaveSeqWrite.h"
+#include "editor/core/CVPLayerList.h"
+#include "editor/lists/CVPLayerListPatchWrite.h"
+#include "editor/lists/CVPLayerListWaveSeqWrite.h"
 #include "engine/CVpHost.h"
 #include "engine/VpRecordLayout.h"
 #include "framework/CBrnCriticalSection.h"

@@ -2,7 +2,7 @@
 // the Windows build does, opened in a host window, showing the panel, and a
 // GUI tick, input on the window's thread and an audio thread running against each other.
 #include "editor/CVPVstEditor.h"
-#include "editor/CVPLayerBack.h"
+#include "editor/panel/CVPLayerBack.h"
 
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnWindowLayer.h"

@@ -1,7 +1,7 @@
 // The graph's arithmetic on its own: the scale guard (no editor gives the page
 // -1 or 0 for every scale value), the width and duration formulas, and the
 // scroll arithmetic of the longest sequence at the widest zoom in 64 bits.
-#include "editor/CVPWaveSeqGraphGeometry.h"
+#include "editor/waveseq/CVPWaveSeqGraphGeometry.h"
 
 #include <gtest/gtest.h>
 

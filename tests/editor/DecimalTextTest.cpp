@@ -1,6 +1,6 @@
 // Typed decimal fractions: what a user may type, read the same under any locale.
 #include "DecimalCommaLocale.h"
-#include "editor/DecimalText.h"
+#include "editor/core/DecimalText.h"
 
 #include <gtest/gtest.h>
 

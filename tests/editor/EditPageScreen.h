@@ -3,9 +3,9 @@
 // frames of the state the page gave it, drawn from the shared art.
 #pragma once
 
-#include "editor/CVPEditorBase.h"
-#include "editor/CVPLayerEditBase.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/core/CVPLayerEditBase.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/CBrnBmp.h"
 #include "tests/editor/EditorTestRig.h"
 #include "tests/framework/GuiTestRig.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "TestPaths.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/platform/Platform.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnPngWriter.h"

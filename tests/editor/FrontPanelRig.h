@@ -4,10 +4,10 @@
 // the plug-in made, recorded. Audio is rendered through the plug-in object.
 #pragma once
 
-#include "editor/CVPEditorBase.h"
-#include "editor/CVPLayerUpperLcd.h"
-#include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/core/CVPPanelLayout.h"
+#include "editor/panel/CVPLayerUpperLcd.h"
 #include "framework/platform/PlatformDialogs.h"
 #include "framework/platform/PlatformWindow.h"
 #include "framework/vst/VstAbi.h"

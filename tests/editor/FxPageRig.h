@@ -4,7 +4,7 @@
 // instrument's effect settings are read back from its edit buffer.
 #pragma once
 
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "editor/fx/CVPFxContainer.h"
 #include "editor/fx/CVPLayerEditFx.h"
 #include "engine/CVpHost.h"

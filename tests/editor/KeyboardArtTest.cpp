@@ -2,7 +2,7 @@
 // keys show their pressed frames strip by strip, as a golden image and pixel
 // by pixel against the art's frames.
 #include "TestPaths.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnCtrlKeyboard.h"
 #include "framework/platform/Platform.h"

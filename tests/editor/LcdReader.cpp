@@ -1,6 +1,6 @@
 #include "LcdReader.h"
 
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "tests/editor/EditorTestRig.h"
 #include "tests/framework/GuiTestRig.h"
 

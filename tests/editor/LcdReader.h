@@ -10,7 +10,7 @@
 // that matches nothing as '?'.
 #pragma once
 
-#include "editor/CVPLayerBase.h"
+#include "editor/core/CVPLayerBase.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnOffscreenContext.h"
 

@@ -5,7 +5,7 @@
 #include "FrontPanelRig.h"
 #include "LcdReader.h"
 
-#include "editor/CVPLayerSelectPerf.h"
+#include "editor/panel/CVPLayerSelectPerf.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnOffscreenContext.h"
 

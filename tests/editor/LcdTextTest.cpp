@@ -1,6 +1,6 @@
 // The LCD's formatters and text tables, each against its edge values. The
 // expected texts are written out from how the LCD shows each value.
-#include "editor/LcdText.h"
+#include "editor/core/LcdText.h"
 
 #include <gtest/gtest.h>
 

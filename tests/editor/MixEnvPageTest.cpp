@@ -2,7 +2,7 @@
 // with its editor open on the headless platform: presses, drags and typing in
 // the editor window, the patch parameters read back from the instrument, the
 // text read back from the page as drawn and the plot checked by its pixels.
-#include "editor/CVPPatchPages.h"
+#include "editor/patch/CVPPatchPages.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnCtrlButton.h"
 #include "framework/CBrnOffscreenContext.h"

@@ -1,9 +1,9 @@
 // A point dragged on the mix-envelope page reaches the sound and the saved
 // state: the sine rig's patch made a two-oscillator patch whose C wave differs
 // from A, its editor open on page 6, point 0 dragged to the C edge.
-#include "editor/CVPEditorBase.h"
-#include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "engine/CVpHost.h"
 #include "framework/platform/PlatformWindow.h"
 #include "framework/vst/VstAbi.h"

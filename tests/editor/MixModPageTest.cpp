@@ -2,7 +2,7 @@
 // instance with its editor open on the headless platform: bar presses and
 // drags, typed and dragged amounts, the parameters read back from the
 // instrument, the fields read back as drawn and the bars checked by pixels.
-#include "editor/CVPPatchPages.h"
+#include "editor/patch/CVPPatchPages.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnCtrlCharEditText.h"
 #include "framework/CBrnOffscreenContext.h"

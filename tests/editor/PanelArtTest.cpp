@@ -2,7 +2,7 @@
 // name from the plug-in's resources, their frame layouts, the LCD fonts and
 // the agreement between the pictures and the layout table.
 #include "TestPaths.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/CBrnBmp.h"
 #include "framework/platform/Platform.h"
 

@@ -5,10 +5,10 @@
 // current oscillator read and written straight in the instrument.
 #pragma once
 
-#include "editor/CVPEditorBase.h"
-#include "editor/CVPLayerEditPatchGroup.h"
-#include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/core/CVPPanelLayout.h"
+#include "editor/patch/CVPLayerEditPatchGroup.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnCriticalSection.h"
 #include "framework/CBrnCtrlCharEditText.h"

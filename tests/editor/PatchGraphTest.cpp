@@ -1,9 +1,9 @@
 // The envelope and ramp graphs drawn into an offscreen from given values, read
 // back by pixels at coordinates computed here, and the slope's text both ways.
-#include "editor/CVPPanelLayout.h"
-#include "editor/PatchEnvGraph.h"
-#include "editor/PatchRampGraph.h"
-#include "editor/SlopeText.h"
+#include "editor/core/CVPPanelLayout.h"
+#include "editor/core/SlopeText.h"
+#include "editor/patch/PatchEnvGraph.h"
+#include "editor/patch/PatchRampGraph.h"
 #include "framework/CBrnOffscreenContext.h"
 #include "tests/editor/LcdReader.h"
 

@@ -3,8 +3,8 @@
 // control's window point and to read the page's LCD text back.
 #pragma once
 
-#include "editor/CVPEditorBase.h"
-#include "editor/CVPLayerEditPatch.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/patch/CVPLayerEditPatch.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnControl.h"
 #include "plugin/CVPCore.h"

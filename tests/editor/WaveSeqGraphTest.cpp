@@ -8,7 +8,7 @@
 // (so W(v) = 1.86 v), a crossfade f > 0 reaching W(f) / 2 - 1 pixels to each
 // side of a boundary, and the drag distance w standing for the duration
 // D(w) = (499 w - 500 a + b) / (b - a) and the crossfade 998 w / 930.
-#include "editor/CVPWaveSeqGraphGeometry.h"
+#include "editor/waveseq/CVPWaveSeqGraphGeometry.h"
 #include "framework/CBrnCtrlButton.h"
 #include "framework/CBrnCtrlScrollBar.h"
 #include "framework/CBrnOffscreenContext.h"

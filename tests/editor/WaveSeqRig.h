@@ -3,11 +3,11 @@
 // and clicks go through the window in page coordinates.
 #pragma once
 
-#include "editor/CVPEditorBase.h"
-#include "editor/CVPLayerEditWaveSeq.h"
-#include "editor/CVPLayerList.h"
-#include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
+#include "editor/core/CVPEditorBase.h"
+#include "editor/core/CVPLayerList.h"
+#include "editor/core/CVPPanelLayout.h"
+#include "editor/waveseq/CVPLayerEditWaveSeq.h"
 #include "engine/CVpHost.h"
 #include "framework/CBrnCriticalSection.h"
 #include "framework/platform/Platform.h"

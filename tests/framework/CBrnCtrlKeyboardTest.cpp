@@ -4,7 +4,7 @@
 // pixels it copies, and the note-off of a key still held when it goes away.
 #include "GuiTestRig.h"
 
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnCtrlKeyboard.h"
 

@@ -1,6 +1,6 @@
 #include "plugin/CVPCore.h"
 
-#include "editor/CVPEditorBase.h"
+#include "editor/core/CVPEditorBase.h"
 #include "engine/CVpHost.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // the pages draw only once it is resumed.
 #pragma once
 
-#include "editor/CVPPanelLayout.h"
 #include "editor/CVPVstEditor.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/platform/PlatformWindow.h"
 #include "plugin/CVPCore.h"
 #include "plugin/CVPVst.h"

@@ -6,7 +6,7 @@
 //   calderaphon-artgen --panelshot <file.png>    the composed panel with sample contents
 #include "CPanelArt.h"
 #include "CPanelShot.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnPngWriter.h"
 

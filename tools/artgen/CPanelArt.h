@@ -5,7 +5,7 @@
 
 #include "CArtCanvas.h"
 #include "CLcdGlyphs.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 
 class CPanelArt {
 public:

@@ -1,7 +1,7 @@
 #include "CPanelShot.h"
 
 #include "CPanelArt.h"
-#include "editor/CVPPanelLayout.h"
+#include "editor/core/CVPPanelLayout.h"
 #include "framework/CBrnBmp.h"
 #include "framework/CBrnOffscreenContext.h"
 #include "framework/CBrnPngWriter.h"
