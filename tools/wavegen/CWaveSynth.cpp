@@ -1,6 +1,7 @@
 #include "CWaveSynth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 
@@ -63,6 +64,22 @@ std::vector<std::int16_t> Quantise(const std::vector<double>& x, double peak = k
     return out;
 }
 
+// The signs a sum of partials may take: all upright, then the Rudin-Shapiro
+// pair, grown as a' = a b, b' = a -b; each covers at least count partials.
+std::array<std::vector<int>, 3> SignPatterns(std::size_t count)
+{
+    std::vector<int> a{1}, b{1};
+    while (a.size() < count) {
+        std::vector<int> na = a, nb = a;
+        na.insert(na.end(), b.begin(), b.end());
+        for (int v : b)
+            nb.push_back(-v);
+        a = std::move(na);
+        b = std::move(nb);
+    }
+    return {std::vector<int>(std::max<std::size_t>(count, 1), 1), std::move(a), std::move(b)};
+}
+
 // A loop of L samples holding `cycles` cycles of the harmonics `amps` (harmonic
 // i + 1 at amps[i], none where 0), every one in sine phase so that the loop
 // starts at 0, some of them inverted. All upright, a rich or peaky spectrum
@@ -75,25 +92,15 @@ std::vector<double> SumHarmonics(int L, int cycles, const std::vector<double>& a
     std::vector<double> table(static_cast<std::size_t>(L));
     for (int m = 0; m < L; ++m)
         table[static_cast<std::size_t>(m)] = std::sin(2 * kPi * m / L);
-    // The Rudin-Shapiro pair grows as a' = a b, b' = a -b.
-    std::vector<int> a{1}, b{1};
-    while (a.size() < amps.size()) {
-        std::vector<int> na = a, nb = a;
-        na.insert(na.end(), b.begin(), b.end());
-        for (int v : b)
-            nb.push_back(-v);
-        a = std::move(na);
-        b = std::move(nb);
-    }
-    std::vector<int> upright(std::max<std::size_t>(amps.size(), 1), 1);
+    const std::array<std::vector<int>, 3> patterns = SignPatterns(amps.size());
     std::vector<double> best;
     double bestPeak = 0;
-    for (const std::vector<int>* signs : {&upright, &a, &b}) {
+    for (const std::vector<int>& signs : patterns) {
         std::vector<double> x(static_cast<std::size_t>(L), 0.0);
         for (std::size_t i = 0; i < amps.size(); ++i) {
             if (amps[i] == 0)
                 continue;
-            const double g = amps[i] * (*signs)[i];
+            const double g = amps[i] * signs[i];
             const long long step = static_cast<long long>(i + 1) * cycles % L;
             long long m = 0;
             for (int n = 0; n < L; ++n) {
@@ -527,23 +534,14 @@ ZoneSound RenderDecaying(const std::vector<Mode>& modes, double f, int root, int
     // into a spike at the onset, and normalised to it the sound carries
     // little level: as for loops, a Rudin-Shapiro sign pattern takes over
     // where it gives a clearly lower peak.
-    std::vector<int> a{1}, b{1};
-    while (a.size() < partials.size()) {
-        std::vector<int> na = a, nb = a;
-        na.insert(na.end(), b.begin(), b.end());
-        for (int v : b)
-            nb.push_back(-v);
-        a = std::move(na);
-        b = std::move(nb);
-    }
-    std::vector<int> upright(std::max<std::size_t>(partials.size(), 1), 1);
+    const std::array<std::vector<int>, 3> patterns = SignPatterns(partials.size());
     std::vector<double> x;
     double bestPeak = 0;
-    for (const std::vector<int>* signs : {&upright, &a, &b}) {
+    for (const std::vector<int>& signs : patterns) {
         std::vector<double> y(static_cast<std::size_t>(n), 0.0);
         for (std::size_t k = 0; k < partials.size(); ++k) {
             const Partial& p = partials[k];
-            const double g = p.amp * (*signs)[k];
+            const double g = p.amp * signs[k];
             long long phase = 0;
             for (int i = 0; i < n; ++i) {
                 const double t = std::min(i, attack) / CWaveSynth::kRate;
