@@ -126,6 +126,7 @@ const Ring kRings[] = {
     {{"Pad", "Harmonica"}, {20, 62, 82, 50, 0, 99, 70, 60}},
     // Wood, short tines and plucked strings: gone within a second.
     {{"Marimba", "Xylo", "Kalimba", "Thumb", "Clavi", "Pizz", "Banjo", "Mandolin", "Koto"}, {0, 36, 56, 24, 0, 99, 40, 0}},
+    {{"Bars"}, {0, 50, 70, 60, 0, 99, 68, 0}},
     // Piano strings, tubes and long bells: one long decay, falling evenly in
     // dB all the while the key is held.
     {{"Piano", "Tubular", "Chime", "Long", "Concert", "Ringing"}, {0, 78, 0, 26, 0, 99, 0, 0}},
