@@ -126,6 +126,7 @@ const Ring kRings[] = {
     {{"Pad", "Harmonica"}, {20, 62, 82, 50, 0, 99, 70, 60}},
     // Wood, short tines and plucked strings: gone within a second.
     {{"Marimba", "Xylo", "Kalimba", "Thumb", "Clavi", "Pizz", "Banjo", "Mandolin", "Koto"}, {0, 36, 56, 24, 0, 99, 40, 0}},
+    // Metal bars ring on a while at a level nearer their strike's.
     {{"Bars"}, {0, 50, 70, 60, 0, 99, 68, 0}},
     // Piano strings, tubes and long bells: one long decay, falling evenly in
     // dB all the while the key is held.
