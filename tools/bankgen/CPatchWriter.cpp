@@ -125,7 +125,11 @@ const Ring kRings[] = {
     // Rubbed and bowed sounds of struck archetypes hold on like a pad.
     {{"Pad", "Harmonica"}, {20, 62, 82, 50, 0, 99, 70, 60}},
     // Wood, short tines and plucked strings: gone within a second.
-    {{"Marimba", "Xylo", "Kalimba", "Thumb", "Clavi", "Pizz", "Banjo", "Mandolin", "Koto"}, {0, 36, 56, 24, 0, 99, 40, 0}},
+    {{"Marimba", "Xylo", "Kalimba", "Thumb", "Pizz", "Banjo", "Mandolin", "Koto"}, {0, 36, 56, 24, 0, 99, 40, 0}},
+    // A clavinet's string rings on while its key is held, if not for long.
+    {{"Clavi"}, {0, 40, 58, 24, 0, 99, 50, 0}},
+    // Metal bars ring on a while at a level nearer their strike's.
+    {{"Bars"}, {0, 50, 70, 60, 0, 99, 68, 0}},
     // Piano strings, tubes and long bells: one long decay, falling evenly in
     // dB all the while the key is held.
     {{"Piano", "Tubular", "Chime", "Long", "Concert", "Ringing"}, {0, 78, 0, 26, 0, 99, 0, 0}},

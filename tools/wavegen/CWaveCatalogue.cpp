@@ -204,7 +204,7 @@ std::vector<WaveDef> Set0()
     l.Pluck("Steel Gtr", 0, 0.12, 1.6, 0.7, 0.2);
     l.Pluck("Harp", 0, 0.5, 2.4, 0.8, 0.2);
     l.Pluck("Pick Bass", 3, 0.1, 1.5, 1.2, 0.2);
-    l.Pluck("Clavi", 1, 0.05, 1.2, 1.5, 0.2);
+    l.Pluck("Clavi", 1, 0.05, 1.2, 0.2, 0.2);
     l.Pluck("Koto", 0, 0.08, 1.4, 1.1, 0.2);
     l.Pluck("Pizzicato", 1, 0.3, 2.6, 2.0, 0.2);
     l.Pluck("Mandolin", 2, 0.1, 1.5, 1.6, 0.2);
