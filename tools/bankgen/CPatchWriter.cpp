@@ -120,6 +120,7 @@ const Sound kSounds[static_cast<int>(Archetype::Count)] = {
 struct Ring {
     const char* words[10];
     int amp[8];
+    bool longDecay = false;  // one long decay while held: no layer is dropped for level
 };
 const Ring kRings[] = {
     // Rubbed and bowed sounds of struck archetypes hold on like a pad.
@@ -132,8 +133,20 @@ const Ring kRings[] = {
     {{"Bars"}, {0, 50, 70, 60, 0, 99, 68, 0}},
     // Piano strings, tubes and long bells: one long decay, falling evenly in
     // dB all the while the key is held.
-    {{"Piano", "Tubular", "Chime", "Long", "Concert", "Ringing"}, {0, 78, 0, 26, 0, 99, 0, 0}},
+    {{"Piano", "Tubular", "Chime", "Long", "Concert", "Ringing"}, {0, 78, 0, 26, 0, 99, 0, 0}, true},
 };
+
+// The ring a struck or plucked patch's name asks for; none for other sounds.
+const Ring* RingOf(const PatchDesc& d)
+{
+    if (!CPatchWriter::StruckOf(d.arch))
+        return nullptr;
+    for (const Ring& r : kRings)
+        for (const char* w : r.words)
+            if (w != nullptr && d.name.find(w) != std::string::npos)
+                return &r;
+    return nullptr;
+}
 
 Sound SoundOf(const PatchDesc& d)
 {
@@ -154,14 +167,8 @@ Sound SoundOf(const PatchDesc& d)
         s.resonance = -1;
         s.cutoff = std::max(s.cutoff, 80);
     }
-    if (!CPatchWriter::StruckOf(d.arch))
-        return s;
-    for (const Ring& r : kRings)
-        for (const char* w : r.words)
-            if (w != nullptr && d.name.find(w) != std::string::npos) {
-                std::copy(std::begin(r.amp), std::end(r.amp), s.amp);
-                return s;
-            }
+    if (const Ring* r = RingOf(d))
+        std::copy(std::begin(r->amp), std::end(r->amp), s.amp);
     return s;
 }
 
@@ -356,13 +363,8 @@ bool CPatchWriter::ResonantOf(Archetype a)
 
 bool CPatchWriter::RingsLong(const PatchDesc& d)
 {
-    if (!StruckOf(d.arch))
-        return false;
-    for (const Ring& r : kRings)
-        for (const char* w : r.words)
-            if (w != nullptr && d.name.find(w) != std::string::npos)
-                return &r == &kRings[std::size(kRings) - 1];
-    return false;
+    const Ring* r = RingOf(d);
+    return r != nullptr && r->longDecay;
 }
 
 bool CPatchWriter::StruckOf(Archetype a) { return a == Archetype::Keys || a == Archetype::Bell || a == Archetype::Pluck; }
