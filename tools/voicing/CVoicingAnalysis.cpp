@@ -63,15 +63,13 @@ void Fft(std::vector<std::complex<double>>& a)
 }
 
 // Power spectrum of the channel sum over n samples from `start`, under a
-// four-term Blackman-Harris window (side lobes 92 dB down). Samples past the
-// render are silence.
-std::vector<double> Power(const Stereo& s, std::ptrdiff_t start, std::size_t n)
+// four-term Blackman-Harris window (side lobes 92 dB down).
+std::vector<double> Power(const Stereo& s, std::size_t start, std::size_t n)
 {
     std::vector<std::complex<double>> a(n);
-    const auto size = static_cast<std::ptrdiff_t>(s.left.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const std::ptrdiff_t k = start + static_cast<std::ptrdiff_t>(i);
-        const double x = k >= 0 && k < size ? 0.5 * (static_cast<double>(s.left[static_cast<std::size_t>(k)]) + s.right[static_cast<std::size_t>(k)]) : 0.0;
+        const std::size_t k = start + i;
+        const double x = k < s.left.size() ? 0.5 * (static_cast<double>(s.left[k]) + s.right[k]) : 0.0;
         const double t = 2 * kPi * static_cast<double>(i) / static_cast<double>(n);
         const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
         a[i] = x * w;
@@ -205,7 +203,7 @@ std::vector<double> CVoicingAnalysis::BandShape(const Stereo& s, double from, do
     const std::size_t a = static_cast<std::size_t>(from * s.rate), b = static_cast<std::size_t>(to * s.rate);
     std::vector<double> sum(n / 2, 0.0);
     for (std::size_t start = a; start + n <= b; start += n / 2) {
-        const std::vector<double> p = Power(s, static_cast<std::ptrdiff_t>(start), n);
+        const std::vector<double> p = Power(s, start, n);
         for (std::size_t k = 0; k < p.size(); ++k)
             sum[k] += p[k];
     }
@@ -277,7 +275,7 @@ CVoicingAnalysis::Lines CVoicingAnalysis::OffHarmonicLines(const Stereo& s, doub
     const std::size_t start = static_cast<std::size_t>(from * s.rate);
     if (start + n > s.left.size() || fundamentals.empty())
         return {};
-    return FindLines(Power(s, static_cast<std::ptrdiff_t>(start), n), n, s.rate, fundamentals, [](std::size_t) { return true; });
+    return FindLines(Power(s, start, n), n, s.rate, fundamentals, [](std::size_t) { return true; });
 }
 
 CVoicingAnalysis::Lines CVoicingAnalysis::AddedLines(const Stereo& wet, const Stereo& dry, double from,
@@ -289,10 +287,10 @@ CVoicingAnalysis::Lines CVoicingAnalysis::AddedLines(const Stereo& wet, const St
         return {};
     // What the dry note has anywhere in its render: a delay or a reverb
     // brings back what an earlier moment had, which is no line of its own.
-    const std::vector<double> p = Power(wet, static_cast<std::ptrdiff_t>(start), n);
+    const std::vector<double> p = Power(wet, start, n);
     std::vector<double> q(n / 2, 0.0);
     for (std::size_t at = 0; at + n <= dry.left.size(); at += n / 4) {
-        const std::vector<double> d = Power(dry, static_cast<std::ptrdiff_t>(at), n);
+        const std::vector<double> d = Power(dry, at, n);
         for (std::size_t k = 0; k < q.size(); ++k)
             q[k] = std::max(q[k], d[k]);
     }
@@ -354,7 +352,7 @@ double CVoicingAnalysis::CentroidHz(const Stereo& s, double from, double to)
     const std::size_t a = static_cast<std::size_t>(from * s.rate), b = static_cast<std::size_t>(to * s.rate);
     double weighted = 0, total = 0;
     for (std::size_t start = a; start + n <= b; start += n / 2) {
-        const std::vector<double> p = Power(s, static_cast<std::ptrdiff_t>(start), n);
+        const std::vector<double> p = Power(s, start, n);
         for (std::size_t k = 0; k < p.size(); ++k) {
             const double f = static_cast<double>(k) * s.rate / n;
             if (f >= 50.0 && f < 16000.0)
