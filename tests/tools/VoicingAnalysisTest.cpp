@@ -1,6 +1,6 @@
-// The voicing report's count of the lines the effects add to a held C7: a
-// line folded about the engine's rate is caught, while what a chorus, an echo
-// or noise adds is not a line of its own.
+// The voicing report's count of the alias lines the effects add to a held C7:
+// a line folded about the engine's rate is caught, while what a chorus, an
+// echo, a ring or noise adds is not an alias.
 #ifndef _WIN32   // the voicing report is a build-machine tool
 
 #include "CVoicingAnalysis.h"
@@ -20,23 +20,27 @@ namespace {
 constexpr double kRate = 44100.0, kPi = 3.14159265358979323846;
 constexpr double kC7 = 2093.0045, kEngineRate = 31250.0;
 constexpr double kSeconds = 1.0, kFrom = 0.3;
+// A key down with full keyboard tracking.
+const double kDown = std::exp2(-1.0 / 12);
+
+using Signal = std::function<double(double f0, double t)>;
 
 // The note: harmonics up to the engine's Nyquist frequency at 1/k, the
 // fundamental at 0.25 full scale.
-double Note(double t)
+double Note(double f0, double t)
 {
     double x = 0;
-    for (int k = 1; k * kC7 < kEngineRate / 2; ++k)
-        x += 0.25 / k * std::sin(2 * kPi * k * kC7 * t);
+    for (int k = 1; k * f0 < kEngineRate / 2; ++k)
+        x += 0.25 / k * std::sin(2 * kPi * k * f0 * t);
     return x;
 }
 
-Stereo Render(const std::function<double(double)>& sample)
+Stereo Render(const Signal& sample, double f0)
 {
     Stereo s;
     s.rate = kRate;
     for (int i = 0; i < static_cast<int>(kSeconds * kRate); ++i) {
-        const float v = static_cast<float>(sample(i / kRate));
+        const float v = static_cast<float>(sample(f0, i / kRate));
         s.left.push_back(v);
         s.right.push_back(v);
     }
@@ -46,68 +50,108 @@ Stereo Render(const std::function<double(double)>& sample)
 // A line at `db` under the fundamental.
 double Line(double hz, double db, double t) { return 0.25 * std::pow(10.0, db / 20) * std::sin(2 * kPi * hz * t); }
 
+// Harmonic k folded about the engine's rate.
+double FoldOf(int k, double f0) { return std::fabs(kEngineRate - k * f0); }
+
 // A drive's fold: harmonics 8 to 14 folded about the engine's rate, the
 // fold of harmonic 14 (beside the fundamental) 35 dB under it.
-double Folds(double t)
+double Folds(double f0, double t)
 {
     double x = 0;
     for (int k = 8; k <= 14; ++k)
-        x += Line(kEngineRate - k * kC7, -35 + 20 * std::log10(14.0 / k), t);
+        x += Line(FoldOf(k, f0), -35 + 20 * std::log10(14.0 / k), t);
     return x;
 }
 
 // A chorus: half the note through a delay swept 5 +- 3 ms at 0.7 Hz (a bend of
 // up to 1.3%), half straight.
-double Chorus(double t) { return 0.5 * Note(t) + 0.5 * Note(t - 0.005 - 0.003 * std::sin(2 * kPi * 0.7 * t)); }
+double Chorus(double f0, double t) { return 0.5 * Note(f0, t) + 0.5 * Note(f0, t - 0.005 - 0.003 * std::sin(2 * kPi * 0.7 * t)); }
 
 // A struck note: sharp onset, falling 20 dB a second.
-double Struck(double t) { return t < 0 ? 0.0 : Note(t) * std::exp(-2.3 * t); }
+double Struck(double f0, double t) { return t < 0 ? 0.0 : Note(f0, t) * std::exp(-2.3 * t); }
+
+// A pluck falling 40 dB a second through a 30 ms echo fed back at 0.6: its
+// lines gain sidebands 33 Hz apart that the dry pluck has not.
+double Plucked(double f0, double t) { return t < 0.02 ? 0.0 : Note(f0, t) * std::exp(-4.6 * (t - 0.02)); }
+double Echoed(double f0, double t)
+{
+    double x = 0, gain = 1;
+    for (int i = 0; i < 40; ++i, gain *= 0.6)
+        x += gain * Plucked(f0, t - 0.03 * i);
+    return 0.5 * x;
+}
 
 // Steady noise 28 dB under the fundamental, a sample a time.
-std::function<double(double)> NoteInNoise(unsigned seed)
+Signal NoteInNoise(unsigned seed)
 {
     std::mt19937 generator(seed);
     std::normal_distribution<double> normal(0.0, 0.01);
     std::vector<double> noise(static_cast<std::size_t>(kSeconds * kRate) + 1);
     for (double& v : noise)
         v = normal(generator);
-    return [noise](double t) { return Note(t) + noise[static_cast<std::size_t>(std::lround(t * kRate))]; };
+    return [noise](double f0, double t) { return Note(f0, t) + noise[static_cast<std::size_t>(std::lround(t * kRate))]; };
 }
 
 struct Case {
     std::string name;
-    std::function<double(double)> dry, wet;
+    Signal dry, wet;
     std::vector<double> hz;   // where the alias line caught may lie; none for no alias
 };
 
-// Where a drive's folds lie.
+// A hard drive: every harmonic above the engine's Nyquist frequency up to
+// the 64th, folded, the 8th 20 dB under the fundamental and the rest at 1/k.
+double AliasOf(double hz) { return std::fabs(hz - std::round(hz / kEngineRate) * kEngineRate); }
+double HardFolds(double f0, double t)
+{
+    double x = 0;
+    for (int k = 8; k <= 64; ++k)
+        x += Line(AliasOf(k * f0), -20 - 20 * std::log10(k / 8.0), t);
+    return x;
+}
+std::vector<double> HardFoldsHz()
+{
+    std::vector<double> hz;
+    for (int k = 8; k <= 64; ++k)
+        hz.push_back(AliasOf(k * kC7));
+    return hz;
+}
+
+// Where a drive's folds of C7 lie.
 std::vector<double> FoldsHz()
 {
     std::vector<double> hz;
     for (int k = 8; k <= 14; ++k)
-        hz.push_back(kEngineRate - k * kC7);
+        hz.push_back(FoldOf(k, kC7));
     return hz;
 }
 
-TEST(VoicingAnalysisTest, AddedLinesCountsFoldsAndNothingElse)
+TEST(VoicingAnalysisTest, AliasLinesCountsFoldsAndNothingElse)
 {
-    // Harmonic 8 folded about the engine's rate, 30 dB under the fundamental.
-    const double fold = kEngineRate - 8 * kC7;
     const std::vector<Case> cases = {
-        {"fold", Note, [&](double t) { return Note(t) + Line(fold, -30, t); }, {fold}},
+        {"fold of harmonic 8, 30 dB under", Note, [](double f0, double t) { return Note(f0, t) + Line(FoldOf(8, f0), -30, t); },
+         {FoldOf(8, kC7)}},
         // Under a chorus a fold's lines beside the upper harmonics may pass
         // for their bends; the series reaches down to the fundamental.
-        {"folds beside a chorus", Chorus, [](double t) { return Chorus(t) + Folds(t); }, FoldsHz()},
+        {"folds beside a chorus", Chorus, [](double f0, double t) { return Chorus(f0, t) + Folds(f0, t); }, FoldsHz()},
         {"fold of harmonic 14, beside the fundamental", Note,
-         [](double t) { return Note(t) + Line(kEngineRate - 14 * kC7, -35, t); }, {kEngineRate - 14 * kC7}},
+         [](double f0, double t) { return Note(f0, t) + Line(FoldOf(14, f0), -35, t); }, {FoldOf(14, kC7)}},
+        // Harmonic 17's fold lies 22 Hz from harmonic 18's a key down.
+        {"fold of harmonic 17", Note, [](double f0, double t) { return Note(f0, t) + Line(FoldOf(17, f0), -30, t); },
+         {FoldOf(17, kC7)}},
+        // A hard drive folds every harmonic up to the 64th; each key's folds
+        // lie thick, yet they do not hide one another.
+        {"dense folds", Note, [](double f0, double t) { return Note(f0, t) + HardFolds(f0, t); }, HardFoldsHz()},
         {"chorus", Note, Chorus, {}},
-        {"echo of the onset", Struck, [](double t) { return Struck(t) + 0.5 * Struck(t - 0.25) + 0.25 * Struck(t - 0.5); },
-         {}},
+        {"echo of the onset", Struck,
+         [](double f0, double t) { return Struck(f0, t) + 0.5 * Struck(f0, t - 0.25) + 0.25 * Struck(f0, t - 0.5); }, {}},
+        {"pluck through a fed-back echo", Plucked, Echoed, {}},
+        {"a fixed ring the effect adds", Note, [](double f0, double t) { return Note(f0, t) + Line(3100.0, -25, t); }, {}},
         {"noise", NoteInNoise(1), NoteInNoise(2), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CVoicingAnalysis::Lines lines = CVoicingAnalysis::AddedLines(Render(c.wet), Render(c.dry), kFrom, {kC7}, 10.0);
+        const CVoicingAnalysis::Lines lines = CVoicingAnalysis::AliasLines(Render(c.wet, kC7), Render(c.dry, kC7),
+                                                                           Render(c.wet, kC7 * kDown), kFrom, {kC7}, {kDown}, 10.0);
         EXPECT_GT(lines.noteDb, -40.0);
         if (!c.hz.empty()) {
             EXPECT_GT(lines.offDb, -40.0);
@@ -117,6 +161,21 @@ TEST(VoicingAnalysisTest, AddedLinesCountsFoldsAndNothingElse)
             EXPECT_LT(lines.offDb, -40.0) << "at " << lines.offHz << " Hz";
         }
     }
+}
+
+// A sound the keyboard does not move (a hit) keeps its lines, and its folds,
+// where they are a key down: what the effect adds still is no alias unless it
+// lies on a fold.
+TEST(VoicingAnalysisTest, AliasLinesOfAFixedPitch)
+{
+    const Signal fixedNote = [](double, double t) { return Note(kC7, t); };
+    const auto lines = [&](double line) {
+        const Signal wet = [line](double, double t) { return Note(kC7, t) + Line(line, -25, t); };
+        return CVoicingAnalysis::AliasLines(Render(wet, kC7), Render(fixedNote, kC7), Render(wet, kC7 * kDown), kFrom, {kC7}, {1.0},
+                                            10.0);
+    };
+    EXPECT_LT(lines(5000.0).offDb, -40.0);
+    EXPECT_NEAR(lines(FoldOf(9, kC7)).offHz, FoldOf(9, kC7), 3.0);
 }
 
 }  // namespace

@@ -324,6 +324,7 @@ PerformanceFacts CFactoryReader::Facts(int bank, int program) const
             const double key = 60.0 + (kC7 + static_cast<signed char>(s.part[kPartTranspose]) - 60) * slope / 50.0 +
                                static_cast<signed char>(wave[kWaveCoarse]) + fine;
             f.c7Fundamentals.push_back(440.0 * std::exp2((key - 69.0) / 12.0));
+            f.c7DownRatios.push_back(std::exp2(-slope / 50.0 / 12.0));
         }
     }
     f.staticAtC7 = f.soundsAtC7 && harmonic;

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// The engine's rate, about which a drive folds what it makes.
+constexpr double kEngineRate = 31250.0;
 // The converter's soft clip: its knee and its gain below the knee.
 constexpr double kKnee = 0.42264974, kKneeGain = 1.23831275;
 
@@ -227,6 +229,16 @@ std::vector<double> CVoicingAnalysis::BandShape(const Stereo& s, double from, do
 
 namespace {
 
+// The highest of p's bins from lo to hi Hz.
+double PeakWithin(const std::vector<double>& p, double binHz, double lo, double hi)
+{
+    const auto bin = [&](double hz) { return static_cast<std::ptrdiff_t>(std::lround(hz / binHz)); };
+    double m = 0;
+    for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(1, bin(lo)); j <= bin(hi) && j < static_cast<std::ptrdiff_t>(p.size()); ++j)
+        m = std::max(m, p[static_cast<std::size_t>(j)]);
+    return m;
+}
+
 // The strongest line on a harmonic of the fundamentals (their half
 // frequencies count) and the strongest off them that `counts`, over the
 // power spectrum p of n samples.
@@ -278,12 +290,14 @@ CVoicingAnalysis::Lines CVoicingAnalysis::OffHarmonicLines(const Stereo& s, doub
     return FindLines(Power(s, start, n), n, s.rate, fundamentals, [](std::size_t) { return true; });
 }
 
-CVoicingAnalysis::Lines CVoicingAnalysis::AddedLines(const Stereo& wet, const Stereo& dry, double from,
-                                                     const std::vector<double>& fundamentals, double overDb)
+CVoicingAnalysis::Lines CVoicingAnalysis::AliasLines(const Stereo& wet, const Stereo& dry, const Stereo& lower, double from,
+                                                     const std::vector<double>& fundamentals, const std::vector<double>& downRatios,
+                                                     double overDb)
 {
     constexpr std::size_t n = 16384;
     const std::size_t start = static_cast<std::size_t>(from * wet.rate);
-    if (start + n > wet.left.size() || start + n > dry.left.size() || fundamentals.empty())
+    if (start + n > wet.left.size() || start + n > dry.left.size() || start + n > lower.left.size() || fundamentals.empty() ||
+        downRatios.size() != fundamentals.size())
         return {};
     // What the dry note has anywhere in its render: a delay or a reverb
     // brings back what an earlier moment had, which is no line of its own.
@@ -296,13 +310,7 @@ CVoicingAnalysis::Lines CVoicingAnalysis::AddedLines(const Stereo& wet, const St
     }
     const double binHz = wet.rate / n, over = std::pow(10.0, overDb / 10);
     const double strongest = *std::max_element(p.begin(), p.end());
-    const auto bin = [&](double hz) { return static_cast<std::ptrdiff_t>(std::lround(hz / binHz)); };
-    const auto peakWithin = [&](double lo, double hi) {
-        double m = 0;
-        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(1, bin(lo)); j <= bin(hi) && j < static_cast<std::ptrdiff_t>(p.size()); ++j)
-            m = std::max(m, p[static_cast<std::size_t>(j)]);
-        return m;
-    };
+    const auto peakWithin = [&](double lo, double hi) { return PeakWithin(p, binHz, lo, hi); };
     const auto reach = [](double hz) { return 20.0 + 0.015 * hz; };
     // A modulated delay bends the whole note by one ratio at a time (its
     // Doppler shift): a line at r times harmonic k is that harmonic bent when
@@ -333,6 +341,45 @@ CVoicingAnalysis::Lines CVoicingAnalysis::AddedLines(const Stereo& wet, const St
             }
         return false;
     };
+    // A line the effects make from the note (an echo's sidebands, a comb's
+    // colour, a ring of its own) goes where the note goes a semitone down, or
+    // stays: the lower key holds it, at most 25 dB weaker against its own
+    // strongest line, at the line's frequency times a fundamental's ratio
+    // (sidebands a fixed distance d from a harmonic land (1 - ratio) d
+    // further off) or at the same frequency. An echo's comb colours a line
+    // differently at each key, by up to 22 dB in the factory sounds. A fold
+    // of harmonic k moves k times the note's step, and the other way, so it
+    // is at neither: what is there is 50 dB and more under it.
+    const std::vector<double> pl = Power(lower, start, n);
+    const double lowerStrongest = *std::max_element(pl.begin(), pl.end());
+    const double kFollowSlack = std::pow(10.0, 25.0 / 10), kStill = 12.0;
+    // A fundamental the keyboard does not move keeps its folds still too.
+    const auto stillFold = [&](double f) {
+        for (std::size_t i = 0; i < fundamentals.size(); ++i) {
+            if (std::fabs(downRatios[i] - 1) > 1e-3)
+                continue;
+            for (int k = 2; k <= 64; ++k) {
+                const double h = k * fundamentals[i], m = std::round(h / kEngineRate);
+                if (h > kEngineRate / 2 && std::fabs(std::fabs(h - m * kEngineRate) - f) <= kStill)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const auto follows = [&](double f, double level) {
+        const double need = level / strongest * lowerStrongest / kFollowSlack;
+        if (PeakWithin(pl, binHz, f - kStill, f + kStill) >= need && !stillFold(f))
+            return true;
+        for (std::size_t i = 0; i < fundamentals.size(); ++i) {
+            const double half = fundamentals[i] / 2, ratio = downRatios[i];
+            if (std::fabs(ratio - 1) <= 1e-3)
+                continue;   // judged as still, above
+            const double slack = kStill + std::fabs(1 - ratio) * std::fabs(f - std::max(1.0, std::round(f / half)) * half);
+            if (PeakWithin(pl, binHz, f * ratio - slack, f * ratio + slack) >= need)
+                return true;
+        }
+        return false;
+    };
     // Within 20 Hz of a line of the dry note (the window's main lobe, a
     // detuned layer) is that line; what a modulated delay bends further is
     // judged by its ratio above, which a fold beside a harmonic does not share.
@@ -342,7 +389,7 @@ CVoicingAnalysis::Lines CVoicingAnalysis::AddedLines(const Stereo& wet, const St
         double dryNear = 0;
         for (std::size_t j = k > near ? k - near : 0; j <= k + near && j < q.size(); ++j)
             dryNear = std::max(dryNear, q[j]);
-        return p[k] > dryNear * over && !bent(f, p[k]);
+        return p[k] > dryNear * over && !bent(f, p[k]) && !follows(f, p[k]);
     });
 }
 

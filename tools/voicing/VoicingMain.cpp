@@ -57,8 +57,26 @@ std::vector<double> Shape(std::vector<double> frames, std::size_t count)
     return frames;
 }
 
-PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, CVoicingRenderer& dry)
+// The instances one performance is measured on, each opened fresh. The held
+// C7 has three of its own that go through the same steps before the note, so
+// that a wave sequence, whose steps follow the instrument's clock, plays the
+// same steps in each.
+struct Instances {
+    CVoicingRenderer wet, dry, c7Dry, c7Wet, c7Lower;
+
+    bool Open(const std::string& plugin, std::string* error)
+    {
+        for (CVoicingRenderer* r : {&wet, &dry, &c7Dry, &c7Wet, &c7Lower})
+            if (!r->Open(plugin, error))
+                return false;
+        return true;
+    }
+};
+
+PerformanceResult Measure(const PerformanceFacts& facts, Instances& in)
 {
+    CVoicingRenderer& wet = in.wet;
+    CVoicingRenderer& dry = in.dry;
     PerformanceResult r;
     r.facts = facts;
     wet.SelectFactory(facts.bank, facts.program);
@@ -176,22 +194,24 @@ PerformanceResult Measure(const PerformanceFacts& facts, CVoicingRenderer& wet, 
     }
 
     if (facts.soundsAtC7) {
-        const Stereo plain = dry.Hold({kC7}, 100, facts.c7From + 0.45);
+        in.c7Dry.SelectRecord(facts.dryRecord);
+        const Stereo plain = in.c7Dry.Hold({kC7}, 100, facts.c7From + 0.45);
         const CVoicingAnalysis::Lines lines = CVoicingAnalysis::OffHarmonicLines(plain, facts.c7From, facts.c7Fundamentals);
         r.c7NoteDb = lines.noteDb;
         r.c7OffDb = lines.offDb;
         r.c7OffHz = lines.offHz;
-        // Through the effects: the note must gain no line off its harmonics
-        // (a distortion folding them about the engine's rate). A sequence's
-        // steps follow the host's clock, so its two renders play other steps.
-        if (!facts.sequenceAtC7) {
-            wet.Silence();
-            const Stereo through = wet.Hold({kC7}, 100, facts.c7From + 0.45);
-            const CVoicingAnalysis::Lines wetLines =
-                CVoicingAnalysis::AddedLines(through, plain, facts.c7From, facts.c7Fundamentals, kAddedOverDb);
-            if (wetLines.noteDb > -80.0)
-                r.c7WetOffDb = wetLines.offDb, r.c7WetOffHz = wetLines.offHz;
-        }
+        // Through the effects: the note must gain no alias line (a
+        // distortion folding its harmonics about the engine's rate), told
+        // from what else the effects add by the key below, where a fold
+        // lands elsewhere.
+        in.c7Wet.SelectFactory(facts.bank, facts.program);
+        in.c7Lower.SelectFactory(facts.bank, facts.program);
+        const Stereo through = in.c7Wet.Hold({kC7}, 100, facts.c7From + 0.45);
+        const Stereo lower = in.c7Lower.Hold({kC7 - 1}, 100, facts.c7From + 0.45);
+        const CVoicingAnalysis::Lines wetLines = CVoicingAnalysis::AliasLines(
+            through, plain, lower, facts.c7From, facts.c7Fundamentals, facts.c7DownRatios, kAddedOverDb);
+        if (wetLines.noteDb > -80.0)
+            r.c7WetOffDb = wetLines.offDb, r.c7WetOffHz = wetLines.offHz;
     }
     return r;
 }
@@ -289,21 +309,19 @@ int main(int argc, char** argv)
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&] {
             for (std::size_t j; !openFailed && (j = next.fetch_add(1)) < jobs.size();) {
-                auto freshWet = std::make_unique<CVoicingRenderer>();
-                auto freshDry = std::make_unique<CVoicingRenderer>();
+                auto fresh = std::make_unique<Instances>();
                 std::string error;
                 {
                     const std::lock_guard<std::mutex> lock(opening);
-                    if (!freshWet->Open(positional[0], &error) || !freshDry->Open(positional[0], &error)) {
+                    if (!fresh->Open(positional[0], &error)) {
                         std::fprintf(stderr, "calderaphon-voicing: %s\n", error.c_str());
                         openFailed = true;
                         return;
                     }
                 }
-                results[j] = Measure(jobs[j], *freshWet, *freshDry);
+                results[j] = Measure(jobs[j], *fresh);
                 const std::lock_guard<std::mutex> lock(opening);
-                freshWet.reset();
-                freshDry.reset();
+                fresh.reset();
             }
         });
     for (std::thread& w : workers)
