@@ -178,6 +178,16 @@ TEST(VoicingAnalysisTest, AliasLinesOfAFixedPitch)
     EXPECT_NEAR(lines(FoldOf(9, kC7)).offHz, FoldOf(9, kC7), 3.0);
 }
 
+// A neighbouring key that plays nothing excuses no line.
+TEST(VoicingAnalysisTest, AliasLinesBesideASilentKey)
+{
+    const Signal folding = [](double f0, double t) { return Note(f0, t) + Line(FoldOf(9, f0), -30, t); };
+    const CVoicingAnalysis::Lines lines = CVoicingAnalysis::AliasLines(
+        Render(folding, kC7), Render(Note, kC7), Render([](double, double) { return 0.0; }, kC7), kFrom, {kC7}, {kDown}, 10.0);
+    EXPECT_NEAR(lines.offHz, FoldOf(9, kC7), 3.0);
+    EXPECT_GT(lines.offDb, -40.0);
+}
+
 }  // namespace
 
 #endif

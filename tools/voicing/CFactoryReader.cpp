@@ -293,7 +293,15 @@ PerformanceFacts CFactoryReader::Facts(int bank, int program) const
     f.steady = f.steady && !f.sequenceAtC4;
 
     bool harmonic = true;
-    for (const Sounding& s : PartsAt(bank, perf, kC7, kVelocity)) {
+    const std::vector<Sounding> atC7 = PartsAt(bank, perf, kC7, kVelocity);
+    // The key below, unless a key zone ends there and the key above keeps the parts.
+    const auto sameParts = [&](int key) {
+        const std::vector<Sounding> at = PartsAt(bank, perf, key, kVelocity);
+        return std::equal(at.begin(), at.end(), atC7.begin(), atC7.end(),
+                          [](const Sounding& a, const Sounding& b) { return a.part == b.part; });
+    };
+    f.c7Neighbour = !sameParts(kC7 - 1) && sameParts(kC7 + 1) ? kC7 + 1 : kC7 - 1;
+    for (const Sounding& s : atC7) {
         // A delayed part starts its attack later: its onset is no static spectrum.
         f.c7From = std::max(f.c7From, 0.15 + GetBE16(s.part + kPartNoteDelay) * 31.0 / 31250.0);
         for (int w : WavesOf(s.patch)) {
@@ -324,7 +332,7 @@ PerformanceFacts CFactoryReader::Facts(int bank, int program) const
             const double key = 60.0 + (kC7 + static_cast<signed char>(s.part[kPartTranspose]) - 60) * slope / 50.0 +
                                static_cast<signed char>(wave[kWaveCoarse]) + fine;
             f.c7Fundamentals.push_back(440.0 * std::exp2((key - 69.0) / 12.0));
-            f.c7DownRatios.push_back(std::exp2(-slope / 50.0 / 12.0));
+            f.c7NeighbourRatios.push_back(std::exp2((f.c7Neighbour - kC7) * slope / 50.0 / 12.0));
         }
     }
     f.staticAtC7 = f.soundsAtC7 && harmonic;

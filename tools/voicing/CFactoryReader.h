@@ -18,7 +18,8 @@ struct PerformanceFacts {
     bool soundsAtC7 = false;
     bool sequenceAtC7 = false;      // a wave sequence sounds at C7
     std::vector<double> c7Fundamentals;   // Hz, one per sounding wave at C7
-    std::vector<double> c7DownRatios;     // how far each moves a key down (its keyboard tracking)
+    int c7Neighbour = 95;                 // B6, or C#7 where a key zone ends under C7
+    std::vector<double> c7NeighbourRatios;   // how far each fundamental moves there (its keyboard tracking)
     double c7From = 0.15;           // seconds: where the held C7 is judged, once every part has begun
     bool vectorAtC4 = false;        // a four-wave patch sounds at C4
     bool ampFallsFast = false;      // an amplifier envelope itself falls 15 dB in about 40 ms

@@ -290,14 +290,14 @@ CVoicingAnalysis::Lines CVoicingAnalysis::OffHarmonicLines(const Stereo& s, doub
     return FindLines(Power(s, start, n), n, s.rate, fundamentals, [](std::size_t) { return true; });
 }
 
-CVoicingAnalysis::Lines CVoicingAnalysis::AliasLines(const Stereo& wet, const Stereo& dry, const Stereo& lower, double from,
-                                                     const std::vector<double>& fundamentals, const std::vector<double>& downRatios,
+CVoicingAnalysis::Lines CVoicingAnalysis::AliasLines(const Stereo& wet, const Stereo& dry, const Stereo& neighbour, double from,
+                                                     const std::vector<double>& fundamentals, const std::vector<double>& ratios,
                                                      double overDb)
 {
     constexpr std::size_t n = 16384;
     const std::size_t start = static_cast<std::size_t>(from * wet.rate);
-    if (start + n > wet.left.size() || start + n > dry.left.size() || start + n > lower.left.size() || fundamentals.empty() ||
-        downRatios.size() != fundamentals.size())
+    if (start + n > wet.left.size() || start + n > dry.left.size() || start + n > neighbour.left.size() || fundamentals.empty() ||
+        ratios.size() != fundamentals.size())
         return {};
     // What the dry note has anywhere in its render: a delay or a reverb
     // brings back what an earlier moment had, which is no line of its own.
@@ -342,21 +342,21 @@ CVoicingAnalysis::Lines CVoicingAnalysis::AliasLines(const Stereo& wet, const St
         return false;
     };
     // A line the effects make from the note (an echo's sidebands, a comb's
-    // colour, a ring of its own) goes where the note goes a semitone down, or
-    // stays: the lower key holds it, at most 25 dB weaker against its own
+    // colour, a ring of its own) goes where the note goes on the neighbouring
+    // key, or stays: that key holds it, at most 25 dB weaker against its own
     // strongest line, at the line's frequency times a fundamental's ratio
     // (sidebands a fixed distance d from a harmonic land (1 - ratio) d
     // further off) or at the same frequency. An echo's comb colours a line
     // differently at each key, by up to 22 dB in the factory sounds. A fold
     // of harmonic k moves k times the note's step, and the other way, so it
     // is at neither: what is there is 50 dB and more under it.
-    const std::vector<double> pl = Power(lower, start, n);
-    const double lowerStrongest = *std::max_element(pl.begin(), pl.end());
+    const std::vector<double> pl = Power(neighbour, start, n);
+    const double neighbourStrongest = *std::max_element(pl.begin(), pl.end());
     const double kFollowSlack = std::pow(10.0, 25.0 / 10), kStill = 12.0;
     // A fundamental the keyboard does not move keeps its folds still too.
     const auto stillFold = [&](double f) {
         for (std::size_t i = 0; i < fundamentals.size(); ++i) {
-            if (std::fabs(downRatios[i] - 1) > 1e-3)
+            if (std::fabs(ratios[i] - 1) > 1e-3)
                 continue;
             for (int k = 2; k <= 64; ++k) {
                 const double h = k * fundamentals[i], m = std::round(h / kEngineRate);
@@ -367,11 +367,14 @@ CVoicingAnalysis::Lines CVoicingAnalysis::AliasLines(const Stereo& wet, const St
         return false;
     };
     const auto follows = [&](double f, double level) {
-        const double need = level / strongest * lowerStrongest / kFollowSlack;
+        // A silent neighbour excuses nothing.
+        const double need = level / strongest * neighbourStrongest / kFollowSlack;
+        if (need <= 0)
+            return false;
         if (PeakWithin(pl, binHz, f - kStill, f + kStill) >= need && !stillFold(f))
             return true;
         for (std::size_t i = 0; i < fundamentals.size(); ++i) {
-            const double half = fundamentals[i] / 2, ratio = downRatios[i];
+            const double half = fundamentals[i] / 2, ratio = ratios[i];
             if (std::fabs(ratio - 1) <= 1e-3)
                 continue;   // judged as still, above
             const double slack = kStill + std::fabs(1 - ratio) * std::fabs(f - std::max(1.0, std::round(f / half)) * half);

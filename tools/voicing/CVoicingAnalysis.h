@@ -43,10 +43,10 @@ public:
     // effects) has anywhere in its render within 20 Hz of them, that are no
     // harmonic bent by the ratio the note's other harmonics show bent too (a
     // modulated delay's Doppler shift), and that do not follow the note to
-    // `lower`, the key a semitone down through the same effects, where each
-    // fundamental moves by its entry of `downRatios` (what a fold does not).
-    static Lines AliasLines(const Stereo& wet, const Stereo& dry, const Stereo& lower, double from,
-                            const std::vector<double>& fundamentals, const std::vector<double>& downRatios, double overDb);
+    // `neighbour`, the key a semitone away through the same effects, where
+    // each fundamental moves by its entry of `ratios` (what a fold does not).
+    static Lines AliasLines(const Stereo& wet, const Stereo& dry, const Stereo& neighbour, double from,
+                            const std::vector<double>& fundamentals, const std::vector<double>& ratios, double overDb);
     // Power-weighted mean frequency of the channel sum over [from, to)
     // seconds, 50 Hz to 16 kHz.
     static double CentroidHz(const Stereo& s, double from, double to);

@@ -223,7 +223,7 @@ void CVoicingReport::Judge()
          Format("median %.0f cents; %.0f of %.0f under 25", Percentile(opens, 0.5), dull, opening)},
         {"knee8-distortion", "eight-note chord at velocity 127: the knee's distortion 30 dB under the signal in 90% of performances",
          knee8Heard <= 0.1 * n, Format("%.1f%% within 30 dB", 100.0 * knee8Heard / n)},
-        {"c7-alias", "at C7 through the effects no alias line (one that does not follow the note a key down) within 40 dB of it", aliasing == 0,
+        {"c7-alias", "at C7 through the effects no alias line (one that does not follow the note a key away) within 40 dB of it", aliasing == 0,
          Format("%.0f of %.0f over -40 dB", aliasing, c7Wet)},
         {"knee-distortion", "four-note chord at velocity 127: the knee's distortion 40 dB under the signal in 90% of performances",
          kneeHeard <= 0.1 * n, Format("%.1f%% within 40 dB", 100.0 * kneeHeard / n, belowKnee)},

@@ -62,11 +62,11 @@ std::vector<double> Shape(std::vector<double> frames, std::size_t count)
 // that a wave sequence, whose steps follow the instrument's clock, plays the
 // same steps in each.
 struct Instances {
-    CVoicingRenderer wet, dry, c7Dry, c7Wet, c7Lower;
+    CVoicingRenderer wet, dry, c7Dry, c7Wet, c7Neighbour;
 
     bool Open(const std::string& plugin, std::string* error)
     {
-        for (CVoicingRenderer* r : {&wet, &dry, &c7Dry, &c7Wet, &c7Lower})
+        for (CVoicingRenderer* r : {&wet, &dry, &c7Dry, &c7Wet, &c7Neighbour})
             if (!r->Open(plugin, error))
                 return false;
         return true;
@@ -202,14 +202,14 @@ PerformanceResult Measure(const PerformanceFacts& facts, Instances& in)
         r.c7OffHz = lines.offHz;
         // Through the effects: the note must gain no alias line (a
         // distortion folding its harmonics about the engine's rate), told
-        // from what else the effects add by the key below, where a fold
+        // from what else the effects add by the key beside it, where a fold
         // lands elsewhere.
         in.c7Wet.SelectFactory(facts.bank, facts.program);
-        in.c7Lower.SelectFactory(facts.bank, facts.program);
+        in.c7Neighbour.SelectFactory(facts.bank, facts.program);
         const Stereo through = in.c7Wet.Hold({kC7}, 100, facts.c7From + 0.45);
-        const Stereo lower = in.c7Lower.Hold({kC7 - 1}, 100, facts.c7From + 0.45);
+        const Stereo neighbour = in.c7Neighbour.Hold({facts.c7Neighbour}, 100, facts.c7From + 0.45);
         const CVoicingAnalysis::Lines wetLines = CVoicingAnalysis::AliasLines(
-            through, plain, lower, facts.c7From, facts.c7Fundamentals, facts.c7DownRatios, kAddedOverDb);
+            through, plain, neighbour, facts.c7From, facts.c7Fundamentals, facts.c7NeighbourRatios, kAddedOverDb);
         if (wetLines.noteDb > -80.0)
             r.c7WetOffDb = wetLines.offDb, r.c7WetOffHz = wetLines.offHz;
     }
