@@ -349,7 +349,7 @@ CVoicingAnalysis::Lines CVoicingAnalysis::AliasLines(const Stereo& wet, const St
     // further off) or at the same frequency. An echo's comb colours a line
     // differently at each key, by up to 22 dB in the factory sounds. A fold
     // of harmonic k moves k times the note's step, and the other way, so it
-    // is at neither: what is there is 50 dB and more under it.
+    // is at neither.
     const std::vector<double> pl = Power(neighbour, start, n);
     const double neighbourStrongest = *std::max_element(pl.begin(), pl.end());
     const double kFollowSlack = std::pow(10.0, 25.0 / 10), kStill = 12.0;
