@@ -310,7 +310,6 @@ PerformanceFacts CFactoryReader::Facts(int bank, int program) const
                 continue;
             f.soundsAtC7 = true;
             const int number = GetBE16(wave + kWaveNumber) + wave[kWaveNumberExtension];
-            f.sequenceAtC7 = f.sequenceAtC7 || number < kFirstMultisample;
             const Wave* def = number < kFirstMultisample ? nullptr : Find(GroupOfBank(WaveBank(s.patch, w, s.patchBank)), number);
             // Harmonic loops: static spectra, evolving textures and single cycles.
             if (def == nullptr || (def->kind == 0 && def->source != static_cast<int>(Source::Spectrum) &&

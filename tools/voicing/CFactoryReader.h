@@ -16,7 +16,6 @@ struct PerformanceFacts {
     int fx1Type = 0, fx2Type = 0;
     bool staticAtC7 = false;        // every wave sounding at C7 is a harmonic loop
     bool soundsAtC7 = false;
-    bool sequenceAtC7 = false;      // a wave sequence sounds at C7
     std::vector<double> c7Fundamentals;   // Hz, one per sounding wave at C7
     int c7Neighbour = 95;                 // B6, or C#7 where a key zone ends under C7
     std::vector<double> c7NeighbourRatios;   // how far each fundamental moves there (its keyboard tracking)

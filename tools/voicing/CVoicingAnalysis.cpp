@@ -354,9 +354,10 @@ CVoicingAnalysis::Lines CVoicingAnalysis::AliasLines(const Stereo& wet, const St
     const double neighbourStrongest = *std::max_element(pl.begin(), pl.end());
     const double kFollowSlack = std::pow(10.0, 25.0 / 10), kStill = 12.0;
     // A fundamental the keyboard does not move keeps its folds still too.
+    const auto still = [&](std::size_t i) { return std::fabs(ratios[i] - 1) <= 1e-3; };
     const auto stillFold = [&](double f) {
         for (std::size_t i = 0; i < fundamentals.size(); ++i) {
-            if (std::fabs(ratios[i] - 1) > 1e-3)
+            if (!still(i))
                 continue;
             for (int k = 2; k <= 64; ++k) {
                 const double h = k * fundamentals[i], m = std::round(h / kEngineRate);
@@ -374,9 +375,9 @@ CVoicingAnalysis::Lines CVoicingAnalysis::AliasLines(const Stereo& wet, const St
         if (PeakWithin(pl, binHz, f - kStill, f + kStill) >= need && !stillFold(f))
             return true;
         for (std::size_t i = 0; i < fundamentals.size(); ++i) {
-            const double half = fundamentals[i] / 2, ratio = ratios[i];
-            if (std::fabs(ratio - 1) <= 1e-3)
+            if (still(i))
                 continue;   // judged as still, above
+            const double half = fundamentals[i] / 2, ratio = ratios[i];
             const double slack = kStill + std::fabs(1 - ratio) * std::fabs(f - std::max(1.0, std::round(f / half)) * half);
             if (PeakWithin(pl, binHz, f * ratio - slack, f * ratio + slack) >= need)
                 return true;
