@@ -188,6 +188,45 @@ TEST(VoicingAnalysisTest, AliasLinesBesideASilentKey)
     EXPECT_GT(lines.offDb, -40.0);
 }
 
+// The note alone, held against silence, as the report judges a sound with
+// its effects off: what follows the note a key away (its harmonics, a bell's
+// partials, a pluck's decay, noise) is no fold, and an image of a zone read a
+// little under its root, folded about the engine's rate, is.
+TEST(VoicingAnalysisTest, FoldLinesOfTheNoteItself)
+{
+    // A bell's partials at fixed ratios to its fundamental.
+    const Signal bell = [](double f0, double t) {
+        return 0.25 * (std::sin(2 * kPi * f0 * t) + 0.5 * std::sin(2 * kPi * 2.76 * f0 * t) + 0.3 * std::sin(2 * kPi * 5.4 * f0 * t));
+    };
+    // A zone rooted four semitones over the note: the read's image of its
+    // fundamental at the engine's rate plus the root, played at the note's
+    // pitch, folds back into the band 30 dB under it.
+    constexpr double kRoot = 2637.0;
+    const auto image = [](double f0) { return AliasOf((kEngineRate + kRoot) * f0 / kRoot); };
+    const Signal readTooFast = [image](double f0, double t) { return Note(f0, t) + Line(image(f0), -30, t); };
+    const Signal silence = [](double, double) { return 0.0; };
+    const std::vector<Case> cases = {
+        {"a plain note", silence, Note, {}},
+        {"a bell's partials", silence, bell, {}},
+        {"a pluck", silence, Plucked, {}},
+        {"a note in noise", silence, NoteInNoise(3), {}},
+        {"an image of a zone read a little under its root", silence, readTooFast, {image(kC7)}},
+        {"a fold of harmonic 8", silence, [](double f0, double t) { return Note(f0, t) + Line(FoldOf(8, f0), -30, t); },
+         {FoldOf(8, kC7)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CVoicingAnalysis::Lines lines = CVoicingAnalysis::AliasLines(Render(c.wet, kC7), Render(c.dry, kC7),
+                                                                           Render(c.wet, kC7 * kDown), kFrom, {kC7}, {kDown}, 10.0);
+        if (!c.hz.empty()) {
+            EXPECT_GT(lines.offDb, -40.0);
+            EXPECT_NEAR(lines.offHz, c.hz.front(), 3.0);
+        } else {
+            EXPECT_LT(lines.offDb, -40.0) << "at " << lines.offHz << " Hz";
+        }
+    }
+}
+
 }  // namespace
 
 #endif

@@ -218,7 +218,10 @@ const Recipe kVectors[] = {
     {"Drone Orbit", A::Pad, {"Drone", "Noise Band", "Drone Wide", "Noise Air"}, {0, 0, -12, 0}, M::Orbit},
     {"Choir Orbit", A::Choir, {"Choir Ah", "Formant*", "Choir Oo", "Vox *"}, {0, 0, 0, 12}, M::Orbit},
     {"Harmonic Orbit", A::Pad, {"Harm*", "Sine Oct", "Harm*", "Sine Fifth"}, {0, 12, 0, 0}, M::Orbit},
-    {"Formant Morph", A::Choir, {"Formant*", "Formant*", "Formant*", "Formant*"}, {0, 12, 0, -12}, M::Orbit},
+    // A formant sweeping into a voice: four formants at a quarter each sang
+    // 10 dB under the other voices, with no lanes left to layer them, and two
+    // formants so alike cancelled each other half-way.
+    {"Formant Morph", A::Choir, {"Formant*", "Vox *"}, {0, 0}, M::SweepAC},
     {"Ensemble Orbit", A::Strings, {"Ensemble", "Brass Ens", "Saw Ensmbl", "Organ Ens"}, {0, 0, 0, 12}, M::Orbit},
     {"Wind Vector", A::Wind, {"Flute", "Oboe", "Clarinet", "Sax Alto"}, {12, 0, 0, 0}, M::Orbit},
     {"Bass Orbit", A::Bass, {"Saw *", "Reso*", "Pulse*", "Sine"}, {-12, -12, -12, 0}, M::Orbit},
@@ -461,6 +464,11 @@ PatchDesc MakePatch(const Recipe& r, int variant, WaveDealer& dealer, int waveBa
     int numbers[4] = {};
     for (int i = 0; i < used; ++i)
         numbers[i] = dealer.Take(waves[i]);
+    // Two waves of one family at one pitch, or two voices, are so alike that,
+    // detuned, they beat deeply wherever the mix holds both: they sound at
+    // one pitch too.
+    const bool alike = used == 2 && count == 2 && coarse[0] == coarse[1] &&
+                       (std::string(waves[0]) == waves[1] || d.arch == Archetype::Choir);
     for (int i = 0; i < 4; ++i) {
         const int src = i < used ? i : 0;
         WaveSlot& w = d.waves[slotOf[i]];
@@ -469,7 +477,7 @@ PatchDesc MakePatch(const Recipe& r, int variant, WaveDealer& dealer, int waveBa
         w.coarse = coarse[src];
         // Two waves beat gently against each other; in a steady sound they
         // sound at one pitch, where even a slow beat would swell and sink.
-        const int spread = CPatchWriter::Steady(d.name, {d.arch}) ? 0 : 5;
+        const int spread = CPatchWriter::Steady(d.name, {d.arch}) || alike ? 0 : 5;
         w.fine = used > 1 ? (i % 2 ? spread : -spread) : 0;
         // Full level for two waves too: the mix envelope shares one full
         // level between them, so they never add up past it.
@@ -869,9 +877,13 @@ std::vector<PatchDesc> CPatchRecipes::SequenceSounds(int bank, const std::vector
             d.arch = A::Perc;
         d.ownCard = IsCardBank(bank);
         d.structure = 0;
+        int stepsUp = 0;
+        for (const SeqStep& st : seq.steps)
+            stepsUp = std::max(stepsUp, st.coarse);
         for (WaveSlot& w : d.waves) {
             w.bank = bank;
             w.number = j;
+            w.stepsUp = stepsUp;
         }
         AddUnique(out, taken, d);
     }

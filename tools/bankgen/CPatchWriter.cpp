@@ -27,11 +27,14 @@ constexpr unsigned char kWaveTemplate[kWaveSize] = {
 // Modulation sources.
 constexpr int kVelocity = 2, kLfo1 = 4, kLfo2 = 5, kEnv1 = 6, kAftertouch = 7, kWheel = 9;
 // The touch. Both amplitude slots on velocity add up past full scale, so the
-// level stays full from velocity 127 * 128 / (127 + kVelocityOver) (about 80)
-// up and falls under it as the square of the velocity: 12 dB down at 40, with
-// the amplifier's own velocity slope on top all the way up. A sound whose LFO
-// moves its level keeps that slot; a hard touch then swamps its tremolo.
-constexpr int kVelocityOver = 76, kTremolo = 30;
+// level stays full from velocity 127 * 128 / (127 + kVelocityOver) (about
+// 103) up and falls under it as the square of the velocity: 4 dB down at 80
+// and 16 dB at 40, with the amplifier's own velocity slope on top all the way
+// up. Full scale any earlier left the touch dead from mezzo-forte up; any
+// later, and a loud note would have to give up level a sound at all its
+// layers cannot win back. A sound whose LFO moves its level keeps that slot;
+// a hard touch then swamps its tremolo.
+constexpr int kVelocityOver = 31, kTremolo = 30;
 // Struck, plucked and brass sounds open with the touch: envelope 1 sweeps the
 // cutoff in proportion to velocity, from a cutoff dark enough to be heard.
 constexpr int kOpeningEnv1Velocity = 127;

@@ -194,6 +194,17 @@ std::string Unique(std::string name, std::set<std::string>& used)
     return candidate;
 }
 
+// The highest key a part transposed up may play: where its patch's highest
+// wave, or a sequence's highest step, would pass key 119, above which the
+// single-cycle tables hold four samples a cycle, whose images stand out.
+int HighestKey(const PatchDesc& p, int transpose)
+{
+    int up = 0;
+    for (int w = 0; w < (p.structure == 0 ? 1 : (p.structure == 1 ? 3 : 4)); w += p.structure == 1 ? 2 : 1)
+        up = std::max(up, p.waves[w].coarse + p.waves[w].stepsUp);
+    return std::min(127, 119 - transpose - up);
+}
+
 }  // namespace
 
 std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchDesc>& patches, int bank)
@@ -245,6 +256,10 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             }
             taken.insert(patch);
             archs.push_back(l.arch);
+            // A layer an octave up stops where the octave form does: its echo
+            // of a pluck an octave up sounded a fold 30 dB under a C7.
+            if (l.transpose > 0)
+                d.parts.back().keyHigh = std::min(l.keyHigh, HighestKey(patches[static_cast<std::size_t>(patch)], l.transpose));
         }
         // The same patches in the same layers again would sound the same.
         std::vector<int> key = {c % static_cast<int>(std::size(kCombos))};
@@ -303,18 +318,11 @@ std::vector<PerformanceDesc> CPerformanceRecipes::Build(const std::vector<PatchD
             a.pan = 4, b.pan = 96;
             name = "Wide " + Fit(p.name, 10, true);
             break;
-        case 1: {
+        case 1:
             b.transpose = 12, b.level = 72;
-            // The octave stops where its highest wave would pass key 119: above
-            // it the single-cycle tables hold four samples a cycle, whose
-            // images stand out.
-            int up = 0;
-            for (int w = 0; w < (p.structure == 0 ? 1 : (p.structure == 1 ? 3 : 4)); w += p.structure == 1 ? 2 : 1)
-                up = std::max(up, p.waves[w].coarse);
-            b.keyHigh = std::min(127, 119 - b.transpose - up);
+            b.keyHigh = HighestKey(p, b.transpose);
             name = Fit(p.name, 11, true) + " Oct";
             break;
-        }
         default:
             b.delay = kEchoDelay, b.level = 55;
             // A hit's echo answers from one side: in the middle, its tail

@@ -17,6 +17,10 @@ constexpr int kVelocity = 2;
 constexpr int kLfo1 = 4;
 constexpr int kEnv1 = 6;
 constexpr int kWheel = 9;
+// A velocity start's amount: step thresholds fall at 8191 / amount times the
+// step's share of the chain, so at 32 the strike of a three-step swell starts
+// from velocity 86 and its body (threshold 127 and over) never does.
+constexpr int kStrikeFromVelocity = 32;
 
 struct Rhythm {
     const char* name;
@@ -255,7 +259,9 @@ private:
         return d;
     }
 
-    // Soft notes swell in through a breathy step; hard notes start on the body.
+    // Soft notes swell in through a breathy step; hard notes start on the
+    // strike, never past it: a body without its strike sounded softer than
+    // a gentler note that struck it on the way.
     SeqDesc VelocitySwell(int index) const
     {
         SeqDesc d;
@@ -266,7 +272,7 @@ private:
         SeqStep body{Pick(m_tonal, index * 4 + 6).number, 0, 0, 500, 0, 90};
         d.steps = {breath, attack, body};
         d.modSource = kVelocity;
-        d.modAmount = 64;
+        d.modAmount = kStrikeFromVelocity;
         return d;
     }
 

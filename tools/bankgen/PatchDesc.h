@@ -21,6 +21,7 @@ struct WaveSlot {
     int coarse = 0;
     int fine = 0;
     int level = 99;
+    int stepsUp = 0;    // a sequence: the most its steps transpose up
 };
 
 struct PatchDesc {

@@ -259,6 +259,8 @@ CVoicingAnalysis::Lines FindLines(const std::vector<double>& p, std::size_t n, d
         }
         return false;
     };
+    // The note's level is its strongest line: an arpeggio's step off the
+    // fundamentals' harmonics is still the note.
     double note = 0, off = 0;
     for (std::size_t k = 4; k + 4 < p.size(); ++k) {
         const double f = static_cast<double>(k) * binHz;
@@ -269,9 +271,8 @@ CVoicingAnalysis::Lines FindLines(const std::vector<double>& p, std::size_t n, d
             peak = j == k || p[j] < p[k] || (p[j] == p[k] && j > k);
         if (!peak)
             continue;
-        if (onHarmonic(f))
-            note = std::max(note, p[k]);
-        else if (p[k] > off && counts(k))
+        note = std::max(note, p[k]);
+        if (!onHarmonic(f) && p[k] > off && counts(k))
             off = p[k], out.offHz = f;
     }
     out.noteDb = CVoicingAnalysis::Db(note / unit);

@@ -34,19 +34,46 @@ double Ceiling(const PerformanceResult& r)
 }
 
 // The sounds that must come within kNearFamilyDb of their family's median
-// level: they sat far under it with room to spare under the knee.
-const char* const kHeldBack[] = {"Bright Clavinet", "Wide Clavinet", "Octave Bars", "Formant Morph"};
+// level, in their loudest second and in their first two: they sat far under
+// it with room to spare under the knee. A formant morph sings with the voices.
+struct HeldBackSound {
+    const char* name;
+    bool withVoices;
+};
+const HeldBackSound kHeldBack[] = {
+    {"Bright Clavinet", false}, {"Wide Clavinet", false}, {"Octave Bars", false}, {"Formant Morph", true}};
 constexpr double kNearFamilyDb = 6.0;
 // The touch: velocity 40 to 127 raises a held C4 at least this much...
 constexpr double kRiseDb = 6.0, kRiseMedianDb = 10.0;
+// ...the top third of it, 80 to 127, still this much: a player who digs in
+// gets louder...
+constexpr double kTopRiseDb = 2.0, kTopRiseMedianDb = 3.0;
+// ...no step up the velocities loses more than this (a performance whose
+// layers switch by velocity may dip at its crossover, no more than the most)...
+constexpr double kStepFallDb = 1.0, kStepFallMostDb = 3.0;
 // ...and a struck, plucked, brass or key sound's onset opens: its spectral
-// centroid rises a semitone in the median and at least this far in 80%.
-constexpr double kOpensCents = 25.0, kOpensMedianCents = 100.0;
+// centroid rises a semitone in the median and at least this far in 80%, and
+// goes on rising over the top third.
+constexpr double kOpensCents = 25.0, kOpensMedianCents = 100.0, kTopOpensMedianCents = 50.0;
 
-double RiseDb(const PerformanceResult& r) { return r.hardDb - r.softDb; }
+double RiseDb(const PerformanceResult& r) { return r.touchDb[CVoicingReport::kHard] - r.touchDb[CVoicingReport::kSoft]; }
+double TopRiseDb(const PerformanceResult& r) { return r.touchDb[CVoicingReport::kHard] - r.touchDb[CVoicingReport::kMiddle]; }
+// The most the level falls from one velocity to the next.
+double StepFallDb(const PerformanceResult& r)
+{
+    double most = 0;
+    for (std::size_t i = 0; i + 1 < r.touchDb.size(); ++i)
+        most = std::max(most, r.touchDb[i] - r.touchDb[i + 1]);
+    return most;
+}
+double CentsBetween(double from, double to) { return from > 0 && to > 0 ? 1200.0 * std::log2(to / from) : 0.0; }
 double OpensCents(const PerformanceResult& r)
 {
-    return r.softCentroid > 0 && r.hardCentroid > 0 ? 1200.0 * std::log2(r.hardCentroid / r.softCentroid) : 0.0;
+    return CentsBetween(r.touchCentroid[CVoicingReport::kSoft], r.touchCentroid[CVoicingReport::kHard]);
+}
+double TopOpensCents(const PerformanceResult& r)
+{
+    return CentsBetween(r.touchCentroid[CVoicingReport::kMiddle], r.touchCentroid[CVoicingReport::kHard]);
 }
 
 std::string Who(const PerformanceResult& r)
@@ -70,11 +97,23 @@ bool MonoLoses(const PerformanceResult& r) { return r.monoDb < -3.0; }
 bool KneeHeard(const PerformanceResult& r) { return r.kneeDb < CVoicingReport::kKneeUnderDb; }
 bool Knee8Heard(const PerformanceResult& r) { return r.knee8Db < CVoicingReport::kKnee8UnderDb; }
 bool Flat(const PerformanceResult& r) { return !CVoicingReport::VelocityFlat(r.facts) && RiseDb(r) < kRiseDb; }
+bool TopFlat(const PerformanceResult& r) { return !CVoicingReport::VelocityFlat(r.facts) && TopRiseDb(r) < kTopRiseDb; }
+bool StepFalls(const PerformanceResult& r) { return !CVoicingReport::VelocityFlat(r.facts) && StepFallDb(r) > kStepFallDb; }
 bool Dull(const PerformanceResult& r) { return CVoicingReport::VelocityOpens(r.facts) && OpensCents(r) < kOpensCents; }
 bool Aliases(const PerformanceResult& r) { return r.c7WetOffDb > -40.0; }
-bool HeldBack(const PerformanceResult& r)
+bool Folds(const PerformanceResult& r) { return r.c7FoldDb > -40.0; }
+const HeldBackSound* HeldBackOf(const PerformanceResult& r)
 {
-    return std::any_of(std::begin(kHeldBack), std::end(kHeldBack), [&](const char* n) { return r.facts.name == n; });
+    for (const HeldBackSound& h : kHeldBack)
+        if (r.facts.name == h.name)
+            return &h;
+    return nullptr;
+}
+bool HeldBack(const PerformanceResult& r) { return HeldBackOf(r) != nullptr; }
+// The voices a formant morph is heard among: the choirs and every formant sound.
+bool Voice(const PerformanceResult& r)
+{
+    return r.facts.family == "Choir" || r.facts.name.find("Formant") != std::string::npos;
 }
 
 }  // namespace
@@ -124,20 +163,29 @@ void CVoicingReport::Judge()
     int belowKnee = 0, falls = 0, pianos = 0, pianosFading = 0, statics = 0, c7 = 0, copies = 0, vectors = 0,
         quiet = 0, mono = 0, wideKeys = 0, firstAsked = 0, firstTaken = 0, struck = 0, holding = 0, growing = 0, steady = 0,
         swinging = 0, pitched = 0, straying = 0, monoLoss = 0, kneeHeard = 0, clamping = 0, under32 = 0, knee8Heard = 0,
-        flat = 0, touched = 0, opening = 0, dull = 0, aliasing = 0, c7Wet = 0;
-    std::vector<double> rises, opens;
+        flat = 0, touched = 0, opening = 0, dull = 0, aliasing = 0, c7Wet = 0, topFlat = 0, stepFalls = 0, folding = 0;
+    std::vector<double> rises, topRises, opens, topOpens, voices;
+    double worstStep = 0;
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const PerformanceResult& r = m_results[i];
         if (!VelocityFlat(r.facts)) {
             rises.push_back(RiseDb(r));
+            topRises.push_back(TopRiseDb(r));
+            worstStep = std::max(worstStep, StepFallDb(r));
             ++touched;
         }
         flat += Flat(r);
+        topFlat += TopFlat(r);
+        stepFalls += StepFalls(r);
         if (VelocityOpens(r.facts)) {
             opens.push_back(OpensCents(r));
+            topOpens.push_back(TopOpensCents(r));
             ++opening;
         }
         dull += Dull(r);
+        folding += Folds(r);
+        if (Voice(r) && !HeldBack(r))
+            voices.push_back(r.levelDb);
         knee8Heard += Knee8Heard(r);
         c7Wet += r.facts.soundsAtC7;
         aliasing += Aliases(r);
@@ -193,9 +241,10 @@ void CVoicingReport::Judge()
     int heldBack = 0, found = 0;
     std::string furthestName;
     for (const PerformanceResult& r : m_results)
-        if (HeldBack(r)) {
+        if (const HeldBackSound* h = HeldBackOf(r)) {
             ++found;
-            const double under = Percentile(families[r.facts.family], 0.5) - r.levelDb;
+            const double median = Percentile(h->withVoices ? voices : families[r.facts.family], 0.5);
+            const double under = median - std::min(r.levelDb, r.earlyDb);
             heldBack += under > kNearFamilyDb;
             if (under > furthest || furthestName.empty())
                 furthest = under, furthestName = r.facts.name;
@@ -210,21 +259,36 @@ void CVoicingReport::Judge()
          Format("%.1f%% under", 100.0 * under32 / n)},
         {"family-spread", "10th to 90th percentile of each family within 10 dB", worstSpread <= 10.0,
          Format("widest %.1f dB", worstSpread) + " (" + worstFamily + ")"},
-        {"held-back", "Bright and Wide Clavinet, Octave Bars and Formant Morph within 6 dB of their family's median",
+        {"held-back",
+         "Bright and Wide Clavinet, Octave Bars and Formant Morph (among the voices) within 6 dB of their family's median, "
+         "in the loudest second and the first two",
          heldBack == 0 && found > 0, Format("%.0f of %.0f further; ", heldBack, found) + furthestName + Format(" %.1f dB under", furthest)},
         {"velocity-median", "velocity 40 to 127 raises a held C4 10 dB or more in the median (organs may stay flat)",
          Percentile(rises, 0.5) >= kRiseMedianDb, Format("%.1f dB", Percentile(rises, 0.5))},
         {"velocity-share", "velocity 40 to 127 raises a held C4 6 dB or more in 85% of the performances (organs may stay flat)",
          flat <= 0.15 * touched, Format("%.1f%% rise 6 dB (%.0f under)", 100.0 * (touched - flat) / std::max(1, touched), flat)},
+        {"velocity-top-median", "velocity 80 to 127 raises a held C4 3 dB or more in the median (organs may stay flat)",
+         Percentile(topRises, 0.5) >= kTopRiseMedianDb, Format("%.1f dB", Percentile(topRises, 0.5))},
+        {"velocity-top-share", "velocity 80 to 127 raises a held C4 2 dB or more in 80% of the performances (organs may stay flat)",
+         topFlat <= 0.2 * touched, Format("%.1f%% rise 2 dB (%.0f under)", 100.0 * (touched - topFlat) / std::max(1, touched), topFlat)},
+        {"velocity-steps",
+         "along velocity 40, 60, 80, 100, 127 a held C4 falls at most 1 dB a step in 95% of the performances, and never 3 dB",
+         stepFalls <= 0.05 * touched && worstStep <= kStepFallMostDb,
+         Format("%.1f%% fall more than 1 dB; the most %.1f dB", 100.0 * stepFalls / std::max(1, touched), worstStep)},
         {"velocity-opens",
          "struck, plucked, brass and key sounds: the onset's spectral centroid from velocity 40 to 127 rises 100 cents in the median, "
          "25 in 80%",
          Percentile(opens, 0.5) >= kOpensMedianCents && dull <= 0.2 * opening,
          Format("median %.0f cents; %.0f of %.0f under 25", Percentile(opens, 0.5), dull, opening)},
+        {"velocity-top-opens",
+         "struck, plucked, brass and key sounds: the onset's spectral centroid from velocity 80 to 127 rises 50 cents in the median",
+         Percentile(topOpens, 0.5) >= kTopOpensMedianCents, Format("median %.0f cents", Percentile(topOpens, 0.5))},
         {"knee8-distortion", "eight-note chord at velocity 127: the knee's distortion 30 dB under the signal in 90% of performances",
          knee8Heard <= 0.1 * n, Format("%.1f%% within 30 dB", 100.0 * knee8Heard / n)},
         {"c7-alias", "at C7 through the effects no alias line (one that does not follow the note a key away) within 40 dB of it", aliasing == 0,
          Format("%.0f of %.0f over -40 dB", aliasing, c7Wet)},
+        {"c7-folds", "at C7 with the effects off no fold line (one that does not follow the note a key away) within 40 dB of it",
+         folding == 0, Format("%.0f of %.0f over -40 dB", folding, c7Wet)},
         {"knee-distortion", "four-note chord at velocity 127: the knee's distortion 40 dB under the signal in 90% of performances",
          kneeHeard <= 0.1 * n, Format("%.1f%% within 40 dB", 100.0 * kneeHeard / n, belowKnee)},
         {"clamp", "four-note chord at velocity 127 reaches the output's clamp in at most 2% of performances",
@@ -298,27 +362,43 @@ void CVoicingReport::Print(std::FILE* out) const
                       " correlation; mono: effect performances exactly mono; near: closer than %.1f dB to another\n"
                       " performance; quiet: loudest note under -30 dBFS)\n\n", kDistinctDb);
 
-    std::map<std::string, std::vector<double>> families, ceilings, rises, opens, knee8;
+    std::map<std::string, std::vector<double>> families, ceilings, rises, topRises, opens, knee8;
     std::vector<double> allCeilings;
     for (const PerformanceResult& r : m_results) {
         families[r.facts.family].push_back(r.levelDb);
         ceilings[r.facts.family].push_back(Ceiling(r));
         allCeilings.push_back(Ceiling(r));
         rises[r.facts.family].push_back(RiseDb(r));
+        topRises[r.facts.family].push_back(TopRiseDb(r));
         opens[r.facts.family].push_back(OpensCents(r));
         knee8[r.facts.family].push_back(r.knee8Db);
     }
-    std::fprintf(out, "%-15s %4s %6s %6s %6s %6s %7s %6s %6s %6s\n", "family", "n", "p10", "median", "p90", "spread", "ceiling",
-                 "rise", "opens", "knee8");
+    std::fprintf(out, "%-15s %4s %6s %6s %6s %6s %7s %6s %6s %6s %6s\n", "family", "n", "p10", "median", "p90", "spread", "ceiling",
+                 "rise", "top", "opens", "knee8");
     for (const auto& [name, v] : families)
-        std::fprintf(out, "%-15s %4zu %6.1f %6.1f %6.1f %6.1f %7.1f %6.1f %6.0f %6.1f\n", name.c_str(), v.size(), Percentile(v, 0.1),
-                     Percentile(v, 0.5), Percentile(v, 0.9), Percentile(v, 0.9) - Percentile(v, 0.1),
-                     Percentile(ceilings[name], 0.5), Percentile(rises[name], 0.5), Percentile(opens[name], 0.5),
-                     Percentile(knee8[name], 0.5));
+        std::fprintf(out, "%-15s %4zu %6.1f %6.1f %6.1f %6.1f %7.1f %6.1f %6.1f %6.0f %6.1f\n", name.c_str(), v.size(),
+                     Percentile(v, 0.1), Percentile(v, 0.5), Percentile(v, 0.9), Percentile(v, 0.9) - Percentile(v, 0.1),
+                     Percentile(ceilings[name], 0.5), Percentile(rises[name], 0.5), Percentile(topRises[name], 0.5),
+                     Percentile(opens[name], 0.5), Percentile(knee8[name], 0.5));
     std::fprintf(out, "(ceiling: median C4 level were each performance raised until the knee distorts its four-note chord 40 dB\n"
                       " or its eight-note chord 30 dB under it; overall %.1f dBFS. rise: median dB a held C4 gains from velocity\n"
-                      " 40 to 127; opens: median rise of its onset's spectral centroid, cents; knee8: median dB the knee's\n"
-                      " distortion of an eight-note velocity-127 chord stays under it)\n", Percentile(allCeilings, 0.5));
+                      " 40 to 127; top: from 80 to 127; opens: median rise of its onset's spectral centroid from 40 to 127,\n"
+                      " cents; knee8: median dB the knee's distortion of an eight-note velocity-127 chord stays under it)\n",
+                 Percentile(allCeilings, 0.5));
+
+    // The touch over the whole velocity range, median level against velocity 127's.
+    std::fprintf(out, "\nTouch: median level of a held C4 against velocity 127, dB (organs left out)\n ");
+    for (int v : kTouchVelocities)
+        std::fprintf(out, " %6s", ("v" + std::to_string(v)).c_str());
+    std::fprintf(out, "\n ");
+    for (std::size_t i = 0; i < kTouchVelocities.size(); ++i) {
+        std::vector<double> at;
+        for (const PerformanceResult& r : m_results)
+            if (!VelocityFlat(r.facts))
+                at.push_back(r.touchDb[i] - r.touchDb[kHard]);
+        std::fprintf(out, " %6.1f", Percentile(at, 0.5));
+    }
+    std::fprintf(out, "\n");
 
     std::fprintf(out, "\nLimits:\n");
     for (const Limit& l : m_limits)
@@ -359,8 +439,13 @@ void CVoicingReport::Print(std::FILE* out) const
     list("Off-harmonic lines at C7, dB under the note (at Hz)", C7Fails, [](const PerformanceResult& r) { return r.c7OffDb; },
          [](const PerformanceResult& r) { return r.c7OffHz; });
     list("Flat under the touch, dB from velocity 40 to 127", Flat, [](const PerformanceResult& r) { return -RiseDb(r); });
+    list("Flat at the top of the touch, dB from velocity 80 to 127", TopFlat, [](const PerformanceResult& r) { return -TopRiseDb(r); });
+    list("Falling with the touch, dB lost from one velocity to the next", StepFalls, StepFallDb);
+    list("Fold lines at C7 with the effects off, dB under the note (at Hz)", Folds, [](const PerformanceResult& r) { return r.c7FoldDb; },
+         [](const PerformanceResult& r) { return r.c7FoldHz; });
     list("Struck, plucked, brass and key sounds that stay dull, cents", Dull, [](const PerformanceResult& r) { return -OpensCents(r); });
-    list("Held-back sounds, dB level", HeldBack, [](const PerformanceResult& r) { return -r.levelDb; });
+    list("Held-back sounds, dB level (the quieter of the loudest second and the first two)", HeldBack,
+         [](const PerformanceResult& r) { return -std::min(r.levelDb, r.earlyDb); });
     list("Eight-note chords the knee distorts within 30 dB", Knee8Heard, [](const PerformanceResult& r) { return -r.knee8Db; });
     list("Alias lines at C7 through the effects, dB under the note (at Hz)", Aliases, [](const PerformanceResult& r) { return r.c7WetOffDb; },
          [](const PerformanceResult& r) { return r.c7WetOffHz; });
@@ -375,20 +460,22 @@ void CVoicingReport::PrintTable(std::FILE* out) const
 {
     std::fprintf(out, "bank\tprogram\tname\tfamily\tlevel\tchord_peak_db\tceiling\tloudest_note_db\tworst_fall\tat_3s\tc7_off_db\tcorrelation\tnearest\tnearest_to\tjoystick"
                       "\tlanes\tfirst_heard\tstruck\tfall_db\tgrow_db\tfall20_s\tknee_db\tclamps\tmono_db\tswing_db\tdry_swing_db\tsteady\tpitch_up\tpitch_down\tfx1\tfx2"
-                      "\tsoft_db\thard_db\trise_db\topens_cents\tknee8_db\tclamps8\tc7_wet_off_db\tc7_wet_off_hz\tstatic_c7\tceiling4\n");
+                      "\tv40_db\tv60_db\tv80_db\tv100_db\tv127_db\trise_db\ttop_rise_db\topens_cents\ttop_opens_cents\tknee8_db\tclamps8"
+                      "\tc7_wet_off_db\tc7_wet_off_hz\tstatic_c7\tceiling4\tearly_db\tc7_fold_db\tc7_fold_hz\n");
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const PerformanceResult& r = m_results[i];
         const int k = m_nearestIndex[i];
         std::fprintf(out, "%s\t%d\t%s\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.3f\t%.2f\t%s\t%.1f"
                           "\t%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%d\t%d"
-                          "\t%.1f\t%.1f\t%.1f\t%.0f\t%.1f\t%d\t%.1f\t%.0f\t%d\t%.1f\n",
+                          "\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.0f\t%.0f\t%.1f\t%d\t%.1f\t%.0f\t%d\t%.1f\t%.1f\t%.1f\t%.0f\n",
                      CFactoryReader::BankName(r.facts.bank).c_str(), r.facts.program, r.facts.name.c_str(), r.facts.family.c_str(),
                      r.levelDb, r.chordPeak > 0 ? 20 * std::log10(r.chordPeak) : CVoicingAnalysis::kSilentDb, Ceiling(r),
                      r.loudestNotePeak, r.worstFall, r.at3sDb, r.c7OffDb, r.correlation, m_nearest[i],
                      k < 0 ? "" : Who(m_results[static_cast<std::size_t>(k)]).c_str(), r.joystickDb, r.facts.lanesPerKey,
                      r.firstHeard, r.facts.struck ? 1 : 0, r.fallDb, r.growDb, r.fall20s, r.kneeDb, r.clamps ? 1 : 0, r.monoDb,
                      r.swingDb, r.drySwingDb, r.facts.steady ? 1 : 0, r.pitchUp, r.pitchDown, r.facts.fx1Type, r.facts.fx2Type,
-                     r.softDb, r.hardDb, RiseDb(r), OpensCents(r), r.knee8Db, r.clamps8 ? 1 : 0, r.c7WetOffDb, r.c7WetOffHz,
-                     r.facts.staticAtC7 ? 1 : 0, r.levelDb + r.kneeRoomDb);
+                     r.touchDb[0], r.touchDb[1], r.touchDb[2], r.touchDb[3], r.touchDb[4], RiseDb(r), TopRiseDb(r), OpensCents(r),
+                     TopOpensCents(r), r.knee8Db, r.clamps8 ? 1 : 0, r.c7WetOffDb, r.c7WetOffHz, r.facts.staticAtC7 ? 1 : 0,
+                     r.levelDb + r.kneeRoomDb, r.earlyDb, r.c7FoldDb, r.c7FoldHz);
     }
 }

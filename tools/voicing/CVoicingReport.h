@@ -5,6 +5,7 @@
 #include "CFactoryReader.h"
 #include "CVoicingAnalysis.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,12 +32,14 @@ struct PerformanceResult {
     double knee8Db = 0;          // the same for an eight-note chord at velocity 127
     bool clamps8 = false;
     double knee8RoomDb = 0;      // gain the eight-note chord takes before the knee's distortion reaches -30 dB
-    double softDb = 0;           // C4 at velocity 40, loudest second, dBFS RMS
-    double hardDb = 0;           // C4 at velocity 127, loudest second, dBFS RMS
-    double softCentroid = 0;     // spectral centroid of the C4's onset at velocity 40 and 127, Hz
-    double hardCentroid = 0;
+    // The touch: a held C4 at each of kTouchVelocities, its loudest second
+    // (dBFS RMS) and its onset's spectral centroid (Hz).
+    std::array<double, 5> touchDb{}, touchCentroid{};
+    double earlyDb = 0;          // C4 at velocity 100, loudest second of its first two, dBFS RMS
     double c7WetOffDb = CVoicingAnalysis::kSilentDb;   // strongest alias line at C7 with the effects in place, dB under the note
     double c7WetOffHz = 0;
+    double c7FoldDb = CVoicingAnalysis::kSilentDb;     // strongest fold line at C7 with the effects off, dB under the note
+    double c7FoldHz = 0;
     double monoDb = 0;           // mono sum of the held chord against its stereo level
     double swingDb = 0;          // held C4 from 1 s on: 50 ms frame levels about their straight line, peak to peak
     double drySwingDb = 0;       // the same without effects (steady sounds)
@@ -76,6 +79,10 @@ public:
     // The sounds the velocity figures leave out (they may stay flat), and
     // those that must open up as well as grow louder.
     static bool VelocityFlat(const PerformanceFacts& f);
+    // The velocities the touch is measured at; the soft one, the middle one
+    // the top third starts from, and the hardest.
+    static constexpr std::array<int, 5> kTouchVelocities = {40, 60, 80, 100, 127};
+    static constexpr std::size_t kSoft = 0, kMiddle = 2, kHard = 4;
     static bool VelocityOpens(const PerformanceFacts& f);
     static constexpr double kKneePeak = 0.42264974 * 1.23831275;   // the converter's soft-clip knee at its output
 

@@ -11,6 +11,7 @@
 #include "engine/WaveRomLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,7 +24,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include <sched.h>
@@ -38,8 +38,6 @@ constexpr int kC2 = 36, kC4 = 60, kC5 = 72, kC7 = 96, kE4 = 64, kG4 = 67, kC6 = 
 double Dbfs(double peak) { return peak > 0 ? 20 * std::log10(peak) : CVoicingAnalysis::kSilentDb; }
 
 constexpr int kSoftVelocity = 64;
-// The touch: a held C4 played softly and as hard as can be.
-constexpr int kTouchSoft = 40, kTouchHard = 127;
 // An eight-note chord over three octaves, as two hands play it.
 const std::vector<int> kEightNotes = {48, 52, 55, 60, 64, 67, 72, 76};
 // A line the effects make counts when it stands this far over anything the
@@ -58,16 +56,21 @@ std::vector<double> Shape(std::vector<double> frames, std::size_t count)
 }
 
 // The instances one performance is measured on, each opened fresh. The held
-// C7 has three of its own that go through the same steps before the note, so
+// C7 has four of its own that go through the same steps before the note, so
 // that a wave sequence, whose steps follow the instrument's clock, plays the
-// same steps in each.
+// same steps in each; so has each velocity of the touch, so that no LFO or
+// effect a render before leaves behind tips one velocity against another.
 struct Instances {
-    CVoicingRenderer wet, dry, c7Dry, c7Wet, c7Neighbour;
+    CVoicingRenderer wet, dry, c7Dry, c7DryNeighbour, c7Wet, c7Neighbour;
+    std::array<CVoicingRenderer, CVoicingReport::kTouchVelocities.size()> touch;
 
     bool Open(const std::string& plugin, std::string* error)
     {
-        for (CVoicingRenderer* r : {&wet, &dry, &c7Dry, &c7Wet, &c7Neighbour})
+        for (CVoicingRenderer* r : {&wet, &dry, &c7Dry, &c7DryNeighbour, &c7Wet, &c7Neighbour})
             if (!r->Open(plugin, error))
+                return false;
+        for (CVoicingRenderer& r : touch)
+            if (!r.Open(plugin, error))
                 return false;
         return true;
     }
@@ -84,6 +87,13 @@ PerformanceResult Measure(const PerformanceFacts& facts, Instances& in)
     // A held C4: level, falls, what is left after 3 s, the sound's shape.
     const Stereo c4 = wet.Hold({kC4}, 100, 3.2);
     r.levelDb = CVoicingAnalysis::LoudestSecondDb(c4);
+    {
+        Stereo early = c4;
+        const std::size_t two = static_cast<std::size_t>(2.0 * c4.rate);
+        early.left.resize(std::min(early.left.size(), two));
+        early.right.resize(std::min(early.right.size(), two));
+        r.earlyDb = CVoicingAnalysis::LoudestSecondDb(early);
+    }
     r.worstFall = CVoicingAnalysis::WorstFall(CVoicingAnalysis::FrameDb(c4, 0.01), 4, 40.0);
     std::vector<double> frames = CVoicingAnalysis::FrameDb(c4, 0.1);
     r.at3sDb = frames.size() > 30 ? frames[30] : CVoicingAnalysis::kSilentDb;
@@ -146,15 +156,13 @@ PerformanceResult Measure(const PerformanceFacts& facts, Instances& in)
                 r.joystickDb = std::max({r.joystickDb, CVoicingAnalysis::Distance(shapes[i], shapes[j]), std::fabs(levels[i] - levels[j])});
     }
 
-    // The same C4 soft and hard: how much louder and brighter the touch makes
-    // it; then an eight-note chord. After the figures above, so that their
-    // renders meet the instance as they always did.
-    for (const auto& [velocity, level, centroid] : {std::tuple{kTouchSoft, &r.softDb, &r.softCentroid},
-                                                     std::tuple{kTouchHard, &r.hardDb, &r.hardCentroid}}) {
-        wet.Silence();
-        const Stereo touch = wet.Hold({kC4}, velocity, 1.6);
-        *level = CVoicingAnalysis::LoudestSecondDb(touch);
-        *centroid = CVoicingAnalysis::CentroidHz(touch, 0.0, 0.5);
+    // The same C4 from soft to as hard as can be: how much louder and
+    // brighter the touch makes it at each step.
+    for (std::size_t i = 0; i < CVoicingReport::kTouchVelocities.size(); ++i) {
+        in.touch[i].SelectFactory(facts.bank, facts.program);
+        const Stereo touch = in.touch[i].Hold({kC4}, CVoicingReport::kTouchVelocities[i], 1.6);
+        r.touchDb[i] = CVoicingAnalysis::LoudestSecondDb(touch);
+        r.touchCentroid[i] = CVoicingAnalysis::CentroidHz(touch, 0.0, 0.5);
     }
 
     wet.Silence();
@@ -200,6 +208,18 @@ PerformanceResult Measure(const PerformanceFacts& facts, Instances& in)
         r.c7NoteDb = lines.noteDb;
         r.c7OffDb = lines.offDb;
         r.c7OffHz = lines.offHz;
+        // The note itself must fold nothing either (a zone's sample read too
+        // fast, an interpolation image): every line of it that does not
+        // follow the note to the key beside it, held against silence.
+        in.c7DryNeighbour.SelectRecord(facts.dryRecord);
+        const Stereo plainNeighbour = in.c7DryNeighbour.Hold({facts.c7Neighbour}, 100, facts.c7From + 0.45);
+        Stereo silence = plain;
+        std::fill(silence.left.begin(), silence.left.end(), 0.f);
+        std::fill(silence.right.begin(), silence.right.end(), 0.f);
+        const CVoicingAnalysis::Lines folds = CVoicingAnalysis::AliasLines(
+            plain, silence, plainNeighbour, facts.c7From, facts.c7Fundamentals, facts.c7NeighbourRatios, kAddedOverDb);
+        if (folds.noteDb > -80.0)
+            r.c7FoldDb = folds.offDb, r.c7FoldHz = folds.offHz;
         // Through the effects: the note must gain no alias line (a
         // distortion folding its harmonics about the engine's rate), told
         // from what else the effects add by the key beside it, where a fold

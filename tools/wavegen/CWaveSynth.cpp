@@ -499,8 +499,16 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
 ZoneSound RenderDecaying(const std::vector<Mode>& modes, double f, int root, int top, double attackSeconds)
 {
     constexpr double kLoopSeconds = 0.05;
+    // The fundamental is always kept, and a high root read about one stored
+    // sample per sample leaves strong interpolation images of it, which fold
+    // about the engine's rate (a top zone played a little under its root
+    // sounded a line 30 dB under the note): such a zone is stored octaves
+    // lower and played as many times faster.
+    int stretch = 1;
+    while (InterpolationImage(f / stretch / CWaveSynth::kRate) > kSpurLimit)
+        stretch *= 2;
     const int c = 4 * std::max(2, static_cast<int>(std::lrint(f * kLoopSeconds / 4)));
-    const int L = static_cast<int>(std::lrint(c * CWaveSynth::kRate / f));
+    const int L = static_cast<int>(std::lrint(c * CWaveSynth::kRate * stretch / f));
     const double fs = c * CWaveSynth::kRate / L;
     ZoneSound z;
     z.pitchDelta = PitchDelta(f, fs);
@@ -524,7 +532,12 @@ ZoneSound RenderDecaying(const std::vector<Mode>& modes, double f, int root, int
             continue;
         partials.push_back({step, m.amp, m.decay});
     }
-    const int attack = static_cast<int>(std::lrint(attackSeconds * CWaveSynth::kRate));
+    // A stretched zone keeps its attack's length in samples (the data file
+    // has no room for as many times more), though it is never shorter than a
+    // loop and a quarter: the attack passes faster, and the loop takes over
+    // from a little more of the pluck.
+    const int recorded = static_cast<int>(std::lrint(attackSeconds * CWaveSynth::kRate));
+    const int attack = stretch > 1 ? std::max(recorded, L + L / 4) : recorded;
     const int n = attack + L;
     std::vector<double> table(static_cast<std::size_t>(L));
     for (int i = 0; i < L; ++i)
@@ -544,7 +557,7 @@ ZoneSound RenderDecaying(const std::vector<Mode>& modes, double f, int root, int
             const double g = p.amp * signs[k];
             long long phase = 0;
             for (int i = 0; i < n; ++i) {
-                const double t = std::min(i, attack) / CWaveSynth::kRate;
+                const double t = std::min(i, attack) / (CWaveSynth::kRate * stretch);
                 y[static_cast<std::size_t>(i)] += g * std::exp(-p.decay * t) * table[static_cast<std::size_t>(phase)];
                 phase = (phase + p.step) % L;
             }
