@@ -1,6 +1,6 @@
 #include "CVPVstEditor.h"
 
-#include "CVPPlaceholderPages.h"
+#include "CVPLowerLcdPages.h"
 #include "editor/core/CVPPanelLayout.h"
 #include "editor/lists/CVPLayerListPatchWrite.h"
 #include "editor/lists/CVPLayerListWave.h"

@@ -20,7 +20,7 @@ inline constexpr const char* kHeadlessEditorEntry = "CalderaphonHeadlessEditor";
 
 struct HeadlessEditorAccess {
     int version;  // kVersion
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
 
     // A top-level window for the editor to open in; null on failure.
     void* (*hostWindowCreate)(int width, int height);
@@ -40,6 +40,8 @@ struct HeadlessEditorAccess {
     void (*guiResourceCounts)(long* gdi, long* user);
     // Answers the next popup menu by item positions (see ScriptPopupMenuPath).
     void (*scriptMenuPath)(const int* positions, int count);
+    // Drops a scripted path no menu has taken: 1 when there was one.
+    int (*withdrawMenuPath)();
     // Why the oldest scripted path since the last call named an item no user
     // could choose (see TakeMenuPathRefusals): 1 and the text, NUL-terminated
     // within capacity; 0 when there was none.

@@ -40,6 +40,8 @@ void ScriptMenuPath(const int* positions, int count)
     platform::ScriptPopupMenuPath(std::vector<int>(positions, positions + (count > 0 ? count : 0)));
 }
 
+int WithdrawMenuPath() { return platform::WithdrawScriptedMenuAnswers() ? 1 : 0; }
+
 int TakeMenuRefusal(char* text, int capacity)
 {
     const std::vector<std::string> refusals = platform::TakeMenuPathRefusals();
@@ -61,6 +63,7 @@ const HeadlessEditorAccess kAccess = {
     &Screenshot,
     &platform::GuiResourceCounts,
     &ScriptMenuPath,
+    &WithdrawMenuPath,
     &TakeMenuRefusal,
 };
 

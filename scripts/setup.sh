@@ -3,7 +3,8 @@
 #   1. installs the Debian packages the builds and tests need,
 #   2. fetches libpng's Debian source package for the static Windows build,
 #   3. builds the Linux and Windows trees,
-#   4. installs the wave-ROM data file, if the build made one,
+#   4. installs the wave-ROM data file, if the build made one, and the
+#      installer information file the About box reads beside it,
 #   5. renders the demo WAV through the plug-in with our host program.
 # Usage: scripts/setup.sh [--deps-only]   (--deps-only stops after step 2)
 # Runs as root (or with sudo available). Safe to run again.
@@ -130,18 +131,23 @@ t1=$SECONDS
 "$ROOT/scripts/build.sh" native windows
 echo "setup: builds took $((SECONDS - t1)) s"
 
-log "Wave-ROM data file"
+log "Wave-ROM data file and installer information"
 NATIVE_BIN="$BUILD_ROOT/native/bin"
+# The build writes it with the project's version; the About box reads it.
+NFO="CALDERAPHON VST.nfo"
 if [ -f "$NATIVE_BIN/vpdatex" ]; then
   linux_dir="${CALDERAPHON_COMMON_FILES:-/usr/local/share}/ZUNO/CALDERAPHON"
   $SUDO install -D -m 0644 "$NATIVE_BIN/vpdatex" "$linux_dir/vpdatex"
-  echo "setup: installed vpdatex into $linux_dir"
+  $SUDO install -D -m 0644 "$NATIVE_BIN/$NFO" "$linux_dir/$NFO"
+  echo "setup: installed vpdatex and $NFO into $linux_dir"
   wine_common="${WINEPREFIX:-$HOME/.wine}/drive_c/Program Files/Common Files"
   if [ -d "$wine_common" ]; then
     install -D -m 0644 "$NATIVE_BIN/vpdatex" "$wine_common/ZUNO/CALDERAPHON/vpdatex"
-    echo "setup: installed vpdatex into $wine_common/ZUNO/CALDERAPHON"
+    install -D -m 0644 "$NATIVE_BIN/$NFO" "$wine_common/ZUNO/CALDERAPHON/$NFO"
+    echo "setup: installed vpdatex and $NFO into $wine_common/ZUNO/CALDERAPHON"
   else
     echo "setup: no Wine prefix at ${WINEPREFIX:-$HOME/.wine}; vpdatex not installed for Wine"
+    echo "setup: (make one with wineboot, then run scripts/setup.sh again; see the README)"
   fi
 else
   echo "setup: the build made no vpdatex yet; nothing to install"

@@ -4,6 +4,7 @@
 // record every question asked, as the message box does.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,13 +56,14 @@ struct PopupMenuRecord {
 void ScriptPopupMenuAnswers(const std::vector<int>& identifiers);
 // Queues an answer by item position: the item at positions[0], or in its
 // sub-menu the item at positions[1], and so on. A path that reaches no
-// enabled item answers 0 (clicked outside).
+// enabled item answers 0 (clicked outside); so does a negative position.
 void ScriptPopupMenuPath(const std::vector<int>& positions);
+// Drops the queued answers no menu has taken; true when there was one.
+bool WithdrawScriptedMenuAnswers();
 // The scripted paths that named an item no user can choose (a disabled one or
 // a disabled one on the way, a separator, an item that opens a sub-menu, a
-// step into an item without one), oldest first, each told once as why:
-// 'item 3/1 ("Hall") is disabled'. A position past a menu's end is a click
-// outside, not a refusal.
+// step into an item without one, a position past its menu's end), oldest
+// first, each told once as why: 'item 3/1 ("Hall") is disabled'.
 std::vector<std::string> TakeMenuPathRefusals();
 std::vector<PopupMenuRecord> TakePopupMenuRecords();
 // Runs while a scripted menu is open, before it answers (tests of what may
@@ -135,8 +137,10 @@ bool AnswerOpenPopupMenu(int downs, std::uint32_t timeoutMs, int rect[4]);
 // item at positions[1], and so on, with the keys a user presses (Escape when
 // the path names no item, or one no user can choose: then refused, when
 // given, hears why, as TakeMenuPathRefusals tells it, before the menu closes).
+// Stops waiting, false, as soon as stop (when given) is set.
 bool AnswerOpenPopupMenuPath(const std::vector<int>& positions, std::uint32_t timeoutMs,
-                             const std::function<void(const std::string&)>& refused = {});
+                             const std::function<void(const std::string&)>& refused = {},
+                             const std::atomic<bool>* stop = nullptr);
 
 struct FileDialogView {
     std::string title;

@@ -77,9 +77,15 @@ int FollowMenuPath(void* menu, const std::vector<int>& path, std::string* refusa
     for (std::size_t level = 0; level < path.size(); ++level) {
         const std::vector<MenuItemRecord> items = DescribeMenu(menu);
         const int position = path[level];
-        if (position < 0 || static_cast<std::size_t>(position) >= items.size())
+        if (position < 0)
             return 0;
         at += (level == 0 ? "" : "/") + std::to_string(position);
+        if (static_cast<std::size_t>(position) >= items.size()) {
+            const std::string size = std::to_string(items.size()) + (items.size() == 1 ? " item" : " items");
+            *refusal = "item " + at + " lies past the end of " +
+                       (level == 0 ? "the menu, which has " : "its sub-menu, which has ") + size;
+            return 0;
+        }
         const MenuItemRecord& item = items[static_cast<std::size_t>(position)];
         const std::string named = "item " + at + (item.text.empty() ? "" : " (\"" + item.text + "\")");
         const bool last = level + 1 == path.size();
@@ -141,6 +147,14 @@ void ScriptPopupMenuPath(const std::vector<int>& positions)
 {
     std::lock_guard<std::mutex> guard(DialogMutex());
     MenuAnswers().push_back({0, positions.empty() ? std::vector<int>{-1} : positions});
+}
+
+bool WithdrawScriptedMenuAnswers()
+{
+    std::lock_guard<std::mutex> guard(DialogMutex());
+    const bool waiting = !MenuAnswers().empty();
+    MenuAnswers().clear();
+    return waiting;
 }
 
 std::vector<std::string> TakeMenuPathRefusals()

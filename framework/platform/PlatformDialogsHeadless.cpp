@@ -171,7 +171,8 @@ FileDialogOutcome FileDialogRun(const FileDialogSetup& setup)
 namespace platform {
 
 bool AnswerOpenPopupMenu(int, std::uint32_t, int*) { return false; }
-bool AnswerOpenPopupMenuPath(const std::vector<int>&, std::uint32_t, const std::function<void(const std::string&)>&)
+bool AnswerOpenPopupMenuPath(const std::vector<int>&, std::uint32_t, const std::function<void(const std::string&)>&,
+                             const std::atomic<bool>*)
 {
     return false;
 }

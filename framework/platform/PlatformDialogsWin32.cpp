@@ -344,13 +344,13 @@ BOOL CALLBACK FindOwnWindow(HWND window, LPARAM param)
     return TRUE;
 }
 
-HWND WaitForOwnWindow(const char* windowClass, std::uint32_t timeoutMs)
+HWND WaitForOwnWindow(const char* windowClass, std::uint32_t timeoutMs, const std::atomic<bool>* stop = nullptr)
 {
     WindowSearch search{GetCurrentProcessId(), windowClass, nullptr};
     const DWORD start = GetTickCount();
     for (;;) {
         EnumWindows(FindOwnWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found != nullptr || GetTickCount() - start > timeoutMs)
+        if (search.found != nullptr || GetTickCount() - start > timeoutMs || (stop != nullptr && *stop))
             return search.found;
         Sleep(10);
     }
@@ -382,9 +382,9 @@ bool AnswerOpenPopupMenu(int downs, std::uint32_t timeoutMs, int rect[4])
 }
 
 bool AnswerOpenPopupMenuPath(const std::vector<int>& positions, std::uint32_t timeoutMs,
-                             const std::function<void(const std::string&)>& refused)
+                             const std::function<void(const std::string&)>& refused, const std::atomic<bool>* stop)
 {
-    HWND window = WaitForOwnWindow("#32768", timeoutMs);
+    HWND window = WaitForOwnWindow("#32768", timeoutMs, stop);
     if (window == nullptr)
         return false;
     constexpr UINT kGetMenu = 0x01E1;  // MN_GETHMENU

@@ -73,16 +73,16 @@ TEST(EditorCommandsThroughTheHost, ARightClickOpensThePhraseMenuThatEditorMenuAn
     };
     const std::string first = play("");
     ASSERT_FALSE(first.empty());
-    // Phrase 2 plays something else; a path to no item closes the menu with
-    // nothing chosen; an answer with no menu to answer changes nothing.
-    EXPECT_NE(play("editor-menu 2 editor-rclick " + zone + " "), first);
-    EXPECT_EQ(play("editor-menu 99 editor-rclick " + zone + " "), first);
-    EXPECT_EQ(play("editor-menu 2 "), first);
+    // Phrase 2 plays something else; commands that are not input may stand
+    // between the answer and the right-click that opens its menu.
+    const std::string second = play("editor-menu 2 editor-rclick " + zone + " ");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(play("editor-menu 2 editor-idle 0.1 editor-rclick " + zone + " "), second);
 }
 
 TEST(EditorCommandsThroughTheHost, EditorMenuCountsSeparatorsAsPositions)
 {
-    // The bank menu: RAM1..ROM11 at 0..10, a separator at 11, CARD1 at 12.
+    // The bank menu: RAM1..ROM11 at 0..10, a separator at 11, CARD1 at 12 (20 items).
     const std::string png = TestFile(".png");
     const Result r = RunPlugin("editor-open editor-menu 12 editor-click " + UpperPoint(L::kUpperBankField, 3, 4) +
                                " editor-idle 0.3 editor-screenshot " + Quote(png));
@@ -96,8 +96,8 @@ TEST(EditorCommandsThroughTheHost, EditorMenuCountsSeparatorsAsPositions)
 
 TEST(EditorCommandsThroughTheHost, EditorMenuRefusesWhatNoUserCanChoose)
 {
-    // The bank menu's separator (11), a step into an item without a sub-menu:
-    // errors naming the command; a position past the end is a click outside.
+    // The bank menu's separator (11), a step into an item without a sub-menu,
+    // a position past its end: errors naming the command and the menu's size.
     const std::string bank = UpperPoint(L::kUpperBankField, 3, 4);
     const struct {
         const char* path;
@@ -105,17 +105,14 @@ TEST(EditorCommandsThroughTheHost, EditorMenuRefusesWhatNoUserCanChoose)
     } cases[] = {
         {"11", "editor-menu 11: item 11 is a separator"},
         {"3/0", "editor-menu 3/0: item 3 (\"ROM4 \") has no sub-menu, so the menu cannot choose it"},
-        {"40", nullptr},
+        {"40", "editor-menu 40: item 40 lies past the end of the menu, which has 20 items, so the menu cannot "
+               "choose it"},
+        {"20", "editor-menu 20: item 20 lies past the end of the menu, which has 20 items"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const Result r = RunPlugin(std::string("editor-open editor-menu ") + c.path + " editor-click " + bank +
                                    " editor-idle 0.1 get-program");
-        if (c.message == nullptr) {
-            EXPECT_EQ(r.exitCode, 0) << r.err;
-            EXPECT_EQ(r.Value("program.current"), "0");
-            continue;
-        }
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.values.count("program.current"), 0u) << "nothing after the refused answer ran";

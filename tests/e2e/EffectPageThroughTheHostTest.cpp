@@ -251,4 +251,30 @@ TEST(EffectPageThroughTheHost, EditorMenuRefusesAnItemTheMenuShowsDisabled)
     EXPECT_EQ(ReadLower(shot, 286, 137, 13), "01 SMALL HALL");
 }
 
+// A position past the end of the effect menu, or of one of its sub-menus, is
+// an error naming the position and how many items that menu has.
+TEST(EffectPageThroughTheHost, EditorMenuRefusesAPositionPastAMenusEnd)
+{
+    WaveRomTestFolder waveData;
+    waveData.InstallGenerated();
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"40", "editor-menu 40: item 40 lies past the end of the menu, which has 27 items, so the menu cannot "
+               "choose it"},
+        {"7/9", "editor-menu 7/9: item 7/9 lies past the end of its sub-menu, which has 3 items"},
+    };
+    const std::string shot = TestFile(".png");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::filesystem::remove(shot);
+        const Result r = RunHost(Quote(testpaths::kPlugin) + " " + GotoEffectPage() + "editor-menu " + c.path +
+                                 " editor-click " + LowerPoint(286, 29) + " editor-screenshot " + Quote(shot));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(shot)) << "nothing after the refused answer ran";
+    }
+}
+
 }  // namespace

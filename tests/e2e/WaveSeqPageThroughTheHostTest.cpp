@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -170,6 +171,33 @@ TEST(WaveSeqPageThroughTheHost, DeletingAStepShortensTheSavedSequenceAndChangesT
     EXPECT_EQ(std::string(before.name.begin(), before.name.begin() + 7), "XY     ");
     EXPECT_NE(before.name[7], 0) << "the eighth byte was not dropped to a terminator";
     EXPECT_TRUE(ReadText(keptWav) != ReadText(shorterWav)) << "the render did not change";
+}
+
+// A menu answer is for the menu the next input opens: a click that opens none
+// is an error naming both commands, and the answer does not wait for the
+// right-click after it, which would delete a step the script never chose.
+// Commands that are not input may stand between an answer and its menu.
+TEST(WaveSeqPageThroughTheHost, AMenuAnswerIsForTheMenuTheNextInputOpens)
+{
+    WaveRomTestFolder waveData;
+    waveData.InstallGenerated();
+    const std::string chunk = TestFile(".chunk");
+    const std::string step = Lower(100, 67);
+    auto run = [&](const std::string& between) {
+        std::filesystem::remove(chunk);
+        return RunHost(Quote(testpaths::kPlugin) + " " + ToWaveSeqPage() + "editor-click " + step +
+                       " editor-menu 1 " + between + " editor-rclick " + step + " editor-idle 0.3 save-chunk " +
+                       Quote(chunk));
+    };
+    Result r = run("editor-click 700 250");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("editor-menu 1: editor-click 700 250 opened no menu to answer"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(chunk)) << "nothing after the misfire ran";
+
+    r = run("editor-idle 0.1 get-program");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadEdit(chunk).steps, 5) << "the right-click's menu deleted the step";
 }
 
 // A duration typed into row 0 reaches the instrument the host loaded (the

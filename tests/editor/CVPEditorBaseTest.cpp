@@ -2,7 +2,7 @@
 // shared bitmaps, page switching on the tick, the change notifications
 // reaching the layers from any thread, the reset after a bank chunk, the
 // joystick as host automation, overlays and the page protocol's helpers.
-#include "editor/CVPPlaceholderPages.h"
+#include "editor/CVPLowerLcdPages.h"
 #include "editor/CVPVstEditor.h"
 #include "editor/panel/CVPLayerBack.h"
 #include "editor/panel/CVPLayerUpperLcd.h"

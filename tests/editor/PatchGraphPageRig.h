@@ -102,7 +102,7 @@ public:
     // A choice from the popup the field opens, by item position (-1: dismissed).
     void Choose(int field, int position)
     {
-        platform::ScriptPopupMenuPath({position < 0 ? 999 : position});
+        platform::ScriptPopupMenuPath({position});
         ClickField(field);
     }
     // Double-clicks field i, clears its text, types text and presses Enter.

@@ -329,8 +329,8 @@ TEST(CBrnPopupMenu, AnswersByItemPositionIntoSubMenus)
 
 // A path to an item no user can choose chooses nothing and says why, on both
 // backends: a disabled item, or a disabled one on the way to a sub-menu's
-// item, a separator, an item that opens a sub-menu, a step into a plain item.
-// A position past the end is a click outside: nothing chosen, nothing refused.
+// item, a separator, an item that opens a sub-menu, a step into a plain item,
+// a position past the end of the menu or of a sub-menu (naming its size).
 TEST(CBrnPopupMenu, PathsToItemsNoUserCanChooseAreRefused)
 {
     OpenEditor open(200, 100);
@@ -357,8 +357,8 @@ TEST(CBrnPopupMenu, PathsToItemsNoUserCanChooseAreRefused)
         {{1}, 0, "item 1 is a separator"},
         {{2}, 0, "item 2 (\"more\") opens a sub-menu"},
         {{0, 0}, 0, "item 0 (\"one\") has no sub-menu"},
-        {{7}, 0, ""},
-        {{2, 5}, 0, ""},
+        {{7}, 0, "item 7 lies past the end of the menu, which has 4 items"},
+        {{2, 5}, 0, "item 2/5 lies past the end of its sub-menu, which has 2 items"},
     };
 #ifndef _WIN32
     platform::TakeMenuPathRefusals();  // what earlier tests of this process left

@@ -172,6 +172,52 @@ TEST(HostProgram, AnEventBeforeTheRenderPositionIsAnError)
     }
 }
 
+// Nothing given is dropped unseen: an event with no render after it, or on a
+// frame the last render did not reach, is an error naming it; so is a menu
+// answer with no input after it to open its menu. A script refused before it
+// runs writes nothing.
+TEST(HostProgram, WhatNoCommandAfterItTakesIsAnError)
+{
+    const std::string wav = TestFile("out.wav");
+    const std::string render = " render 0.01 " + Quote(wav);  // frames 0 to 440
+    const std::string mid = TestFile("song.mid");
+    {
+        // One note-on at 0.5 s (96 ticks at 120 BPM, 96 ticks per quarter).
+        const unsigned char smf[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                                     'M', 'T', 'r', 'k', 0, 0, 0, 8, 0x60, 0x90, 0x3C, 0x7F, 0x00, 0xFF, 0x2F, 0x00};
+        std::ofstream(mid, std::ios::binary).write(reinterpret_cast<const char*>(smf), sizeof smf);
+    }
+    const struct {
+        std::string args;
+        const char* message;
+        bool rendered;
+    } cases[] = {
+        {"midi 0 90 3C 64", "midi 0 90 3C 64: no render after it plays it", false},
+        {render + " param-at 441 0 0.5 get-program", "param-at 441 0 0.5: no render after it plays it", false},
+        {"smf " + Quote(mid), ": no render after it plays it", false},
+        {"midi 441 90 3C 64" + render,
+         "midi 441 90 3C 64: frame 441 lies at or after the end of the last render (frame 441), so no render "
+         "played it", true},
+        {"param-at 9000 0 1 midi 0 90 3C 64" + render, "param-at 9000 0 1: frame 9000 lies at or after", true},
+        {"smf " + Quote(mid) + render, "frame 22050 lies at or after the end of the last render (frame 441)", true},
+        {"editor-menu 1", "editor-menu 1: no input command after it opens a menu to answer", false},
+        {"editor-menu 1 editor-menu 2 editor-click 5 5",
+         "editor-menu 1: editor-menu 2 comes before any input command that could open its menu", false},
+        {"editor-menu 1 editor-close", "editor-menu 1: editor-close comes before any input command", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::filesystem::remove(wav);
+        const Result r = RunMock(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::filesystem::exists(wav), c.rendered);
+    }
+    // The last frame a render reaches plays.
+    const Result r = RunMock("midi 440 90 3C 64" + render);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 // param-at sets the parameter between two process calls at its frame: the
 // mock's gain scales its left channel from that frame on, wherever the block
 // boundaries fall, and a second render counts on from the first.
@@ -430,13 +476,15 @@ TEST(HostProgram, ExitCodesForBadInput)
         {mock + " param-at -1 0 0.5", 2, "bad frame"},
         {mock + " param-at 0 x 0.5", 2, "bad parameter index"},
         {mock + " param-at 0 0 2", 2, "bad parameter value"},
-        {mock + " param-at 0 5 0.5", 2, "param-at 0 5 0.5: parameter 5 out of range"},
+        {mock + " param-at 0 5 0.5 render 0.01 " + Quote(TestFile("x.wav")), 2,
+         "param-at 0 5 0.5: parameter 5 out of range"},
         {mock + " render inf x.wav", 2, "bad duration"},
         {mock + " --version-answer 0 info", 3, "entry returned null"},
         {Quote(TestFile("missing.so")) + " info", 3, "cannot load"},
         {Quote(textFile) + " info", 3, "cannot load"},
         {mock + " load-chunk " + Quote(TestFile("missing.bin")), 4, "cannot open"},
-        {mock + " smf " + Quote(textFile), 4, "not a Standard MIDI File"},
+        {mock + " smf " + Quote(textFile) + " render 0.01 " + Quote(TestFile("x.wav")), 4,
+         "not a Standard MIDI File"},
         {mock + " render 0.01 " + Quote(TestFile("no-such-dir/out.wav")), 4, "cannot create"},
     };
     for (const auto& c : cases) {

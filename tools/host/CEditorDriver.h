@@ -40,9 +40,11 @@ public:
     // The next popup menu chooses the item at positions[0] (in its sub-menu the
     // item at positions[1]); false when it cannot be arranged.
     virtual bool AnswerNextMenu(const std::vector<int>& positions) = 0;
-    // True, with why, when a menu answered since the last call met a path
-    // naming an item no user can choose (it then chose nothing).
-    virtual bool TakeMenuRefusal(std::string* reason) = 0;
+    // Ends that answer once the input meant to open its menu has run. False
+    // when no menu opened: the answer is withdrawn, so no later menu takes it.
+    // True when a menu took it; reason then says why it chose nothing when the
+    // path named no item a user can choose (empty when it chose the item).
+    virtual bool EndMenuAnswer(std::string* reason) = 0;
 
     // Null with an error when the plug-in has no editor to drive.
     static CEditorDriver* Create(CVstHost* host, std::string* error);

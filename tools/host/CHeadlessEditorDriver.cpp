@@ -44,12 +44,15 @@ public:
         a_->scriptMenuPath(positions.data(), static_cast<int>(positions.size()));
         return true;
     }
-    bool TakeMenuRefusal(std::string* reason) override
+    bool EndMenuAnswer(std::string* reason) override
     {
-        char text[512] = {};
-        if (a_->takeMenuRefusal(text, static_cast<int>(sizeof text)) == 0)
+        // Menus open within the input's own messages: an answer still queued now met none.
+        if (a_->withdrawMenuPath() != 0)
             return false;
-        *reason = text;
+        char text[512] = {};
+        reason->clear();
+        if (a_->takeMenuRefusal(text, static_cast<int>(sizeof text)) != 0)
+            *reason = text;
         return true;
     }
 

@@ -6,6 +6,7 @@
 
 #include "framework/platform/PlatformDialogs.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,33 +40,43 @@ public:
     bool AnswerNextMenu(const std::vector<int>& positions) override
     {
         JoinMenuHelper();
+        stop_ = false;
+        answered_ = false;
+        refusal_.clear();
         menuHelper_ = std::thread([this, positions] {
             // Told before the menu closes, so the command that opened it sees it.
-            platform::AnswerOpenPopupMenuPath(positions, kMenuWaitMs, [this](const std::string& why) {
-                std::lock_guard<std::mutex> guard(refusalLock_);
-                refusal_ = why;
-            });
+            answered_ = platform::AnswerOpenPopupMenuPath(
+                positions, kMenuWaitMs,
+                [this](const std::string& why) {
+                    std::lock_guard<std::mutex> guard(refusalLock_);
+                    refusal_ = why;
+                },
+                &stop_);
         });
         return true;
     }
-    bool TakeMenuRefusal(std::string* reason) override
+    bool EndMenuAnswer(std::string* reason) override
     {
+        // The menu's modal loop ran inside the input's messages: a helper still
+        // waiting now met no menu, and stops before a later one can appear.
+        JoinMenuHelper();
         std::lock_guard<std::mutex> guard(refusalLock_);
-        if (refusal_.empty())
-            return false;
         *reason = refusal_;
         refusal_.clear();
-        return true;
+        return answered_;
     }
 
 private:
     void JoinMenuHelper()
     {
+        stop_ = true;
         if (menuHelper_.joinable())
             menuHelper_.join();
     }
 
     std::thread menuHelper_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> answered_{false};
     std::mutex refusalLock_;
     std::string refusal_;
 };
