@@ -252,8 +252,9 @@ TEST(HostProgram, ParamAtChangesTheParameterOnItsFrame)
     // The mock's sine runs on across renders: the second render goes on from the first's phase.
     for (std::size_t i = 0; i < 882; ++i) {
         ASSERT_EQ(a.Sample(0, i), quiet.Sample(0, i)) << "frame " << i;
-        if (i < 118)
+        if (i < 118) {
             ASSERT_LE(std::fabs(b.Sample(0, i)), 0.25f) << "frame " << i;
+        }
     }
     float peakAfter = 0.0f;
     for (std::size_t i = 118; i < 882; ++i)
