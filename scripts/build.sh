@@ -61,7 +61,8 @@ for tree in "${trees[@]}"; do
     asan)
       configure_and_build "$BUILD_ROOT/asan" \
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-        -DCALDERAPHON_SANITIZE=address,undefined -DCALDERAPHON_BENCH=OFF "${SANITIZER_OPT[@]}"
+        -DCALDERAPHON_SANITIZE=address,undefined -DCALDERAPHON_BENCH=OFF -DCALDERAPHON_WHOLE_TEST_PROGRAMS=ON \
+        "${SANITIZER_OPT[@]}"
       ;;
     tsan)
       configure_and_build "$BUILD_ROOT/tsan" \
