@@ -347,6 +347,16 @@ double ConverterImage(double f)
     return table[i] + (table[i + 1] - table[i]) * (pos - static_cast<double>(i));
 }
 
+// How many times lower a zone stores a partial of f Hz that it always keeps
+// (a power of two), so that the read's images of it stay 45 dB under it.
+int StretchFor(double f)
+{
+    int stretch = 1;
+    while (InterpolationImage(f / stretch / CWaveSynth::kRate) > kSpurLimit)
+        stretch *= 2;
+    return stretch;
+}
+
 // Whether a partial of amplitude a at `stored` Hz (at the recorded rate) may be
 // kept in a zone whose top key plays it `rateTop` times faster, the zone's
 // loudest partial having amplitude aMax: it stays under the alias limit and
@@ -410,9 +420,7 @@ ZoneSound RenderTexture(const Recipe& r, int root, int top)
     // images of the partials that are always kept (the fundamental, the key's
     // own pitch): such a zone is stored octaves lower, its loop as many times
     // longer, so the motion keeps its pace at the root.
-    int stretch = 1;
-    while (InterpolationImage(CWaveSynth::KeyFrequency(root) / stretch / CWaveSynth::kRate) > kSpurLimit)
-        stretch *= 2;
+    const int stretch = StretchFor(CWaveSynth::KeyFrequency(root));
     const int L = stretch * NextPow2(static_cast<int>(r.seconds * CWaveSynth::kRate * 0.75));
     const int c = std::max(2, static_cast<int>(std::lrint(f * L / (stretch * CWaveSynth::kRate))));
     const double fs = c * CWaveSynth::kRate / L;
@@ -504,9 +512,7 @@ ZoneSound RenderDecaying(const std::vector<Mode>& modes, double f, int root, int
     // about the engine's rate (a top zone played a little under its root
     // sounded a line 30 dB under the note): such a zone is stored octaves
     // lower and played as many times faster.
-    int stretch = 1;
-    while (InterpolationImage(f / stretch / CWaveSynth::kRate) > kSpurLimit)
-        stretch *= 2;
+    const int stretch = StretchFor(f);
     const int c = 4 * std::max(2, static_cast<int>(std::lrint(f * kLoopSeconds / 4)));
     const int L = static_cast<int>(std::lrint(c * CWaveSynth::kRate * stretch / f));
     const double fs = c * CWaveSynth::kRate / L;
